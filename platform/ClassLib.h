@@ -1,0 +1,97 @@
+#pragma once
+// What the window code relies on of the class library where Qt behaves differently.
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+class QTimer;
+class QWidget;
+
+namespace platform {
+
+// Application.ProcessMessages: handles every pending event, returns without waiting.
+void ProcessMessages();
+
+// GetTickCount: milliseconds since an arbitrary start, wrapping at 2^32.
+uint32_t GetTickCount();
+
+// Application.Title ("Varnik-PDF" / "Koridex"), the caption of the standard boxes.
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
+// An error the class library raises to the handler boundary (EFCreateError, ERegistryException,
+// EConvertError ...). Its message is what the standard error box shows.
+class VclError : public std::runtime_error {
+ public:
+  explicit VclError(const QString& message);
+  QString message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// Shows an exception that left an event handler the way the class library does: the
+// standard error box, caption the application title, then the program goes on.
+void showException(const std::exception& error);
+// Runs a handler body and shows any exception escaping it (used by slots).
+template <typename Body>
+void guarded(Body&& body) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    showException(error);
+  }
+}
+
+// TTimer: Enabled := true on a running timer leaves it running (does not restart it);
+// setting Interval while enabled restarts counting, as the class library does.
+class TTimer : public QObject {
+  Q_OBJECT
+ public:
+  explicit TTimer(QObject* parent = nullptr);
+  bool enabled() const;
+  void setEnabled(bool on);
+  int interval() const;
+  void setInterval(int milliseconds);
+ signals:
+  void OnTimer();
+
+ private:
+  QTimer* timer_;
+  bool enabled_ = false;
+  int interval_ = 1000;
+};
+
+// TColor in the class library's byte order $00BBGGRR; negative values are system colours
+// (clBtnFace, clHighlight, clWindow, clWindowText ...).
+using TColor = int32_t;
+constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000,
+                 clOlive = 0x008080, clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000,
+                 clGray = 0x808080, clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00,
+                 clYellow = 0x00FFFF, clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00,
+                 clWhite = 0xFFFFFF, clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6,
+                 clCream = 0xF0FBFF, clMedGray = 0xA4A0A0;
+constexpr TColor clScrollBar = int32_t(0x80000000), clBackground = int32_t(0x80000001),
+                 clHighlight = int32_t(0x8000000D), clHighlightText = int32_t(0x8000000E),
+                 clBtnFace = int32_t(0x8000000F), clWindow = int32_t(0x80000005),
+                 clWindowText = int32_t(0x80000008), clInfoBk = int32_t(0x80000018),
+                 clNone = 0x1FFFFFFF, clDefault = 0x20000000;
+// ColorToString: the name ("clBlack") for a named colour, else "$" + eight hex digits.
+QString ColorToString(TColor color);
+// StringToColor: names in any letter case, "$hex", or a decimal number; throws VclError
+// ("'%s' ist kein gültiger Integerwert") for anything else.
+TColor StringToColor(const QString& text);
+bool tryStringToColor(const QString& text, TColor& color);
+// The RGB a colour stands for (system colours resolved through the current palette).
+QColor toQColor(TColor color);
+TColor fromQColor(const QColor& color);
+
+// Format('%.0n', [value]) through the user's locale: thousands separators, no decimals.
+QString formatThousands(double value);
+
+// CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE): <0, 0, >0, by the user's locale.
+int compareTextIgnoreCase(const QString& a, const QString& b);
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+// Message dialogs and boxes of the class library and of Windows. Every one of them goes
+// through showDialog(), which tests answer with a script, so no test waits for a person.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// Modal results of the class library, equal to the Windows IDOK ... IDNO.
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+              mrYes = 6, mrNo = 7;
+
+enum class DialogKind { Warning, Error, Information, Confirmation, Custom };
+enum DialogButton : unsigned {
+  mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64
+};
+
+// MessageBox flags (the ones the system uses).
+constexpr unsigned MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+                   MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30,
+                   MB_ICONINFORMATION = 0x40;
+
+struct ShownDialog {
+  QString caption;  // the box's caption ("Varnik-PDF", "Viewer", "error", ...)
+  QString text;
+  DialogKind kind = DialogKind::Information;
+  unsigned buttons = mbOK;  // DialogButton bits
+};
+
+// The one place every dialog passes; returns the modal result.
+int showDialog(const ShownDialog& dialog, QWidget* owner = nullptr);
+
+// MessageDlg of the class library (caption: the kind's standard caption, as the class library).
+int MessageDlg(const QString& text, DialogKind kind, unsigned buttons);
+// ShowMessage: caption is the application title.
+void ShowMessage(const QString& text);
+// Windows MessageBox / Application.MessageBox.
+int MessageBoxW(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
+
+// Test hook: while installed, no window opens; every dialog is recorded and answered by the
+// next scripted answer (mrOk / mrYes when the script is empty, or the script's default).
+class DialogScript {
+ public:
+  DialogScript();  // installs itself; uninstalls on destruction
+  ~DialogScript();
+  void answer(int modalResult);                         // queue one answer
+  void setDefaultAnswer(int modalResult);               // when the queue is empty
+  void onShow(std::function<int(const ShownDialog&)>);  // compute answers instead
+  const QList<ShownDialog>& shown() const;
+  QStringList texts() const;
+  void clear();
+
+ private:
+  struct State;
+  State* state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+// The Windows file functions the system calls, on Windows paths (see DriveMap).
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+constexpr uint32_t FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr uint32_t FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr uint32_t FILE_ATTRIBUTE_SYSTEM = 0x04;
+constexpr uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
+
+bool FileExists(const QString& windowsPath);       // a file, not a folder
+bool DirectoryExists(const QString& windowsPath);  // a folder
+bool CreateDir(const QString& windowsPath);        // one folder level
+bool ForceDirectories(const QString& windowsPath);
+bool DeleteFileW(const QString& windowsPath);
+bool MoveFileW(const QString& from, const QString& to);
+int64_t GetFileSize64(const QString& windowsPath);  // -1 when missing
+int32_t GetFileSize32(const QString& windowsPath);  // low 32 bits as signed, -1 when missing
+QDateTime FileLastWriteTime(const QString& windowsPath);  // invalid when missing
+
+// Deletes what matches the wildcard mask ("C:\x\Temp\*.*"), folders with their contents,
+// without asking; true when nothing failed.
+bool DeleteFilesByMask(const QByteArray& ansiMask);
+
+// FindFirstFile/FindNextFile over one folder with a wildcard mask ("*", "?", "*.*" = all).
+struct FindData {
+  QString name;  // file name only
+  uint32_t attributes = 0;
+  int64_t size = 0;
+  QDateTime lastWrite;
+};
+class FileFinder {
+ public:
+  // attributeMask: which of hidden/system/directory entries to report besides plain files,
+  // as the class library's FindFirst does (faAnyFile = 0x3F).
+  FileFinder(const QString& windowsMask, uint32_t attributeMask = 0x3F);
+  ~FileFinder();
+  bool next(FindData& out);  // false when no more entries
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// CreateFileW-like handle on a Windows path.
+enum class Access { Read = 1, Write = 2, ReadWrite = 3 };
+enum Share : unsigned { ShareNone = 0, ShareRead = 1, ShareWrite = 2, ShareDelete = 4 };
+enum class Disposition { CreateAlways, CreateNew, OpenExisting, OpenAlways, TruncateExisting };
+
+class WinFile {
+ public:
+  WinFile() = default;
+  ~WinFile();
+  WinFile(const WinFile&) = delete;
+  WinFile& operator=(const WinFile&) = delete;
+  WinFile(WinFile&& other) noexcept;
+  WinFile& operator=(WinFile&& other) noexcept;
+
+  // Returns false and leaves the handle closed on failure (lastError() says why).
+  bool open(const QString& windowsPath, Access access, unsigned share, Disposition disposition);
+  bool isOpen() const { return fd_ >= 0; }
+  void close();
+  int64_t read(void* buffer, int64_t count);         // bytes read, -1 on error
+  int64_t write(const void* buffer, int64_t count);  // bytes written, -1 on error
+  bool seek(int64_t offset);                         // from the start
+  int64_t position() const;
+  int64_t size() const;  // -1 on error
+  int lastError() const { return lastError_; }  // Windows error number (2 not found, 5 denied ...)
+
+ private:
+  int fd_ = -1;
+  int lastError_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// A fresh host folder for one test, removed afterwards, with its Windows path through the
+// drive map (under C:, which is the host root).
+#include <QTemporaryDir>
+#include <QString>
+
+namespace testing_support {
+
+class TempFolder {
+ public:
+  TempFolder() : dir_() {}
+  QString hostPath() const { return dir_.path(); }
+  QString hostPath(const QString& name) const { return dir_.path() + "/" + name; }
+  // "C:\tmp\xyz\" with the trailing backslash, as the system writes folders
+  QString windowsPath() const { return "C:" + QString(dir_.path()).replace('/', '\\') + "\\"; }
+  QString windowsPath(const QString& name) const {
+    return windowsPath() + QString(name).replace('/', '\\');
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace testing_support
