@@ -1,0 +1,6 @@
+#include "search/SearchModuleState.h"
+
+SearchModuleState& searchModuleState() {
+  static SearchModuleState state;
+  return state;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// State the search window's module shares with the main window, the viewers and the stream
+// search. One instance for the program (searchModuleState()); each field says who writes it.
+#include <QString>
+#include <cstdint>
+
+struct SearchModuleState {
+  // Set by the search window's cancel button while a database search runs; cleared when a
+  // database search starts. Stops the writing of result pages.
+  bool SearchCancelled = false;
+  // Set while a database search or the title scan drives Viewer2 and the stream search: the
+  // viewers then draw without feeding the overlay memo, and the stream search takes its
+  // text from StreamSearchText.
+  bool SearchModeActive = false;
+  // What the stream search's next step seeks while SearchModeActive is set: the search term
+  // and DocumentMarkerPrefix alternately.
+  QString StreamSearchText;
+  // "#", the drive letter of the indexed folder and ":\": how every search finds document starts.
+  QString DocumentMarkerPrefix;
+  // The drive letter that replaces a document path's letter when that path does not exist.
+  QString FallbackDriveLetter;
+  // The one file handle every viewer instance shares (-1: none). Opening a file in one viewer
+  // closes the file the other viewer held.
+  int ViewerFileHandle = -1;
+  // File offset of the page a viewer drew last, and whether the document pane's viewer has
+  // drawn a line since the last load.
+  int64_t ViewerPageOffset = 0;
+  bool ViewerPageDrawn = false;
+  // The document kind being searched or shown; the viewer decodes each drawn line by it.
+  bool CurrentKindAnsi = false;
+  bool CurrentKindUtf8 = false;
+  bool CurrentKindUnicode = false;
+  // Set when a find step found something (a hit or a document start).
+  bool HitFound = false;
+  // The database search is running.
+  bool SearchRunning = false;
+  // The path last opened in Viewer2 by a search or the title scan.
+  QString LastOpenedPath;
+};
+
+SearchModuleState& searchModuleState();
