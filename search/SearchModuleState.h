@@ -3,6 +3,9 @@
 // search. One instance for the program (searchModuleState()); each field says who writes it.
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+#include "platform/WinFiles.h"
 
 struct SearchModuleState {
   // Set by the search window's cancel button while a database search runs; cleared when a
@@ -19,9 +22,10 @@ struct SearchModuleState {
   QString DocumentMarkerPrefix;
   // The drive letter that replaces a document path's letter when that path does not exist.
   QString FallbackDriveLetter;
-  // The one file handle every viewer instance shares (-1: none). Opening a file in one viewer
-  // closes the file the other viewer held.
-  int ViewerFileHandle = -1;
+  // The one file handle every viewer instance shares (empty: none, INVALID_HANDLE_VALUE).
+  // Opening a file in one viewer closes the file the other viewer held; the main window and
+  // the sorted-list panel close it with reset() before they rewrite document files.
+  std::unique_ptr<platform::WinFile> ViewerFileHandle;
   // File offset of the page a viewer drew last, and whether the document pane's viewer has
   // drawn a line since the last load.
   int64_t ViewerPageOffset = 0;

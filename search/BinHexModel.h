@@ -1,0 +1,278 @@
+#pragma once
+// The model of the paged viewer TKvBinHex without a window: the loaded window of the file,
+// positions, selection, line finding and wrapping, and the page drawn into an off-screen
+// picture. The control (KvBinHex.h) gives it its size and font and shows the picture.
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ClassLib.h"
+#include "search/KvEncoding.h"
+
+class QPainter;
+class TKvStreamSearch;
+
+enum TKvBinHexMode : uint8_t {
+  vbmodeText = 0,
+  vbmodeBinary = 1,
+  vbmodeHex = 2,
+  vbmodeUnicode = 3,
+  vbmodeUHex = 4,
+};
+
+enum TKvPopupCommand : uint8_t {
+  vpCmdCopy = 1,
+  vpCmdCopyHex = 2,
+  vpCmdSelectLine = 4,
+  vpCmdSelectAll = 8,
+  vpCmdEncMenu = 16,
+};
+using TKvPopupCommands = uint8_t;
+
+// One drawn line: its characters as read, where its text starts on the picture (x already
+// shifted by the horizontal scroll) and the file offset of its first character.
+struct TStrPosition {
+  QString Text;
+  QPoint Point;
+  int64_t Position = 0;
+};
+
+// The table of the lines of the last drawn page (at most 200), for the mouse handling.
+class TStrPositions {
+ public:
+  static constexpr int MaxCount = 200;
+  void Clear(int charSize);
+  void Add(const QString& text, QPoint point, int64_t position);
+  int Count() const { return Count_; }
+  int CharSize() const { return CharSize_; }
+  const TStrPosition& Item(int index) const { return Items_[index]; }
+
+ private:
+  int Count_ = 0;
+  int CharSize_ = 1;
+  std::array<TStrPosition, MaxCount> Items_;
+};
+
+// A scroll bar as the page leaves it; hidden bars have all values 0.
+struct BinHexScrollBar {
+  bool visible = false;
+  int minimum = 0;
+  int maximum = 0;
+  int page = 0;
+  int position = 0;
+};
+
+// Where the search window later takes over the drawn lines (the overlay memo). The default
+// draws each line on the picture and nothing else.
+class BinHexPageHooks {
+ public:
+  virtual ~BinHexPageHooks() = default;
+  // Output of one drawn line (and of the read-error line) at x, y (top of the line).
+  virtual void OutputTextLine(QPainter& painter, int x, int y, const QString& line);
+  // Before the first line of a text page, with the page's ViewPos.
+  virtual void PageStarted(int64_t viewPos);
+  // After the last line of a text page.
+  virtual void PageFinished();
+  // After the vertical bar was set up for a page (shown or hidden).
+  virtual void VerticalBarUpdated(bool shown);
+};
+
+class BinHexModel {
+ public:
+  static constexpr int MaxLength = 2048;
+  static constexpr int MaxLinesPerPage = 200;
+  static constexpr int CopyLimitMiB = 16;
+
+  BinHexModel();
+  ~BinHexModel();
+  BinHexModel(const BinHexModel&) = delete;
+  BinHexModel& operator=(const BinHexModel&) = delete;
+
+  // --- file
+  bool OpenFile(const QString& name, bool redraw);
+  bool OpenSource(bool newFile);
+  void CloseSource();
+  void ReadBuffer();
+  bool ReadSource(char* destination, int64_t count, int64_t offset);
+  bool SourceIsOpen() const;
+  void DetectUnicodeOrder();
+
+  // --- positions
+  int CharSize() const;
+  bool IsUnicodeMode() const { return Mode_ == vbmodeUnicode || Mode_ == vbmodeUHex; }
+  bool IsTextMode() const { return Mode_ == vbmodeText || Mode_ == vbmodeUnicode; }
+  int64_t AlignPos(int64_t offset) const;
+  int64_t LastPos() const;
+  int64_t NextPos(int64_t offset, bool forward, int64_t n) const;
+  bool FileIsEmpty() const { return FileSize_ < CharSize(); }
+  bool OutOfBuffer(int64_t offset) const;
+  char16_t CharAt(int64_t offset) const;
+  void SetViewPos(int64_t offset, bool redraw);
+  void GoToPosition(int64_t offset, bool redraw);
+  void ScrollLinesUp(int n);
+  void ScrollLinesDown(int n);
+
+  // --- lines
+  int ReadLineChars(bool forward, QString& text, int64_t offset);
+  int64_t NextLinePos(bool forward, QString& text, int64_t offset);
+  void SetPosTextLines(int n, bool forward, bool redraw, int64_t offset);
+  void ScrollTextLines(int n, bool forward);
+  void GoToStart(bool redraw);
+  void GoToEnd(bool redraw);
+  int LinesNum() const;
+  void ScrollIntoView(int64_t offset, int linesAbove, int charsLeft);
+  // Pixel x of the offset's character on the last page; false when it was not drawn.
+  bool CoordFromPos(int64_t offset, QPoint& point) const;
+  int64_t PosFromCoord(int x, int y) const;
+
+  // --- selection
+  void SetSelection(int64_t start, int64_t length, bool scroll, bool report);
+  void SelectLineAt(bool word, int64_t offset);
+  void SelectAll();
+  void SelectNone(bool report);
+  QByteArray GetSelectionBytes(int64_t limit);
+  QByteArray GetSelectedText();
+  QString GetSelectedTextWide();
+
+  // --- drawing
+  void Redraw();
+  void DrawPage(int width, int height, TStrPositions& positions);
+  void UpdateScrollBars();
+  int MaxLineWidth() const;
+  int MaxHScroll() const;
+  void SetHScroll(int pixels, bool redraw);
+  void Resize(int clientWidth, int clientHeight);  // the control's resize rule
+  const QImage& Bitmap() const { return Bitmap_; }
+  const TStrPositions& StrPositions() const { return StrPositions_; }
+  const BinHexScrollBar& VerticalBar() const { return VerticalBar_; }
+  const BinHexScrollBar& HorizontalBar() const { return HorizontalBar_; }
+
+  // --- properties
+  TKvBinHexMode Mode() const { return Mode_; }
+  void SetMode(TKvBinHexMode mode);
+  TKvEncoding TextEncoding = vEncANSI;
+  int TextWidth = 80;
+  int TextWidthHex = 16;
+  int TextWidthUHex = 8;
+  bool TextWidthFit = false;
+  bool TextWidthFitHex = false;
+  bool TextWidthFitUHex = false;
+  bool TextWrap() const { return TextWrap_; }
+  void SetTextWrap(bool on);
+  bool TextNonPrintable = false;
+  bool TextOemSpecial = false;
+  bool TextGutter = false;
+  int TextGutterWidth = 10;
+  platform::TColor TextColorHex = platform::clNavy;
+  platform::TColor TextColorHex2 = platform::clBlue;
+  platform::TColor TextColorHexBack = 0xECECEC;
+  platform::TColor TextColorLines = platform::clGray;
+  platform::TColor TextColorError = platform::clRed;
+  platform::TColor TextColorGutter = platform::clSilver;
+  int TextSearchIndentVert() const { return TextSearchIndentVert_; }
+  void SetTextSearchIndentVert(int lines);  // clamped to 0..80
+  int TextSearchIndentHorz() const { return TextSearchIndentHorz_; }
+  void SetTextSearchIndentHorz(int chars);  // clamped to 0..80
+  int TextTabSize() const { return TextTabSize_; }
+  void SetTextTabSize(int columns);  // clamped to 1..16
+  TKvPopupCommands TextPopupCommands =
+      vpCmdCopy | vpCmdCopyHex | vpCmdSelectLine | vpCmdSelectAll | vpCmdEncMenu;
+  QFont Font;     // "Courier New", 10 points
+  QFont FontOEM;  // "Terminal", 9 points
+  QFont FontFooter;
+  platform::TColor FontColor = platform::clWindowText;
+  platform::TColor Color = platform::clWindow;  // background
+  bool Enabled = true;
+
+  // --- state
+  QString FileName() const { return FileName_; }
+  int64_t FileSize() const { return FileSize_; }
+  bool ReadOK() const { return ReadOK_; }
+  int UnicodeOrder() const { return UnicodeOrder_; }
+  int64_t BufferOffset() const { return BufferOffset_; }
+  int BufferSize() const { return BufferSize_; }
+  int64_t ViewPos() const { return ViewPos_; }
+  int64_t PageBytes() const { return PageBytes_; }
+  bool AtEnd() const { return AtEnd_; }
+  int HScrollPos() const { return HScrollPos_; }
+  int64_t SelStart() const { return SelStart_; }
+  int64_t SelLength() const { return SelLength_; }
+  int HexDigits() const { return HexDigits_; }
+  int LineHeight() const { return LineHeight_; }
+  int CharWidth() const { return CharWidth_; }
+  bool Monospaced() const { return Monospaced_; }
+  int ClientWidth() const { return ClientWidth_; }
+  int ClientHeight() const { return ClientHeight_; }
+  void SetClientSize(int width, int height);
+  TKvStreamSearch& StreamSearch() { return *StreamSearch_; }
+
+  // --- notifications to the control
+  std::function<void()> AfterRedraw;          // scroll bars and paint
+  std::function<void()> SelectionChanged;     // OnSelectionChange
+  std::function<void()> PopupItemsChanged;    // UpdatePopupItems
+  std::function<void()> StopTimers;           // CloseSource and SetMode stop the auto-scroll
+  void SetPageHooks(BinHexPageHooks* hooks);  // nullptr: the default drawing
+
+ private:
+  void ResetFileState();
+  void AllocBuffer();
+  void ShowViewerError(const QString& format);
+  QFont DrawingFont() const;
+  QColor TextColor() const;
+  QColor BackgroundColor() const;
+  int LeftMargin() const { return TextGutter ? TextGutterWidth + 2 : 2; }
+  void FillBackground(int width, int height);
+  void FontMetrics(QPainter& painter);
+  QString DisplayString(const QString& line, bool endsWithEol) const;
+  int DisplayWidth(const QString& line) const;
+  bool GetCharExtents(const QString& line, std::vector<int>& extents) const;
+  bool LineEndsWithEol(const QString& text, int64_t p) const;
+  bool LineStartsAfterEol(int64_t p) const;
+  void DrawSelection(QPainter& painter, const QString& text, int x, int64_t p, int y);
+  void DrawReadErrorLine(QPainter& painter);
+
+  TKvBinHexMode Mode_ = vbmodeText;
+  bool TextWrap_ = false;
+  int TextSearchIndentVert_ = 5;
+  int TextSearchIndentHorz_ = 5;
+  int TextTabSize_ = 8;
+
+  QString FileName_;
+  int64_t FileSize_ = 0;
+  bool ReadOK_ = true;
+  int UnicodeOrder_ = 0;
+  bool SourceIsFile_ = false;
+  std::vector<char> Buffer_;
+  int BufferSize_ = 0;
+  int64_t BufferOffset_ = 0;
+  int64_t ViewPos_ = 0;
+  int64_t PageBytes_ = 0;
+  bool AtEnd_ = false;
+  int HScrollPos_ = 0;
+  int WidestScrollWidth_ = 0;
+  int64_t SelStart_ = 0;
+  int64_t SelLength_ = 0;
+  int HexDigits_ = 8;
+  int LineHeight_ = 8;
+  char16_t FirstChar_ = u' ';
+  int CharWidth_ = 4;
+  bool Monospaced_ = false;
+  int ClientWidth_ = 200;
+  int ClientHeight_ = 150;
+  int LastClientHeight_ = 0;
+
+  QImage Bitmap_;
+  TStrPositions StrPositions_;
+  BinHexScrollBar VerticalBar_;
+  BinHexScrollBar HorizontalBar_;
+  std::unique_ptr<TKvStreamSearch> StreamSearch_;
+  BinHexPageHooks DefaultHooks_;
+  BinHexPageHooks* Hooks_ = &DefaultHooks_;
+};

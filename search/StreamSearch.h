@@ -1,0 +1,118 @@
+#pragma once
+// TKvStreamSearch: finds a text in a file far larger than memory, block by block (64 KiB
+// blocks that overlap by the text's length plus one character), with the case and whole-word
+// rules of FindTextAnsi / FindTextWide.
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "search/KvEncoding.h"
+
+// What the owner of a stream search says about its options and the shared search text:
+// FindNext asks this instead of the search window's check boxes and module state.
+struct StreamSearchContext {
+  virtual bool caseSensitive() const = 0;            // GrossKleinBeachten
+  virtual bool wholeWords() const = 0;               // NurGanzeWoerterCheckBox
+  virtual bool searchModeActive() const = 0;         // SearchModeActive
+  virtual QString streamSearchText() const = 0;      // StreamSearchText
+  virtual QString documentMarkerPrefix() const = 0;  // DocumentMarkerPrefix
+  virtual ~StreamSearchContext() = default;
+};
+
+// The context of the search window: the two check boxes given as functions, the rest from
+// searchModuleState().
+std::unique_ptr<StreamSearchContext> makeModuleStateSearchContext(
+    std::function<bool()> caseSensitive, std::function<bool()> wholeWords);
+
+// The stream the search reads; SetFileName attaches a file of its own.
+class TKvSearchStream {
+ public:
+  virtual ~TKvSearchStream() = default;
+  virtual int64_t size() = 0;                             // -1 on error
+  virtual bool seek(int64_t offset) = 0;                  // false on error
+  virtual int64_t read(char* buffer, int64_t count) = 0;  // bytes read, -1 on error
+};
+
+enum TKvStreamSearchOption : uint8_t { ssoCaseSensitive = 1, ssoWholeWords = 2 };
+using TKvStreamSearchOptions = uint8_t;  // set of TKvStreamSearchOption bits
+
+// OnProgress(ACurrentPos, AMaximalPos, AContinueSearching): clearing the flag stops the search.
+using TKvStreamSearchProgress = std::function<void(int64_t, int64_t, bool&)>;
+
+// Raised by SetFileName ("Cannot open file ...") and by a failing block read
+// ("Read error at offset %d"); derived from platform::VclError in the source.
+class TKvStreamSearch : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int BlockSize = 65536;
+
+  explicit TKvStreamSearch(QObject* AOwner = nullptr);
+  ~TKvStreamSearch() override;
+
+  // Opens Name for reading, shared with every other reader and writer; throws
+  // platform::VclError when it cannot be opened (FileName then already holds Name).
+  void SetFileName(const QString& Name);
+  // Attaches a stream the caller owns (nullptr detaches).
+  void SetStream(TKvSearchStream* AStream);
+  void FreeStream();
+
+  bool FindFirst(const QString& AText, TKvEncoding AEncoding, TKvStreamSearchOptions AOptions,
+                 int64_t AStartPos);
+  // Continues one character after the last hit (from 0 after a miss) with the context's
+  // options, and with its StreamSearchText while its SearchModeActive is set.
+  bool FindNext();
+
+  // The owner's check boxes and shared text; without a context FindNext reads the module
+  // state and keeps the options of the last FindFirst.
+  void SetContext(std::unique_ptr<StreamSearchContext> context);
+
+  TKvStreamSearchProgress OnProgress;
+
+  TKvSearchStream* Stream() const { return Stream_; }
+  bool OwnsStream() const { return OwnsStream_; }
+  QString FileName() const { return FileName_; }
+  int64_t StartPosition() const { return StartPosition_; }
+  int64_t StreamSize() const { return StreamSize_; }
+  int64_t FoundStart() const { return FoundStart_; }
+  int64_t FoundLength() const { return FoundLength_; }
+  int CharSize() const { return CharSize_; }
+  QString SearchString() const { return SearchString_; }
+  TKvEncoding Encoding() const { return Encoding_; }
+  TKvStreamSearchOptions Options() const { return Options_; }
+
+ private:
+  int64_t FindInBlocks(const QString& text, TKvEncoding encoding, TKvStreamSearchOptions options,
+                       int64_t startPos);
+  void DoFindFirst();
+  void DoFindNext();
+
+  TKvSearchStream* Stream_ = nullptr;
+  bool OwnsStream_ = false;
+  QString FileName_;
+  int64_t StartPosition_ = -1;
+  int64_t StreamSize_ = 0;
+  int64_t FoundStart_ = -1;
+  int64_t FoundLength_ = 0;
+  int CharSize_ = 1;
+  QString SearchString_;
+  TKvEncoding Encoding_ = vEncANSI;
+  TKvStreamSearchOptions Options_ = 0;
+  std::unique_ptr<StreamSearchContext> context_;
+  std::unique_ptr<char[]> block_;
+};
+
+// 1-based position of the first acceptable occurrence of SubText in Text, 0 when none (also
+// when either is empty). LastBlock: Text ends at the end of the file, so a hit at the very
+// end may stand as a whole word.
+int FindTextAnsi(QByteArrayView SubText, QByteArrayView Text, bool LastBlock, bool CaseSensitive,
+                 bool WholeWords);
+int FindTextWide(QStringView SubText, QStringView Text, bool LastBlock, bool CaseSensitive,
+                 bool WholeWords);
+
+// The 65 characters that end a word for the whole-word rule (codes 0-47, 58-64, 91-94, 96,
+// 123-127).
+bool IsSearchWordDelimiter(char16_t c);
