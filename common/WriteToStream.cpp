@@ -1,0 +1,73 @@
+#include "common/WriteToStream.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <memory>
+
+#include "platform/CodePage.h"
+#include "platform/ControlLists.h"
+#include "platform/UnicodeUnit.h"
+
+namespace {
+
+constexpr uint16_t CP_UTF8 = 65001;
+constexpr uint16_t CP_UTF16LE = 1200;
+// Units encoded per round: large enough that each write is big, small enough to stay in cache.
+constexpr qsizetype ChunkUnits = 256 * 1024;
+
+// Calls sink(data, size) for the encoded text, chunk by chunk.
+template <typename Sink>
+void encodeChunks(QStringView text, uint16_t codePage, Sink&& sink) {
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const qsizetype count = text.size();
+  if (codePage == CP_UTF8) {
+    if (count == 0) return;
+    const qsizetype chunk = std::min(count, ChunkUnits);
+    std::unique_ptr<char[]> buffer(new char[chunk * 3]);
+    for (qsizetype done = 0; done < count;) {
+      const qsizetype n = std::min(chunk, count - done);
+      const qsizetype bytes = platform::encodeUtf8Units(units + done, n, buffer.get(), true);
+      sink(buffer.get(), bytes);
+      done += n;
+    }
+  } else if (codePage == CP_UTF16LE) {
+    static const unsigned char mark[2] = {0xFF, 0xFE};
+    sink(mark, 2);
+    if (count == 0) return;
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+      sink(units, count * 2);
+    } else {
+      const qsizetype chunk = std::min(count, ChunkUnits);
+      std::unique_ptr<char[]> buffer(new char[chunk * 2]);
+      for (qsizetype done = 0; done < count;) {
+        const qsizetype n = std::min(chunk, count - done);
+        qToLittleEndian<char16_t>(units + done, n, buffer.get());
+        sink(buffer.get(), n * 2);
+        done += n;
+      }
+    }
+  } else {
+    // One call over the whole text, so no combining sequence is split between two chunks.
+    if (count == 0) return;
+    const QByteArray bytes = platform::wideToAnsi(text);
+    sink(bytes.constData(), bytes.size());
+  }
+}
+
+}  // namespace
+
+void WriteToStream(const QString& text, const QString& fileName, uint16_t codePage) {
+  platform::ReplacingFileWriter writer(fileName);
+  encodeChunks(text, codePage,
+               [&writer](const void* data, qsizetype size) { writer.write(data, size); });
+  writer.commit();
+}
+
+QByteArray encodeForCodePage(QStringView text, uint16_t codePage) {
+  QByteArray result;
+  result.reserve(text.size() + 2);
+  encodeChunks(text, codePage, [&result](const void* data, qsizetype size) {
+    result.append(static_cast<const char*>(data), size);
+  });
+  return result;
+}

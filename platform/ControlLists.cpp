@@ -1,0 +1,237 @@
+#include "platform/ControlLists.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "platform/DriveMap.h"
+
+namespace platform {
+
+namespace {
+
+QString createErrorText(const QString& fileName) {
+  return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(fileName);
+}
+
+QString openErrorText(const QString& fileName) {
+  return QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(fileName);
+}
+
+QString utf16FromBytes(QByteArrayView bytes, bool bigEndian) {
+  const qsizetype count = bytes.size() / 2;  // a lone last byte holds no unit
+  QString text(count, Qt::Uninitialized);
+  auto* out = reinterpret_cast<char16_t*>(text.data());
+  if (bigEndian)
+    qFromBigEndian<char16_t>(bytes.data(), count, out);
+  else
+    qFromLittleEndian<char16_t>(bytes.data(), count, out);
+  return text;
+}
+
+QString untilFirstZero(QString text) {
+  const qsizetype zero = text.indexOf(QChar(0));
+  if (zero >= 0) text.truncate(zero);
+  return text;
+}
+
+void saveUtf16File(const QString& text, const QString& fileName) {
+  ReplacingFileWriter writer(fileName);
+  static const unsigned char mark[2] = {0xFF, 0xFE};
+  writer.write(mark, 2);
+  if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+    writer.write(text.utf16(), text.size() * 2);
+  } else {
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+    writer.write(bytes.constData(), bytes.size());
+  }
+  writer.commit();
+}
+
+QString linesWithCrLf(const QStringList& lines) {
+  qsizetype size = 0;
+  for (const QString& line : lines) size += line.size() + 2;
+  QString text;
+  text.reserve(size);
+  for (const QString& line : lines) {
+    text += line;
+    text += QLatin1String("\r\n");
+  }
+  return text;
+}
+
+}  // namespace
+
+QStringList splitTextLines(QStringView text, bool extraBreaks) {
+  const qsizetype zero = text.indexOf(QChar(0));
+  if (zero >= 0) text = text.left(zero);
+  QStringList lines;
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+  const qsizetype n = text.size();
+  qsizetype lineStart = 0;
+  qsizetype i = 0;
+  while (i < n) {
+    const char16_t c = p[i];
+    const bool isBreak = c == u'\r' || c == u'\n' ||
+                         (extraBreaks && (c == 0x0B || c == 0x0C || c == 0x2028 || c == 0x2029));
+    if (!isBreak) {
+      ++i;
+      continue;
+    }
+    lines.append(text.mid(lineStart, i - lineStart).toString());
+    i += (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ? 2 : 1;
+    lineStart = i;
+  }
+  if (lineStart < n) lines.append(text.mid(lineStart).toString());
+  return lines;
+}
+
+QByteArray readWholeFile(const QString& windowsPath, unsigned share) {
+  WinFile file;
+  if (!file.open(windowsPath, Access::Read, share, Disposition::OpenExisting))
+    throw VclError(openErrorText(windowsPath));
+  QByteArray bytes;
+  const int64_t size = file.size();
+  if (size > 0) bytes.reserve(size);
+  qsizetype used = 0;
+  for (;;) {
+    if (bytes.size() - used < 65536) bytes.resize(std::max<qsizetype>(used + 65536, used * 2));
+    const int64_t got = file.read(bytes.data() + used, bytes.size() - used);
+    if (got < 0) throw VclError(openErrorText(windowsPath));
+    if (got == 0) break;
+    used += got;
+  }
+  bytes.truncate(used);
+  return bytes;
+}
+
+QString decodeControlBytes(QByteArrayView bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  QString text;
+  if (bytes.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+    text = utf16FromBytes(bytes.sliced(2), false);
+  else if (bytes.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+    text = utf16FromBytes(bytes.sliced(2), true);
+  else if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+    text = QString::fromUtf8(bytes.sliced(3));
+  else
+    text = ansiToWide(bytes);
+  return untilFirstZero(std::move(text));
+}
+
+QString LoadControlText(const QString& fileName) {
+  return decodeControlBytes(readWholeFile(fileName, ShareRead));
+}
+
+QString LoadMemoText(const QString& fileName) {
+  const QString text = LoadControlText(fileName);
+  QString result;
+  result.reserve(text.size() + text.size() / 16);
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c == u'\r') {
+      result += QLatin1String("\r\n");
+      if (i + 1 < n && text[i + 1] == u'\n') ++i;
+    } else if (c == u'\n') {
+      result += QLatin1String("\r\n");
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+QStringList LoadControlLines(const QString& fileName) {
+  return splitTextLines(LoadControlText(fileName));
+}
+
+void SaveListBoxItems(const QStringList& items, const QString& fileName) {
+  saveUtf16File(linesWithCrLf(items), fileName);
+}
+
+void SaveMemoText(const QString& text, const QString& fileName) {
+  saveUtf16File(text, fileName);
+}
+
+void SaveMemoLines(const QStringList& lines, const QString& fileName) {
+  saveUtf16File(linesWithCrLf(lines), fileName);
+}
+
+// ---- ReplacingFileWriter ----
+
+ReplacingFileWriter::ReplacingFileWriter(const QString& windowsPath) : target_(windowsPath) {
+  const QString hostTarget = DriveMap::toHostPath(windowsPath);
+  const qsizetype slash = windowsPath.lastIndexOf(u'\\');
+  if (hostTarget.isEmpty() || slash < 0 || slash == windowsPath.size() - 1 ||
+      DirectoryExists(windowsPath))
+    throw VclError(createErrorText(target_));
+  // A file that cannot be opened for writing without sharing (read-only, or held open by
+  // another handle) could not be replaced by creating it anew either.
+  if (FileExists(windowsPath)) {
+    WinFile probe;
+    if (!probe.open(windowsPath, Access::ReadWrite, ShareNone, Disposition::OpenExisting))
+      throw VclError(createErrorText(target_));
+  }
+  const QString folder = windowsPath.left(slash + 1);
+  // Kept short, so the name beside stays within the file system's limit.
+  const QString name = windowsPath.mid(slash + 1).left(96);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    tempPath_ = folder + u'.' + name + u'.' +
+                QString::number(QRandomGenerator::global()->generate(), 16) +
+                QStringLiteral(".tmp");
+    if (file_.open(tempPath_, Access::ReadWrite, ShareNone, Disposition::CreateNew)) return;
+    const auto error = static_cast<uint32_t>(file_.lastError());
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  tempPath_.clear();
+  throw VclError(createErrorText(target_));
+}
+
+ReplacingFileWriter::~ReplacingFileWriter() {
+  if (committed_ || tempPath_.isEmpty()) return;
+  file_.close();
+  DeleteFileW(tempPath_);
+}
+
+void ReplacingFileWriter::fail() {
+  file_.close();
+  if (!tempPath_.isEmpty()) DeleteFileW(tempPath_);
+  tempPath_.clear();
+  throw VclError(createErrorText(target_));
+}
+
+void ReplacingFileWriter::write(const void* data, qsizetype count) {
+  if (tempPath_.isEmpty() || committed_) fail();
+  const char* p = static_cast<const char*>(data);
+  while (count > 0) {
+    const int64_t done = file_.write(p, count);
+    if (done <= 0) fail();  // a full disk ends here, before anything is replaced
+    p += done;
+    count -= done;
+  }
+}
+
+void ReplacingFileWriter::commit() {
+  if (tempPath_.isEmpty() || committed_) fail();
+  file_.close();
+  namespace fs = std::filesystem;
+  const fs::path hostTemp(QFile::encodeName(DriveMap::toHostPath(tempPath_)).toStdString());
+  const fs::path hostTarget(QFile::encodeName(DriveMap::toHostPath(target_)).toStdString());
+  std::error_code error;
+  // Replacing keeps the access rights the earlier file had, as overwriting it would.
+  const fs::file_status old = fs::symlink_status(hostTarget, error);
+  if (!error && fs::is_regular_file(old))
+    fs::permissions(hostTemp, old.permissions(), fs::perm_options::replace, error);
+  error.clear();
+  fs::rename(hostTemp, hostTarget, error);
+  if (error) fail();
+  committed_ = true;
+}
+
+}  // namespace platform
