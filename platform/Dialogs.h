@@ -6,17 +6,24 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace platform {
 
 // Modal results of the class library, equal to the Windows IDOK ... IDNO.
-constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-              mrYes = 6, mrNo = 7;
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+              mrNo = 7;
 
 enum class DialogKind { Warning, Error, Information, Confirmation, Custom };
 enum DialogButton : unsigned {
-  mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64
+  mbYes = 1,
+  mbNo = 2,
+  mbOK = 4,
+  mbCancel = 8,
+  mbAbort = 16,
+  mbRetry = 32,
+  mbIgnore = 64
 };
 
 // MessageBox flags (the ones the system uses).
@@ -41,6 +48,14 @@ void ShowMessage(const QString& text);
 // Windows MessageBox / Application.MessageBox.
 int MessageBoxW(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
 
+// ShowModal of a class-library form: the dialog's result as a modal result; a dialog closed
+// through its frame (QDialog::Rejected, 0) counts as mrCancel.
+int ShowModal(QDialog& dialog);
+
+// The standard texts of the buttons ("&Ja", "&Nein", "OK", "Abbrechen" ...) and captions.
+QString buttonText(DialogButton button);
+QString kindCaption(DialogKind kind);
+
 // Test hook: while installed, no window opens; every dialog is recorded and answered by the
 // next scripted answer (mrOk / mrYes when the script is empty, or the script's default).
 class DialogScript {
@@ -54,8 +69,10 @@ class DialogScript {
   QStringList texts() const;
   void clear();
 
+ public:
+  struct State;  // defined in Dialogs.cpp
+
  private:
-  struct State;
   State* state_;
 };
 

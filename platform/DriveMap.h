@@ -2,6 +2,7 @@
 // Windows paths inside the system, host paths outside. "C:" is the host root; every other
 // letter is a mounted volume, given the lowest free letter from D: on the first time one of
 // its paths is converted, and kept in the map file from then on.
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -29,6 +30,18 @@ class DriveMap {
   // "/media/anna/ARCHIV/Akten/a.pdf" -> "E:\Akten\a.pdf" by the longest mapped prefix;
   // a mount without letter gets the next free one.
   static QString toWindowsPath(const QString& hostPath);
+
+  // The mounts of the host as /proc/self/mountinfo lists them (tests name another file).
+  struct Mount {
+    QString mountPoint;  // host folder
+    QString source;      // device or image file ("/dev/sdb1"), or the pseudo name ("tmpfs")
+    QString fileSystem;  // "ext4", "fuseblk", ...
+  };
+  static QString mountInfoPath();
+  static void setMountInfoPath(const QString& path);  // empty: /proc/self/mountinfo again
+  static QList<Mount> mounts();
+  // The mount holding the host path (the longest mount point that is a prefix of it).
+  static std::optional<Mount> mountOf(const QString& hostPath);
 };
 
 }  // namespace platform

@@ -4,9 +4,38 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
+
+// GetLastError/SetLastError of the calling thread: every file function of this header (and the
+// process start of Shell.h) leaves the Windows error number of its failure here.
+uint32_t GetLastError();
+void SetLastError(uint32_t error);
+// The Windows error number that matches an errno value (ENOENT 2, ENOTDIR 3, EACCES 5,
+// EBUSY 32, EEXIST 183, ENOSPC 112 ...).
+uint32_t windowsErrorFromErrno(int error);
+constexpr uint32_t ERROR_FILE_NOT_FOUND = 2, ERROR_PATH_NOT_FOUND = 3, ERROR_ACCESS_DENIED = 5,
+                   ERROR_NOT_SAME_DEVICE = 17, ERROR_SHARING_VIOLATION = 32, ERROR_FILE_EXISTS = 80,
+                   ERROR_INVALID_PARAMETER = 87, ERROR_DISK_FULL = 112, ERROR_DIR_NOT_EMPTY = 145,
+                   ERROR_ALREADY_EXISTS = 183, ERROR_FILENAME_EXCED_RANGE = 206,
+                   ERROR_CANCELLED = 1223;
+
+// Windows wildcard match of one file name, without regard to case: "*" any run, "?" one
+// character, "*.*" everything, a trailing ".*" also matches names without extension.
+bool matchesWildcard(const QString& name, const QString& mask);
+
+// Host-path helper for the small files of the platform layer (registry, drive map): takes an
+// exclusive lock on the file, rereads it, lets `change` compute the new contents (nullopt:
+// leave it alone) and replaces it atomically (written beside it, synced, renamed), so a crash
+// never leaves a half-written file. Returns false (errno-based GetLastError) on failure.
+bool rewriteFileLocked(const QString& hostPath,
+                       const std::function<std::optional<QByteArray>(const QByteArray&)>& change);
+// Reads a whole host file (empty when missing; the rewrite above replaces files whole, so no
+// lock is needed); false only on read errors.
+bool readHostFile(const QString& hostPath, QByteArray& contents);
 
 constexpr uint32_t FILE_ATTRIBUTE_READONLY = 0x01;
 constexpr uint32_t FILE_ATTRIBUTE_HIDDEN = 0x02;
@@ -21,8 +50,8 @@ bool CreateDir(const QString& windowsPath);        // one folder level
 bool ForceDirectories(const QString& windowsPath);
 bool DeleteFileW(const QString& windowsPath);
 bool MoveFileW(const QString& from, const QString& to);
-int64_t GetFileSize64(const QString& windowsPath);  // -1 when missing
-int32_t GetFileSize32(const QString& windowsPath);  // low 32 bits as signed, -1 when missing
+int64_t GetFileSize64(const QString& windowsPath);        // -1 when missing
+int32_t GetFileSize32(const QString& windowsPath);        // low 32 bits as signed, -1 when missing
 QDateTime FileLastWriteTime(const QString& windowsPath);  // invalid when missing
 
 // Deletes what matches the wildcard mask ("C:\x\Temp\*.*"), folders with their contents,
@@ -30,6 +59,8 @@ QDateTime FileLastWriteTime(const QString& windowsPath);  // invalid when missin
 bool DeleteFilesByMask(const QByteArray& ansiMask);
 
 // FindFirstFile/FindNextFile over one folder with a wildcard mask ("*", "?", "*.*" = all).
+// "." and ".." are never reported. A mask without wildcard names one entry exactly. Hidden:
+// names beginning with "."; read-only: not writable for this user; plain files are ARCHIVE.
 struct FindData {
   QString name;  // file name only
   uint32_t attributes = 0;
@@ -71,7 +102,7 @@ class WinFile {
   int64_t write(const void* buffer, int64_t count);  // bytes written, -1 on error
   bool seek(int64_t offset);                         // from the start
   int64_t position() const;
-  int64_t size() const;  // -1 on error
+  int64_t size() const;                         // -1 on error
   int lastError() const { return lastError_; }  // Windows error number (2 not found, 5 denied ...)
 
  private:

@@ -1,0 +1,257 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QQueue>
+
+#include "platform/ClassLib.h"
+
+namespace platform {
+
+struct DialogScript::State {
+  QQueue<int> answers;
+  int defaultAnswer = -1;  // -1: OK or Yes, whichever the dialog offers
+  std::function<int(const ShownDialog&)> compute;
+  QList<ShownDialog> shown;
+  State* previous = nullptr;
+};
+
+namespace {
+
+// The script that answers dialogs now; scripts nest (the newest answers).
+DialogScript::State* activeScript = nullptr;
+
+constexpr DialogButton kButtonOrder[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore};
+
+int resultOf(DialogButton button) {
+  switch (button) {
+    case mbYes:
+      return mrYes;
+    case mbNo:
+      return mrNo;
+    case mbOK:
+      return mrOk;
+    case mbCancel:
+      return mrCancel;
+    case mbAbort:
+      return mrAbort;
+    case mbRetry:
+      return mrRetry;
+    case mbIgnore:
+      return mrIgnore;
+  }
+  return mrNone;
+}
+
+int scriptedAnswer(DialogScript::State& script, const ShownDialog& dialog) {
+  if (script.compute) return script.compute(dialog);
+  if (!script.answers.isEmpty()) return script.answers.dequeue();
+  if (script.defaultAnswer >= 0) return script.defaultAnswer;
+  if (dialog.buttons & mbOK) return mrOk;
+  if (dialog.buttons & mbYes) return mrYes;
+  for (DialogButton button : kButtonOrder)
+    if (dialog.buttons & button) return resultOf(button);
+  return mrOk;
+}
+
+QMessageBox::Icon iconOf(DialogKind kind) {
+  switch (kind) {
+    case DialogKind::Warning:
+      return QMessageBox::Warning;
+    case DialogKind::Error:
+      return QMessageBox::Critical;
+    case DialogKind::Information:
+      return QMessageBox::Information;
+    case DialogKind::Confirmation:
+      return QMessageBox::Question;
+    case DialogKind::Custom:
+      return QMessageBox::NoIcon;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole roleOf(DialogButton button) {
+  switch (button) {
+    case mbYes:
+      return QMessageBox::YesRole;
+    case mbNo:
+      return QMessageBox::NoRole;
+    case mbOK:
+      return QMessageBox::AcceptRole;
+    case mbCancel:
+    case mbAbort:
+      return QMessageBox::RejectRole;
+    default:
+      return QMessageBox::ActionRole;
+  }
+}
+
+int showMessageBox(const ShownDialog& dialog, QWidget* owner) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrCancel;
+  QMessageBox box(iconOf(dialog.kind), dialog.caption, dialog.text, QMessageBox::NoButton, owner);
+  QList<std::pair<QAbstractButton*, int>> buttons;
+  const unsigned wanted = dialog.buttons ? dialog.buttons : unsigned(mbOK);
+  for (DialogButton button : kButtonOrder) {
+    if (!(wanted & button)) continue;
+    QPushButton* pushButton = box.addButton(buttonText(button), roleOf(button));
+    buttons.append({pushButton, resultOf(button)});
+    if (buttons.size() == 1) box.setDefaultButton(pushButton);
+  }
+  // Escape means Cancel when offered, else No, else OK, as the class library's dialogs do.
+  for (int result : {mrCancel, mrNo, mrOk}) {
+    auto it = std::find_if(buttons.begin(), buttons.end(),
+                           [&](const auto& b) { return b.second == result; });
+    if (it != buttons.end()) {
+      box.setEscapeButton(it->first);
+      break;
+    }
+  }
+  box.exec();
+  for (const auto& [button, result] : buttons)
+    if (box.clickedButton() == button) return result;
+  return mrCancel;
+}
+
+}  // namespace
+
+QString buttonText(DialogButton button) {
+  switch (button) {
+    case mbYes:
+      return QStringLiteral("&Ja");
+    case mbNo:
+      return QStringLiteral("&Nein");
+    case mbOK:
+      return QStringLiteral("OK");
+    case mbCancel:
+      return QStringLiteral("Abbrechen");
+    case mbAbort:
+      return QStringLiteral("&Abbrechen");
+    case mbRetry:
+      return QStringLiteral("&Wiederholen");
+    case mbIgnore:
+      return QStringLiteral("&Ignorieren");
+  }
+  return {};
+}
+
+QString kindCaption(DialogKind kind) {
+  switch (kind) {
+    case DialogKind::Warning:
+      return QStringLiteral("Warnung");
+    case DialogKind::Error:
+      return QStringLiteral("Fehler");
+    case DialogKind::Information:
+      return QStringLiteral("Information");
+    case DialogKind::Confirmation:
+      return QStringLiteral("Bestätigen");
+    case DialogKind::Custom:
+      return applicationTitle();
+  }
+  return applicationTitle();
+}
+
+int showDialog(const ShownDialog& dialog, QWidget* owner) {
+  if (activeScript) {
+    activeScript->shown.append(dialog);
+    return scriptedAnswer(*activeScript, dialog);
+  }
+  return showMessageBox(dialog, owner);
+}
+
+int MessageDlg(const QString& text, DialogKind kind, unsigned buttons) {
+  return showDialog(ShownDialog{kindCaption(kind), text, kind, buttons});
+}
+
+void ShowMessage(const QString& text) {
+  showDialog(ShownDialog{applicationTitle(), text, DialogKind::Custom, mbOK});
+}
+
+int MessageBoxW(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
+  unsigned buttons = mbOK;
+  switch (flags & 0xF) {
+    case MB_OKCANCEL:
+      buttons = mbOK | mbCancel;
+      break;
+    case 0x2:  // MB_ABORTRETRYIGNORE
+      buttons = mbAbort | mbRetry | mbIgnore;
+      break;
+    case MB_YESNOCANCEL:
+      buttons = mbYes | mbNo | mbCancel;
+      break;
+    case MB_YESNO:
+      buttons = mbYes | mbNo;
+      break;
+    case 0x5:  // MB_RETRYCANCEL
+      buttons = mbRetry | mbCancel;
+      break;
+    default:
+      break;
+  }
+  DialogKind kind = DialogKind::Custom;
+  switch (flags & 0xF0) {
+    case MB_ICONERROR:
+      kind = DialogKind::Error;
+      break;
+    case MB_ICONQUESTION:
+      kind = DialogKind::Confirmation;
+      break;
+    case MB_ICONWARNING:
+      kind = DialogKind::Warning;
+      break;
+    case MB_ICONINFORMATION:
+      kind = DialogKind::Information;
+      break;
+    default:
+      break;
+  }
+  return showDialog(ShownDialog{caption, text, kind, buttons}, owner);
+}
+
+int ShowModal(QDialog& dialog) {
+  const int result = dialog.exec();
+  return result == QDialog::Rejected ? mrCancel : result;
+}
+
+DialogScript::DialogScript() : state_(new State) {
+  state_->previous = activeScript;
+  activeScript = state_;
+}
+
+DialogScript::~DialogScript() {
+  if (activeScript == state_) {
+    activeScript = state_->previous;
+  } else {
+    // Destroyed out of order: unlink it wherever it sits.
+    for (State* s = activeScript; s; s = s->previous)
+      if (s->previous == state_) s->previous = state_->previous;
+  }
+  delete state_;
+}
+
+void DialogScript::answer(int modalResult) {
+  state_->answers.enqueue(modalResult);
+}
+void DialogScript::setDefaultAnswer(int modalResult) {
+  state_->defaultAnswer = modalResult;
+}
+void DialogScript::onShow(std::function<int(const ShownDialog&)> compute) {
+  state_->compute = std::move(compute);
+}
+const QList<ShownDialog>& DialogScript::shown() const {
+  return state_->shown;
+}
+
+QStringList DialogScript::texts() const {
+  QStringList result;
+  for (const ShownDialog& d : state_->shown) result.append(d.text);
+  return result;
+}
+
+void DialogScript::clear() {
+  state_->shown.clear();
+  state_->answers.clear();
+}
+
+}  // namespace platform
