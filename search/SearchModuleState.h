@@ -40,6 +40,18 @@ struct SearchModuleState {
   bool SearchRunning = false;
   // The path last opened in Viewer2 by a search or the title scan.
   QString LastOpenedPath;
+  // The search window was last sized as maximized: written by its resize handling, read by
+  // the main window's FormClose (which then keeps "SHoehe" and "SWeite").
+  bool SearchWindowMaximized = false;
+  // True until the search window's first paint has run its set-up.
+  bool SearchFirstPaintPending = true;
+  // The bookmark read by the document pane's load; the main window's list click zeroes it.
+  int64_t BookmarkPosition = 0;
+  // Which document kind the pane shows: set by the load, cleared by the main window's list
+  // click when another database is selected; read by the search launch and the search end.
+  bool AnsiDocumentShown = false;
+  bool Utf8DocumentShown = false;
+  bool UnicodeDocumentShown = false;
 };
 
 SearchModuleState& searchModuleState();
