@@ -1,0 +1,116 @@
+#pragma once
+// TMainForm_QX_PDF: the main window of VARNIK_PDF with the list of databases, its buttons,
+// the status lines and the hidden work buffers that other windows use.
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWidget>
+
+#include "platform/ClassLib.h"
+
+class TMachPause;
+namespace platform {
+class PostedMessageReceiver;
+}
+
+// What the start-up reads from the process: the first command-line parameter, the program's
+// own path and the current directory (both Windows paths), and the screen width.
+struct StartEnvironment {
+  QString firstParameter;
+  QString programWindowsPath;
+  QString currentWindowsDirectory;
+  int screenWidth = 1280;
+  static StartEnvironment current();
+};
+
+class TMainForm_QX_PDF : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TMainForm_QX_PDF(const StartEnvironment& environment = StartEnvironment::current(),
+                            QWidget* parent = nullptr);
+  ~TMainForm_QX_PDF() override;
+
+  // Tool bar
+  QFrame* ToolBar1;
+  QToolButton* SpeedButton3;
+  QWidget* ToolButton1;
+  QToolButton* SpeedButton1;
+  QToolButton* SpeedButton2;
+  // The database list and the button column
+  QListWidget* ListBox1;
+  QPushButton* SuchenBtn;
+  QPushButton* NeuErstellenBtn;
+  QPushButton* ErneutIndiziereBtn;
+  QPushButton* BitBtn2;
+  // Status area
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* GeduldLabel;
+  QFrame* Panel1;
+  QLabel* Image1;
+  QFrame* Bevel1;
+  QFrame* Bevel2;
+  QFrame* Bevel3;
+  QMenu* PopupMenu1;
+  QAction* Datenbankloeschen1;
+  QLabel* Image2;  // hidden row picture, 24 x 21
+  TMachPause* MachPause1 = nullptr;
+  platform::TTimer* GedultTimer;
+  platform::TTimer* Timer1;
+  platform::TTimer* UeberwachTimer;
+  platform::TTimer* checkDefenderTimer;
+  platform::PostedMessageReceiver* ApplicationEvents1;
+  // Hidden work buffers of the build, the search and the result pages
+  QPlainTextEdit* LogMemo;
+  QPlainTextEdit* Memo;
+  QPlainTextEdit* TntMemo3;
+  QPlainTextEdit* TntMemo4;
+  QTextEdit* TntRichEdit1;
+
+  // Refills the database list from the Datenbank folder and selects an entry.
+  void LiesNamenDatenbanken();
+  // Whether the process runs with administrator rights (effective user id 0).
+  static bool IsUserAdmin();
+  // Draws one entry of the database list (the list's item delegate calls it).
+  void ListBox1DrawItem(QPainter* painter, int index, const QRect& rect, bool selected);
+
+ public slots:
+  void FormPaint();
+  void FormResize();
+  void BitBtn2Click();
+  bool FormCloseQuery();
+  void FormClose();
+  void ApplicationEvents1Message(uint message, uint wParam);
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void GedultTimerTimer();
+  void ListBox1Click();
+  void ListBox1MouseDown(Qt::MouseButton button, const QPoint& position);
+  void Datenbankloeschen1Click();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void FormCreate(const StartEnvironment& environment);
+  void LayoutToolBar();
+  // Selects a list entry without running ListBox1Click.
+  void SelectEntry(int index);
+  void ApplyWindowColor(const QString& colorText);
+  void ApplyHintColor(platform::TColor color);
+
+  bool inFirstPaint_ = false;
+  bool rowChangedByPress_ = false;
+  bool closing_ = false;
+};
+
+extern TMainForm_QX_PDF* MainForm_QX_PDF;

@@ -1,0 +1,135 @@
+#pragma once
+// TSuchForm: the search window. Left pane: search field, history list, options, internet
+// search and the sorted-list panel; right pane: the document pane with the viewer and the
+// overlay memo; bottom bar: the search, load and cancel buttons.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QToolButton>
+
+#include "platform/ClassLib.h"
+
+class TKvBinHex;
+class TKvStreamSearch;
+
+class TSuchForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TSuchForm(QWidget* parent = nullptr);
+  ~TSuchForm() override;
+
+  // Tool bar and the three regions
+  QFrame* ToolBar1;
+  QToolButton* SpeedButton3;
+  QWidget* ToolButton1;
+  QToolButton* SpeedButton1;
+  QToolButton* SpeedButton2;
+  QSplitter* Splitter1;
+  QFrame* PanelLinks;
+  QFrame* PanelRechts;
+  QFrame* PanelUnten;
+
+  // Left pane
+  QLineEdit* TntEdit2;
+  QPushButton* Button1;
+  QListWidget* TntListBox2;
+  QCheckBox* GrossKleinBeachten;
+  QCheckBox* NurGanzeWoerterCheckBox;
+  QLabel* Label1;
+  QLabel* Label3;
+  QFrame* Panel2;
+  QLabel* Label5;
+  QComboBox* TntComboBox1;
+  QListWidget* TntListBox1;
+  QLabel* TntLabel1;
+  // The sorted-list panel
+  QFrame* Bevel5;
+  QLabel* Label4;
+  QProgressBar* ProgressBar1;
+  QPushButton* SortierteListenErstellenButton;
+  QPushButton* SortAbbrechenButton;
+  QGroupBox* RadioGroup1;
+  QRadioButton* nurWoerterButton;
+  QRadioButton* nurSaetzeButton;
+  QRadioButton* WoerterUndSaetzeButton;
+
+  // Bottom bar
+  QPushButton* SuchImInternetBtn;
+  QPushButton* OKBtn;
+  QPushButton* ZeilenAlsListeSortieren;
+  QPushButton* UTF8LadenButton;
+  QPushButton* AnsiLadenButton;
+  QPushButton* UnicodeLadenButton;
+  QPushButton* CancelBtn;
+  QPushButton* Button4;
+
+  // Right pane: the document pane
+  QLabel* Label8;
+  QLabel* Label2;
+  QLabel* Image4;
+  QLineEdit* TntEdit1;
+  QPushButton* Button2;
+  QPushButton* WeiterSuche;
+  QPushButton* LesezeichenBtn;
+  TKvBinHex* Viewer = nullptr;
+  QPlainTextEdit* ViewerMemo;    // read-only overlay memo, a child of Viewer
+  TKvBinHex* Viewer2 = nullptr;  // hidden line reader, a child of Viewer
+  QPlainTextEdit* TntMemo1;      // hidden Unicode memo
+  QMenu* PopupMenu1;
+  QAction* TextinSuchleistelinksbertragen1;
+
+  // Hidden at window level
+  QCheckBox* chkUnicode;
+  QCheckBox* chkUnicodeBE;
+  QLineEdit* ClipbrdTntEdit;
+  QCheckBox* PhraseCheckBox;
+  QCheckBox* OderCheckBox;
+  QLabel* Image1;
+  QLabel* Image2;
+  QLabel* Image3;
+
+  // Components without a window
+  TKvStreamSearch* Search = nullptr;
+  platform::TTimer* Timer1;
+  platform::TTimer* Timer2;
+
+  // The controls whose font takes the hint-text colour.
+  QList<QWidget*> hintColorControls() const;
+  // ShowHint of ViewerMemo (the short hint at the mouse cursor).
+  void setViewerMemoHintsShown(bool shown);
+  bool viewerMemoHintsShown() const { return viewerMemoHintsShown_; }
+  void setViewerMemoHint(const QString& hint);
+
+  // The title positions (defined with the title scan).
+  void BuildUtf8TitlePositions(const QString& documentPath);
+  void FindUtf8_TitelPos(bool first);
+  QString GetPfadAnsi(qint64 offset);
+  QString GetPfadUtf8(qint64 offset);
+  QString GetPfadUnicode(qint64 offset);
+
+ public slots:
+  void Button4Click();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateControls();
+  void LayoutToolBar();
+
+  QString viewerMemoHint_;
+  bool viewerMemoHintsShown_ = true;
+};
+
+extern TSuchForm* SuchForm;
