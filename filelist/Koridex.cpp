@@ -1,0 +1,17 @@
+// Koridex: lists every file of one NTFS drive from its master file table for the main
+// program. Started with "open" and the drive letter; ends itself when the list is written.
+#include <QApplication>
+
+#include "filelist/MainForm.h"
+#include "platform/ClassLib.h"
+
+int main(int argc, char** argv) {
+  // The class part of the window's WM_CLASS, by which the window is known as the design's.
+  QApplication::setApplicationName("TMainForm");
+  QApplication app(argc, argv);
+  platform::setApplicationTitle("Koridex");
+  TMainForm form;
+  if (form.refused()) return 0;
+  form.show();
+  return app.exec();
+}

@@ -1,0 +1,358 @@
+#include "filelist/NTFSVolume.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/Dialogs.h"
+
+namespace filelist {
+namespace {
+
+constexpr uint64_t kReferenceMask = 0xFFFFFFFFFFFFull;  // the record number of a reference
+constexpr uint32_t kMaxRecordSize = 65536;
+
+uint16_t get16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+uint32_t get32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+uint64_t get64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Window messages are handled every few milliseconds of work rather than after every record:
+// a million message rounds would cost more than the walk itself.
+class MessagePump {
+ public:
+  explicit MessagePump(const std::function<void()>& process) : process_(process) {}
+  void tick() {
+    if (!process_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(10)) return;
+    last_ = now;
+    process_();
+  }
+
+ private:
+  const std::function<void()>& process_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+// The record inside an answer buffer, bounded by the buffer and by the length answered.
+struct RecordView {
+  const uint8_t* p = nullptr;
+  uint32_t size = 0;
+};
+
+RecordView recordOf(const std::vector<uint8_t>& buffer, uint32_t recordSize) {
+  if (buffer.size() < 12) return {};
+  const uint32_t answered = get32(buffer.data() + 8);
+  return {buffer.data() + 12, std::min({answered, recordSize, uint32_t(buffer.size() - 12)})};
+}
+
+bool validFileRecord(const RecordView& r) {
+  return r.size >= 0x30 && std::memcmp(r.p, "FILE", 4) == 0 && get16(r.p + 0x14) < 1024 &&
+         get16(r.p + 0x14) < r.size;
+}
+
+// Walks the attributes of a record. An attribute of length 0 or one that would reach past
+// the record ends the walk as the end marker does: what the attributes before it gave stays.
+template <typename Visit>
+void walkAttributes(const RecordView& r, Visit&& visit) {
+  uint32_t pos = get16(r.p + 0x14);
+  while (pos + 8 <= r.size) {
+    const uint8_t* a = r.p + pos;
+    const uint32_t type = get32(a);
+    if (type == 0xFFFFFFFF) break;
+    const uint32_t length = get16(a + 4);
+    if (length == 0 || length > r.size - pos) break;
+    if (!visit(type, a, length)) break;
+    pos += length;
+  }
+}
+
+// A resident attribute's value, taken 24 bytes after its start, when `needed` bytes of it lie
+// inside the attribute.
+const uint8_t* valueAt(const uint8_t* a, uint32_t length, uint32_t needed) {
+  return length >= 24 && needed <= length - 24 ? a + 24 : nullptr;
+}
+
+// The sizes an unnamed $DATA attribute gives; false when the attribute is too short.
+bool dataSizes(const uint8_t* a, uint32_t length, TFileID& entry) {
+  if (length < 9) return false;
+  if (a[8] == 1) {
+    if (length < 0x38) return false;
+    entry.AllocatedSize = get64(a + 0x28);
+    entry.DataSize = get64(a + 0x30);
+  } else {
+    if (length < 0x14) return false;
+    entry.AllocatedSize = entry.DataSize = get32(a + 0x10);
+  }
+  return true;
+}
+
+}  // namespace
+
+TNTFSVolume::TNTFSVolume(const QString& drive, VolumeApi& api) : api_(api) {
+  root_ = (drive.isEmpty() ? QString() : QString(drive.at(0).toUpper())) + ":";
+  QString volumeName;
+  if (api_.GetVolumeNameForVolumeMountPoint(root_ + "\\", volumeName) && volumeName.size() >= 4) {
+    volumeName[2] = '.';
+    if (volumeName.endsWith('\\')) volumeName.chop(1);
+    devicePath_ = volumeName;
+  }
+  if (!api_.GetVolumeInformation(root_ + "\\", fileSystemName_)) fileSystemName_.clear();
+  if (fileSystemName_ == "NTFS" && !devicePath_.isEmpty()) {
+    if (std::unique_ptr<VolumeHandle> handle = api_.CreateFile(devicePath_)) {
+      NtfsVolumeData answer;
+      uint32_t returned = 0;
+      if (handle->DeviceIoControl(FSCTL_GET_NTFS_VOLUME_DATA, nullptr, 0, &answer, sizeof answer,
+                                  &returned))
+        volumeData_ = answer;
+    }
+  }
+  // A volume that names no usable record size still gets buffers that hold a 1024-byte one.
+  uint32_t recordSize = volumeData_.BytesPerFileRecordSegment;
+  if (recordSize == 0 || recordSize > kMaxRecordSize) recordSize = 1024;
+  peekBuffer_.assign(recordSize + 15 + 12, 0);
+  parseBuffer_.assign(recordSize + 15 + 12, 0);
+}
+
+TNTFSVolume::~TNTFSVolume() = default;
+
+bool TNTFSVolume::readRecord(VolumeHandle& handle, uint64_t wanted, std::vector<uint8_t>& buffer,
+                             uint64_t& returned) {
+  uint32_t bytes = 0;
+  // The output room is the record size + 15, as the answer header needs 12 of it.
+  const uint32_t room = uint32_t(buffer.size() - 12);
+  if (!handle.DeviceIoControl(FSCTL_GET_NTFS_FILE_RECORD, &wanted, sizeof wanted, buffer.data(),
+                              room, &bytes) ||
+      bytes < 12)
+    return false;
+  returned = get64(buffer.data());
+  return true;
+}
+
+bool TNTFSVolume::lastRecord(uint64_t& last) {
+  last = 0;
+  if (volumeData_.TotalClusters == 0 || devicePath_.isEmpty() || fileSystemName_ != "NTFS")
+    return false;
+  const int64_t valid = volumeData_.MftValidDataLength;
+  const uint64_t estimate = valid > 0 ? uint64_t(valid / 1024) - (valid >= 1024 ? 1 : 0) : 0;
+  std::unique_ptr<VolumeHandle> handle = api_.CreateFile(devicePath_);
+  if (!handle) return false;
+  uint64_t returned = 0;
+  if (!readRecord(*handle, estimate, peekBuffer_, returned)) {
+    platform::MessageBoxW(nullptr, QString::number(handle->GetLastError()), "error",
+                          platform::MB_OK);
+    return false;
+  }
+  last = returned;
+  return true;
+}
+
+bool TNTFSVolume::parseBaseRecord(uint64_t wanted, TFileID& entry, bool& directory) {
+  const uint32_t recordSize = uint32_t(parseBuffer_.size() - 27);
+  uint64_t number = wanted, returned = 0;
+  RecordView r;
+  // One step along the base reference; a base record that names a base of its own is damaged.
+  for (int step = 0;; ++step) {
+    if (!readRecord(*walkHandle_, number, parseBuffer_, returned) || returned != number)
+      return false;
+    r = recordOf(parseBuffer_, recordSize);
+    if (!validFileRecord(r)) return false;
+    const uint64_t base = get64(r.p + 0x20) & kReferenceMask;
+    if (base == 0) break;
+    if (step == 1) return false;
+    number = base;
+  }
+  directory = (get16(r.p + 0x16) & 0x02) != 0;
+  entry.ParentRecordNumber = 5;
+  entry.Attributes = 0;
+  bool haveData = false, haveName = false, haveLongName = false;
+  QString dosName;
+  walkAttributes(r, [&](uint32_t type, const uint8_t* a, uint32_t length) {
+    if (type == 0x10) {
+      if (const uint8_t* v = valueAt(a, length, 0x24)) {
+        entry.CreationTime = int64_t(get64(v));
+        entry.ModificationTime = int64_t(get64(v + 8));
+        entry.LastAccessTime = int64_t(get64(v + 0x18));
+        entry.Attributes |= get32(v + 0x20);
+      }
+    } else if (type == 0x30) {
+      if (const uint8_t* v = valueAt(a, length, 0x42)) {
+        haveName = true;
+        entry.ParentRecordNumber = get64(v) & kReferenceMask;
+        entry.AllocatedSize = get64(v + 0x28);
+        entry.DataSize = get64(v + 0x30);
+        entry.Attributes |= get32(v + 0x38);
+        const uint32_t units = v[0x40];
+        if (0x42 + 2 * units <= length - 24) {
+          QString name(qsizetype(units), Qt::Uninitialized);
+          std::memcpy(name.data(), v + 0x42, 2 * units);
+          if (v[0x41] != 2) {
+            entry.Name = "\\" + name;
+            haveLongName = true;
+          } else {
+            dosName = "\\" + name;
+          }
+        }
+      }
+    } else if (type == 0x80 && !haveData) {
+      haveData = dataSizes(a, length, entry);
+    }
+    return true;
+  });
+  if (!haveData) entry.DataSize = entry.AllocatedSize = 0;
+  // A record with DOS names only (never on a consistent volume) is listed by that name.
+  if (!haveLongName && !dosName.isEmpty()) entry.Name = dosName;
+  if (!haveName || entry.Name.isEmpty())
+    entry.Name = "\\$### ID=" + QString::number(wanted) + " ###";
+  return true;
+}
+
+void TNTFSVolume::readExtensionSizes(uint64_t number, TFileID& entry) {
+  const uint32_t recordSize = uint32_t(parseBuffer_.size() - 27);
+  uint64_t returned = 0;
+  if (!readRecord(*walkHandle_, number, parseBuffer_, returned) || returned != number) return;
+  const RecordView r = recordOf(parseBuffer_, recordSize);
+  if (!validFileRecord(r)) return;
+  walkAttributes(r, [&](uint32_t type, const uint8_t* a, uint32_t length) {
+    if (type == 0x30) {
+      if (const uint8_t* v = valueAt(a, length, 0x38)) {
+        entry.AllocatedSize = get64(v + 0x28);
+        entry.DataSize = get64(v + 0x30);
+        return entry.AllocatedSize == 0 || entry.DataSize == 0;
+      }
+    } else if (type == 0x80) {
+      dataSizes(a, length, entry);
+      return false;
+    }
+    return true;
+  });
+}
+
+void TNTFSVolume::ScanMft(TFileIDs& list, const std::function<void()>& processMessages) {
+  MessagePump pump(processMessages);
+  uint64_t last = 0;
+  const bool haveLast = lastRecord(last);
+  if (haveLast) walkHandle_ = api_.CreateFile(devicePath_);
+  if (haveLast && walkHandle_) {
+    list.Items.reserve(list.Items.size() + size_t(std::min<uint64_t>(last + 1, 1 << 24)));
+    const uint32_t recordSize = uint32_t(peekBuffer_.size() - 27);
+    uint64_t wanted = last;
+    for (;;) {
+      uint64_t returned = 0, base = 0;
+      if (readRecord(*walkHandle_, wanted, peekBuffer_, returned)) {
+        const RecordView r = recordOf(peekBuffer_, recordSize);
+        if (r.size >= 0x28) base = get64(r.p + 0x20) & kReferenceMask;
+      } else {
+        returned = 0;  // a failed peek answers record 0: the walk ends there
+      }
+      bool done = false;
+      uint64_t next;
+      if (returned == wanted) {
+        TFileID entry;
+        bool directory = false;
+        const uint64_t baseNumber = base != 0 ? base : wanted;
+        if (parseBaseRecord(baseNumber, entry, directory)) {
+          entry.RecordNumber = wanted;
+          entry.BaseRecordNumber = baseNumber;
+          if (wanted != baseNumber) readExtensionSizes(wanted, entry);
+          entry.FileKind = baseNumber < 16 ? (baseNumber == 11 ? 6 : 4) : (directory ? 2 : 1);
+          list.Items.push_back(std::move(entry));
+        }
+        done = wanted == 0;
+        next = wanted - 1;
+      } else if (returned < wanted) {
+        next = returned;
+      } else {
+        // A volume that answers a higher record than asked for: step down regardless, so the
+        // walk always ends.
+        done = wanted == 0;
+        next = wanted - 1;
+      }
+      ScanProgress =
+          last == 0 ? 100.0 : double(last - (done ? 0 : next + 1)) / double(last) * 100.0;
+      pump.tick();
+      if (done) break;
+      wanted = next;
+    }
+  }
+  walkHandle_.reset();
+  std::reverse(list.Items.begin(), list.Items.end());
+}
+
+void TNTFSVolume::BuildFullPaths(TFileIDs& list, const std::function<void()>& processMessages) {
+  MessagePump pump(processMessages);
+  std::vector<TFileID>& items = list.Items;
+  // 0 not yet built, 1 on the chain being built, 2 built.
+  std::vector<uint8_t> state(items.size(), 0);
+  std::vector<int> chain;
+  for (size_t i = 0; i < items.size(); ++i) {
+    pump.tick();
+    if (state[i] == 2) continue;
+    // Climb to the first ancestor whose path is known, the root, or a break in the chain.
+    chain.clear();
+    QString prefix;
+    int at = int(i);
+    for (;;) {
+      state[size_t(at)] = 1;
+      chain.push_back(at);
+      const TFileID& entry = items[size_t(at)];
+      if (entry.ParentRecordNumber == 5) break;
+      const int parent = FindFileIDByRecord(list, int64_t(entry.ParentRecordNumber));
+      if (parent >= 0 && state[size_t(parent)] == 2) {
+        prefix = items[size_t(parent)].FullPath;
+        break;
+      }
+      if (parent < 0 || state[size_t(parent)] == 1) {
+        // A parent missing from the list (deleted or reused during the walk) or a chain that
+        // comes back to itself: the files below it go under a nameless root folder, which
+        // the list leaves out, instead of getting a path that does not exist.
+        prefix = "\\$### ID=" + QString::number(entry.ParentRecordNumber) + " ###";
+        break;
+      }
+      at = parent;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      TFileID& entry = items[size_t(*it)];
+      entry.FullPath = prefix + entry.Name;
+      prefix = entry.FullPath;
+      state[size_t(*it)] = 2;
+    }
+  }
+}
+
+void TNTFSVolume::StripNamePrefixes(TFileIDs& list) {
+  for (TFileID& entry : list.Items)
+    if (entry.Name.size() > 1 && entry.Name.startsWith('\\')) entry.Name.remove(0, 1);
+}
+
+int TNTFSVolume::FindFileIDByRecord(const TFileIDs& list, int64_t recordNumber) {
+  const std::vector<TFileID>& items = list.Items;
+  if (items.empty()) return -1;
+  if (int64_t(items.back().RecordNumber) == recordNumber) return int(items.size() - 1);
+  int64_t low = 0, high = int64_t(items.size()) - 1;
+  while (low <= high) {
+    const int64_t middle = low + (high - low) / 2;
+    const int64_t value = int64_t(items[size_t(middle)].RecordNumber);
+    if (value < recordNumber)
+      low = middle + 1;
+    else if (value > recordNumber)
+      high = middle - 1;
+    else
+      return int(middle);
+  }
+  return -1;
+}
+
+}  // namespace filelist

@@ -1,0 +1,493 @@
+#include "platform/NtfsVolume.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Reading every field through these keeps all offsets checked against the buffer.
+uint16_t le16(const uint8_t* p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t le32(const uint8_t* p) {
+  return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16);
+}
+uint64_t le64(const uint8_t* p) {
+  return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32);
+}
+
+constexpr int kStride = 512;  // NTFS protects every 512 bytes of a record, whatever the sector
+constexpr int64_t kChunkBytes = 4 << 20;  // the table is read in pieces of this size
+constexpr size_t kCachedChunks = 4;
+constexpr size_t kMaxRuns = 1 << 20;
+constexpr int64_t kMaxBitmapBytes = 256 << 20;
+constexpr uint64_t kMaxClusters = uint64_t(1) << 40;
+
+class FileSource : public VolumeSource {
+ public:
+  FileSource(int fd, int64_t size) : fd_(fd), size_(size) {}
+  ~FileSource() override { ::close(fd_); }
+  int64_t size() const override { return size_; }
+  bool readAt(int64_t offset, void* buffer, int64_t count) override {
+    if (offset < 0 || count < 0 || offset > size_ || count > size_ - offset) return false;
+    auto* out = static_cast<char*>(buffer);
+    while (count > 0) {
+      const ssize_t got = ::pread(fd_, out, size_t(count), offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      out += got;
+      offset += got;
+      count -= got;
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  int64_t size_;
+};
+
+struct Run {
+  int64_t vcn;     // first cluster of the run inside the stream
+  int64_t length;  // clusters
+  int64_t lcn;     // first cluster on the volume, -1 for a sparse run
+};
+
+// Decodes a mapping-pairs array; stops at the end marker, at anything malformed, or at the
+// end of the bytes given. Runs that cannot lie on the volume are kept: reads check them.
+void decodeRuns(const uint8_t* p, size_t size, int64_t startVcn, std::vector<Run>& runs) {
+  size_t pos = 0;
+  int64_t vcn = startVcn, lcn = 0;
+  while (pos < size && runs.size() < kMaxRuns) {
+    const uint8_t header = p[pos];
+    if (header == 0) break;
+    const int lengthBytes = header & 0x0F, offsetBytes = header >> 4;
+    if (lengthBytes == 0 || lengthBytes > 8 || offsetBytes > 8) break;
+    if (pos + 1 + size_t(lengthBytes) + size_t(offsetBytes) > size) break;
+    uint64_t length = 0;
+    for (int i = 0; i < lengthBytes; ++i) length |= uint64_t(p[pos + 1 + i]) << (8 * i);
+    int64_t delta = 0;
+    if (offsetBytes > 0) {
+      uint64_t raw = 0;
+      for (int i = 0; i < offsetBytes; ++i)
+        raw |= uint64_t(p[pos + 1 + lengthBytes + i]) << (8 * i);
+      if (offsetBytes < 8 && (raw >> (8 * offsetBytes - 1)) & 1)
+        raw |= ~uint64_t(0) << (8 * offsetBytes);
+      delta = int64_t(raw);
+    }
+    pos += 1 + size_t(lengthBytes) + size_t(offsetBytes);
+    // Streams end below 2^40 clusters, so byte offsets never overflow.
+    if (length == 0 || length > kMaxClusters || vcn + int64_t(length) > int64_t(kMaxClusters))
+      break;
+    int64_t runLcn = -1;
+    if (offsetBytes > 0) {
+      if (__builtin_add_overflow(lcn, delta, &lcn)) break;
+      runLcn = lcn;
+    }
+    runs.push_back({vcn, int64_t(length), runLcn});
+    vcn += int64_t(length);
+  }
+}
+
+// Applies the update-sequence fix-ups of one multi-sector record in place.
+bool applyFixups(uint8_t* record, int size) {
+  const int offset = le16(record + 4), count = le16(record + 6);
+  if (count < 2 || offset % 2 != 0 || (count - 1) * kStride != size || offset + 2 * count > size)
+    return false;
+  const uint8_t* usa = record + offset;
+  for (int i = 1; i < count; ++i) {
+    uint8_t* tail = record + i * kStride - 2;
+    if (tail[0] != usa[0] || tail[1] != usa[1]) return false;
+    tail[0] = usa[2 * i];
+    tail[1] = usa[2 * i + 1];
+  }
+  return true;
+}
+
+// One attribute of a record, found by a walk that never leaves the record.
+struct Attribute {
+  const uint8_t* p;
+  uint32_t type;
+  uint32_t length;
+  bool nonResident;
+  bool unnamed;
+};
+
+template <typename Visit>
+void walkAttributes(const uint8_t* record, int size, Visit&& visit) {
+  uint32_t limit = le32(record + 0x18);  // bytes in use
+  if (limit > uint32_t(size) || limit < 0x18) limit = uint32_t(size);
+  uint32_t pos = le16(record + 0x14);
+  while (pos + 8 <= limit) {
+    const uint8_t* p = record + pos;
+    const uint32_t type = le32(p);
+    if (type == 0xFFFFFFFF) break;
+    const uint32_t length = le32(p + 4);
+    if (length < 0x18 || length % 8 != 0 || length > limit - pos) break;
+    if (!visit(Attribute{p, type, length, p[8] != 0, p[9] == 0})) break;
+    pos += length;
+  }
+}
+
+// The value of a resident attribute, when it lies inside the attribute.
+bool residentValue(const Attribute& a, const uint8_t*& value, uint32_t& length) {
+  if (a.nonResident) return false;
+  length = le32(a.p + 0x10);
+  const uint32_t offset = le16(a.p + 0x14);
+  if (offset > a.length || length > a.length - offset) return false;
+  value = a.p + offset;
+  return true;
+}
+
+// The run list of a non-resident attribute.
+bool nonResidentRuns(const Attribute& a, std::vector<Run>& runs) {
+  if (!a.nonResident || a.length < 0x40) return false;
+  const uint32_t runsOffset = le16(a.p + 0x20);
+  if (runsOffset < 0x40 || runsOffset >= a.length) return false;
+  const int64_t startVcn = int64_t(le64(a.p + 0x10));
+  if (startVcn < 0) return false;
+  decodeRuns(a.p + runsOffset, a.length - runsOffset, startVcn, runs);
+  return true;
+}
+
+}  // namespace
+
+struct NtfsVolume::State {
+  std::unique_ptr<VolumeSource> source;
+  NtfsVolumeDataBuffer data;
+  int64_t clusterSize = 0;
+  int recordSize = 0;
+  std::vector<Run> mftRuns;  // sorted by vcn
+  int64_t records = 0;
+  std::vector<uint8_t> bitmap;
+
+  struct Chunk {
+    int64_t first;  // first byte of the piece inside the $MFT data
+    std::vector<uint8_t> bytes;
+  };
+  std::list<Chunk> cache;  // most recently used first
+
+  // Reads bytes of a stream given by its runs; what no run maps or what lies outside the
+  // device reads as zeros, so a hostile run list only ever yields empty records.
+  void readStream(const std::vector<Run>& runs, int64_t offset, uint8_t* out, int64_t count) {
+    std::memset(out, 0, size_t(count));
+    auto it = std::upper_bound(runs.begin(), runs.end(), offset / clusterSize,
+                               [](int64_t vcn, const Run& r) { return vcn < r.vcn; });
+    if (it != runs.begin()) --it;
+    const int64_t deviceSize = source->size();
+    int64_t done = 0;
+    for (; it != runs.end() && done < count; ++it) {
+      const int64_t runStart = it->vcn * clusterSize;  // vcn and length are below 2^40
+      const int64_t runEnd = runStart + it->length * clusterSize;
+      const int64_t from = std::max(offset + done, runStart);
+      if (runEnd <= from) continue;
+      if (from >= offset + count) break;
+      const int64_t to = std::min(offset + count, runEnd);
+      if (it->lcn >= 0 && it->lcn <= deviceSize / clusterSize) {
+        const int64_t deviceOffset = it->lcn * clusterSize + (from - runStart);
+        const int64_t n = to - from;
+        if (deviceOffset <= deviceSize && n <= deviceSize - deviceOffset)
+          source->readAt(deviceOffset, out + (from - offset), n);
+      }
+      done = to - offset;
+    }
+  }
+
+  const uint8_t* rawRecord(int64_t number) {
+    const int64_t byteOffset = number * recordSize;
+    const int64_t first = byteOffset / kChunkBytes * kChunkBytes;
+    auto hit =
+        std::find_if(cache.begin(), cache.end(), [&](const Chunk& c) { return c.first == first; });
+    if (hit == cache.end()) {
+      if (cache.size() >= kCachedChunks) cache.pop_back();
+      const int64_t length = std::min(kChunkBytes, records * recordSize - first);
+      Chunk chunk{first, std::vector<uint8_t>(size_t(length))};
+      readStream(mftRuns, first, chunk.bytes.data(), length);
+      cache.push_front(std::move(chunk));
+    } else if (hit != cache.begin()) {
+      cache.splice(cache.begin(), cache, hit);
+    }
+    return cache.front().bytes.data() + (byteOffset - first);
+  }
+
+  bool inUse(int64_t number) const {
+    if (number < 0 || number >= records) return false;
+    const size_t byte = size_t(number / 8);
+    return byte < bitmap.size() && (bitmap[byte] >> (number % 8)) & 1;
+  }
+
+  // The highest in-use record at or below number, -1 when there is none.
+  int64_t inUseAtOrBelow(int64_t number) const {
+    number = std::min({number, records - 1, int64_t(bitmap.size()) * 8 - 1});
+    while (number >= 0) {
+      const size_t byte = size_t(number / 8);
+      if (byte < bitmap.size()) {
+        const uint8_t bits = bitmap[byte] & uint8_t(0xFF >> (7 - number % 8));
+        if (bits) return int64_t(byte) * 8 + (31 - __builtin_clz(bits));
+      }
+      number = int64_t(byte) * 8 - 1;
+      // Skip whole words of free records.
+      while (number >= 63 && size_t(number / 8) < bitmap.size() && number % 64 == 63) {
+        uint64_t word;
+        std::memcpy(&word, bitmap.data() + (number - 63) / 8, 8);
+        if (word) break;
+        number -= 64;
+      }
+    }
+    return -1;
+  }
+};
+
+NtfsVolume::NtfsVolume(std::unique_ptr<State> state) : state_(std::move(state)) {}
+NtfsVolume::~NtfsVolume() = default;
+
+std::unique_ptr<NtfsVolume> NtfsVolume::openDevice(const QString& hostPath, int* error) {
+  const int fd = ::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error)
+      *error = (errno == EACCES || errno == EPERM) ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  struct stat st {};
+  int64_t size = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    size = st.st_size;
+  else if (::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode))
+    size = ::lseek(fd, 0, SEEK_END);
+  if (size < 0) {
+    ::close(fd);
+    if (error) *error = ERROR_UNRECOGNIZED_VOLUME;
+    return nullptr;
+  }
+  return open(std::make_unique<FileSource>(fd, size), error);
+}
+
+std::unique_ptr<NtfsVolume> NtfsVolume::open(std::unique_ptr<VolumeSource> source, int* error) {
+  auto fail = [&](int code) -> std::unique_ptr<NtfsVolume> {
+    if (error) *error = code;
+    return nullptr;
+  };
+  uint8_t boot[512];
+  if (!source || source->size() < int64_t(sizeof boot) || !source->readAt(0, boot, sizeof boot))
+    return fail(ERROR_UNRECOGNIZED_VOLUME);
+  if (std::memcmp(boot + 3, "NTFS    ", 8) != 0 || boot[510] != 0x55 || boot[511] != 0xAA)
+    return fail(ERROR_UNRECOGNIZED_VOLUME);
+  const int bytesPerSector = le16(boot + 0x0B);
+  if (bytesPerSector < 256 || bytesPerSector > 4096 || (bytesPerSector & (bytesPerSector - 1)))
+    return fail(ERROR_UNRECOGNIZED_VOLUME);
+  const uint8_t spcRaw = boot[0x0D];
+  const int64_t sectorsPerCluster =
+      spcRaw <= 0x80 ? spcRaw : (spcRaw >= 0xEC ? (int64_t(1) << (256 - spcRaw)) : 0);
+  if (sectorsPerCluster == 0 || (sectorsPerCluster & (sectorsPerCluster - 1)))
+    return fail(ERROR_UNRECOGNIZED_VOLUME);
+  const int64_t clusterSize = bytesPerSector * sectorsPerCluster;
+  if (clusterSize > (int64_t(2) << 20)) return fail(ERROR_UNRECOGNIZED_VOLUME);
+  const int8_t cpr = int8_t(boot[0x40]);
+  int64_t recordSize =
+      cpr > 0 ? cpr * clusterSize : (cpr >= -31 && cpr < 0 ? int64_t(1) << -cpr : 0);
+  if (recordSize < kStride || recordSize > 65536 || (recordSize & (recordSize - 1)))
+    return fail(ERROR_UNRECOGNIZED_VOLUME);
+
+  auto state = std::make_unique<State>();
+  State& s = *state;
+  s.clusterSize = clusterSize;
+  s.recordSize = int(recordSize);
+  const int64_t totalSectors = int64_t(le64(boot + 0x28));
+  const int64_t mftLcn = int64_t(le64(boot + 0x30));
+  const int64_t deviceSize = source->size();
+  if (totalSectors <= 0 || mftLcn < 0 || mftLcn > deviceSize / clusterSize)
+    return fail(ERROR_UNRECOGNIZED_VOLUME);
+
+  std::vector<uint8_t> record(static_cast<size_t>(recordSize));
+  if (mftLcn * clusterSize > deviceSize - recordSize ||
+      !source->readAt(mftLcn * clusterSize, record.data(), recordSize) ||
+      std::memcmp(record.data(), "FILE", 4) != 0 || !applyFixups(record.data(), int(recordSize)))
+    return fail(ERROR_UNRECOGNIZED_VOLUME);
+  s.source = std::move(source);
+
+  int64_t dataSize = 0, initializedSize = 0;
+  bool haveData = false;
+  std::vector<Run> bitmapRuns;
+  const uint8_t* residentBitmap = nullptr;
+  uint32_t residentBitmapLength = 0;
+  int64_t bitmapSize = 0;
+  std::vector<uint8_t> attributeList;
+  // Record 0 itself: its $DATA (the first extent of the table), its $BITMAP and, on a
+  // fragmented table, the attribute list that names the records holding further extents.
+  walkAttributes(record.data(), int(recordSize), [&](const Attribute& a) {
+    if (a.type == 0x80 && a.unnamed && a.nonResident && !haveData) {
+      if (nonResidentRuns(a, s.mftRuns)) {
+        haveData = true;
+        dataSize = int64_t(le64(a.p + 0x30));
+        initializedSize = int64_t(le64(a.p + 0x38));
+      }
+    } else if (a.type == 0xB0 && a.unnamed) {
+      if (a.nonResident) {
+        if (bitmapRuns.empty() && nonResidentRuns(a, bitmapRuns))
+          bitmapSize = int64_t(le64(a.p + 0x30));
+      } else {
+        residentValue(a, residentBitmap, residentBitmapLength);
+      }
+    } else if (a.type == 0x20) {
+      const uint8_t* value;
+      uint32_t length;
+      if (residentValue(a, value, length)) {
+        attributeList.assign(value, value + length);
+      } else if (a.nonResident) {
+        std::vector<Run> runs;
+        const int64_t size = std::min<int64_t>(int64_t(le64(a.p + 0x30)), 1 << 20);
+        if (nonResidentRuns(a, runs) && size > 0) {
+          attributeList.resize(size_t(size));
+          s.readStream(runs, 0, attributeList.data(), size);
+        }
+      }
+    }
+    return true;
+  });
+  // The residentBitmap pointer points into record, which lives until the end of open.
+  if (!haveData || dataSize <= 0) return fail(ERROR_UNRECOGNIZED_VOLUME);
+  std::vector<uint8_t> bitmapCopy;
+  if (residentBitmap) bitmapCopy.assign(residentBitmap, residentBitmap + residentBitmapLength);
+
+  // Further extents of the table's $DATA, each in the record the attribute list names. They
+  // are read through the extents known so far, lowest first, as the table is laid out.
+  for (size_t pos = 0; pos + 0x1A <= attributeList.size();) {
+    const uint8_t* e = attributeList.data() + pos;
+    const uint16_t length = le16(e + 4);
+    if (length < 0x1A || pos + length > attributeList.size()) break;
+    const uint64_t reference = le64(e + 0x10) & 0xFFFFFFFFFFFFull;
+    if (le32(e) == 0x80 && e[6] == 0 && reference != 0 && s.mftRuns.size() < kMaxRuns) {
+      const int64_t startVcn = int64_t(le64(e + 8));
+      std::vector<uint8_t> extension(static_cast<size_t>(recordSize));
+      if (int64_t(reference) <= (int64_t(1) << 40)) {
+        s.readStream(s.mftRuns, int64_t(reference) * recordSize, extension.data(), recordSize);
+        if (std::memcmp(extension.data(), "FILE", 4) == 0 &&
+            applyFixups(extension.data(), int(recordSize))) {
+          walkAttributes(extension.data(), int(recordSize), [&](const Attribute& a) {
+            if (a.type == 0x80 && a.unnamed && a.nonResident && a.length >= 0x40 &&
+                int64_t(le64(a.p + 0x10)) == startVcn && startVcn > 0) {
+              std::vector<Run> more;
+              nonResidentRuns(a, more);
+              // Only extents that continue the table in order are taken.
+              for (const Run& r : more)
+                if (s.mftRuns.empty() || r.vcn >= s.mftRuns.back().vcn + s.mftRuns.back().length)
+                  s.mftRuns.push_back(r);
+              return false;
+            }
+            return true;
+          });
+        }
+      }
+    }
+    pos += length;
+  }
+
+  // How many records the table holds: never more than its initialised data, its runs and the
+  // device can carry.
+  int64_t mapped = 0;
+  for (const Run& r : s.mftRuns) mapped = std::max(mapped, r.vcn + r.length);
+  int64_t usable = std::min({dataSize, initializedSize, deviceSize});
+  usable = std::min(usable, mapped * clusterSize);
+  s.records = std::max<int64_t>(usable, 0) / recordSize;
+  if (s.records <= 0) return fail(ERROR_UNRECOGNIZED_VOLUME);
+
+  const int64_t wantedBitmap = (s.records + 7) / 8;
+  if (!bitmapCopy.empty()) {
+    s.bitmap = std::move(bitmapCopy);
+    s.bitmap.resize(size_t(std::min<int64_t>(int64_t(s.bitmap.size()), wantedBitmap)));
+  } else if (!bitmapRuns.empty()) {
+    const int64_t size = std::min({bitmapSize, wantedBitmap, kMaxBitmapBytes});
+    if (size > 0) {
+      s.bitmap.resize(size_t(size));
+      s.readStream(bitmapRuns, 0, s.bitmap.data(), size);
+    }
+  }
+
+  NtfsVolumeDataBuffer& d = s.data;
+  d.VolumeSerialNumber = int64_t(le64(boot + 0x48));
+  d.NumberSectors = totalSectors;
+  d.TotalClusters = totalSectors / sectorsPerCluster;
+  d.BytesPerSector = uint32_t(bytesPerSector);
+  d.BytesPerCluster = uint32_t(clusterSize);
+  d.BytesPerFileRecordSegment = uint32_t(recordSize);
+  d.ClustersPerFileRecordSegment = uint32_t(recordSize / clusterSize);
+  d.MftValidDataLength = s.records * recordSize;
+  d.MftStartLcn = mftLcn;
+  d.Mft2StartLcn = int64_t(le64(boot + 0x38));
+  if (s.mftRuns.size() > 1)
+    std::sort(s.mftRuns.begin(), s.mftRuns.end(),
+              [](const Run& a, const Run& b) { return a.vcn < b.vcn; });
+  return std::unique_ptr<NtfsVolume>(new NtfsVolume(std::move(state)));
+}
+
+bool NtfsVolume::deviceIoControl(uint32_t code, const void* in, uint32_t inSize, void* out,
+                                 uint32_t outSize, uint32_t* bytesReturned, int* error) {
+  State& s = *state_;
+  auto fail = [&](int number) {
+    if (error) *error = number;
+    if (bytesReturned) *bytesReturned = 0;
+    return false;
+  };
+  if (code == FSCTL_GET_NTFS_VOLUME_DATA) {
+    if (!out || outSize < sizeof(NtfsVolumeDataBuffer)) return fail(ERROR_INSUFFICIENT_BUFFER);
+    std::memcpy(out, &s.data, sizeof s.data);
+    if (bytesReturned) *bytesReturned = sizeof s.data;
+    return true;
+  }
+  if (code != FSCTL_GET_NTFS_FILE_RECORD) return fail(ERROR_INVALID_FUNCTION);
+  if (!in || inSize < 8) return fail(ERROR_INVALID_PARAMETER);
+  if (!out || outSize < uint32_t(12 + s.recordSize)) return fail(ERROR_INSUFFICIENT_BUFFER);
+  int64_t wanted;
+  std::memcpy(&wanted, in, 8);
+  if (wanted < 0) wanted = INT64_MAX;
+  const int64_t number = s.inUseAtOrBelow(wanted);
+  if (number < 0) return fail(ERROR_INVALID_PARAMETER);
+  auto* answer = static_cast<uint8_t*>(out);
+  uint8_t* record = answer + 12;
+  std::memcpy(record, s.rawRecord(number), size_t(s.recordSize));
+  // A record whose sectors do not agree is handed out marked as bad, as the file system does.
+  if (std::memcmp(record, "FILE", 4) == 0 && !applyFixups(record, s.recordSize))
+    std::memcpy(record, "BAAD", 4);
+  const uint64_t returned = uint64_t(number);
+  const uint32_t length = uint32_t(s.recordSize);
+  std::memcpy(answer, &returned, 8);
+  std::memcpy(answer + 8, &length, 4);
+  if (bytesReturned) *bytesReturned = 12 + length;
+  return true;
+}
+
+const NtfsVolumeDataBuffer& NtfsVolume::volumeData() const {
+  return state_->data;
+}
+int64_t NtfsVolume::recordCount() const {
+  return state_->records;
+}
+bool NtfsVolume::recordInUse(int64_t number) const {
+  return state_->inUse(number);
+}
+
+bool hasNtfsBootSector(const QString& hostPath) {
+  const int fd = ::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = false;
+  if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+    uint8_t boot[512];
+    ok = ::pread(fd, boot, sizeof boot, 0) == ssize_t(sizeof boot) &&
+         std::memcmp(boot + 3, "NTFS    ", 8) == 0 && boot[510] == 0x55 && boot[511] == 0xAA;
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace platform
