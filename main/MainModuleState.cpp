@@ -4,6 +4,8 @@
 
 MainModuleState::MainModuleState() = default;
 MainModuleState::~MainModuleState() = default;
+MainModuleState::MainModuleState(MainModuleState&&) noexcept = default;
+MainModuleState& MainModuleState::operator=(MainModuleState&&) noexcept = default;
 
 MainModuleState& mainModuleState() {
   static MainModuleState state;

@@ -15,6 +15,8 @@ class TWideStringList;
 struct MainModuleState {
   MainModuleState();
   ~MainModuleState();
+  MainModuleState(MainModuleState&&) noexcept;
+  MainModuleState& operator=(MainModuleState&&) noexcept;  // a fresh state for tests
 
   // Folder every program file is reached from, ending in "\". Written by the main window's
   // FormCreate; read everywhere.

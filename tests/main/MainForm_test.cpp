@@ -1,0 +1,677 @@
+// The main window on the offscreen platform: start-up, first paint, sizes, closing, the close
+// message, the close button during a build, the database list and the deletion.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <memory>
+
+#include "main/DesignControls.h"
+#include "main/Einstellform.h"
+#include "main/HinweisForm.h"
+#include "main/MainForm.h"
+#include "main/MainModuleState.h"
+#include "main/OKBottomDlg.h"
+#include "main/Settings.h"
+#include "platform/Dialogs.h"
+#include "platform/Security.h"
+#include "platform/WinFiles.h"
+#include "search/KvBinHex.h"
+#include "search/SearchModuleState.h"
+#include "search/SuchForm.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+QString setting(const QString& name) {
+  QString value;
+  LeseRegKey(SettingsKey, name, value);
+  return value;
+}
+
+void setSetting(const QString& name, const QString& value) {
+  SchreibeRegKey(SettingsKey, name, value);
+}
+
+void touch(const QString& hostPath, const QByteArray& content = "x") {
+  QFile file(hostPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << hostPath.toStdString();
+  file.write(content);
+}
+
+const QString kCloseQuestion = QStringLiteral("Varnik-PDF wirklich schließen?");
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QFile::remove(qEnvironmentVariable("VARNIK_REGISTRY"));
+    mainModuleState() = MainModuleState();
+    searchModuleState() = SearchModuleState();
+    environment.currentWindowsDirectory = base.windowsPath();
+    environment.programWindowsPath = program.windowsPath("VARNIK_PDF");
+    environment.screenWidth = 1280;
+  }
+  void TearDown() override {
+    suchForm.reset();
+    hinweisForm.reset();
+    einstellform.reset();
+    dialog.reset();
+    mainForm.reset();
+  }
+
+  // The program's windows in their order of creation, as the start routine makes them.
+  void createWindows() {
+    mainForm = std::make_unique<TMainForm_QX_PDF>(environment);
+    dialog = std::make_unique<TOKBottomDlg>();
+    einstellform = std::make_unique<TEinstellform>();
+    hinweisForm = std::make_unique<THinweisForm>();
+    suchForm = std::make_unique<TSuchForm>();
+  }
+  void start() {
+    createWindows();
+    mainForm->FormPaint();
+  }
+  QString databaseFolder() const { return base.hostPath("Datenbank"); }
+  void makeDatabaseFolders() {
+    QDir().mkpath(base.hostPath("Datenbank/Suchwoerterlisten"));
+    QDir().mkpath(base.hostPath("Datenbank/Temp"));
+  }
+  QStringList listEntries() const {
+    QStringList entries;
+    for (int i = 0; i < mainForm->ListBox1->count(); ++i)
+      entries << mainForm->ListBox1->item(i)->text();
+    return entries;
+  }
+  // A later start: the selection value exists, so no first-run defaults are written.
+  void notAFirstRun() { setSetting("Ausgewaehlte_Datenbank", "0"); }
+
+  testing_support::TempFolder base;
+  testing_support::TempFolder program;
+  StartEnvironment environment;
+  platform::DialogScript dialogs;
+  std::unique_ptr<TMainForm_QX_PDF> mainForm;
+  std::unique_ptr<TOKBottomDlg> dialog;
+  std::unique_ptr<TEinstellform> einstellform;
+  std::unique_ptr<THinweisForm> hinweisForm;
+  std::unique_ptr<TSuchForm> suchForm;
+};
+
+TEST_F(MainWindow, FirstRunWritesTheTwelveDefaultsInOrderAndCreatesTheFolders) {
+  createWindows();
+  QFile registry(qEnvironmentVariable("VARNIK_REGISTRY"));
+  ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+  QStringList written;
+  for (const QByteArray& line : registry.readAll().split('\n'))
+    if (line.startsWith('"')) written << QString::fromUtf8(line.trimmed());
+  EXPECT_EQ(written, (QStringList{"\"Ausgewaehlte_Datenbank\"=\"-1\"", "\"Themen-Webseite\"=\"0\"",
+                                  "\"Ausgewaehlte_Webseite\"=\"0\"", "\"Farbe\"=\"$000090FF\"",
+                                  "\"HinweistextFarbe\"=\"clBlack\"", "\"Hoehe\"=\"506\"",
+                                  "\"Weite\"=\"900\"", "\"SHoehe\"=\"500\"", "\"SWeite\"=\"900\"",
+                                  "\"Browser\"=\"standard\"",
+                                  "\"Suchwort_in_Zwischenablage_kopieren\"=\"1\"",
+                                  "\"Kurzhinweis_imViewer_anzeigen\"=\"1\""}));
+  for (const char* folder : {"Datenbank", "Datenbank/Suchwoerterlisten", "Datenbank/Temp"})
+    EXPECT_TRUE(QFileInfo(base.hostPath(folder)).isDir()) << folder;
+  EXPECT_EQ(mainModuleState().BaseFolder, base.windowsPath());
+  EXPECT_EQ(mainModuleState().WebAddressesIniPath,
+            (base.windowsPath() + "Adressen_Webseiten.txt").toLatin1());
+  EXPECT_TRUE(dialogs.shown().isEmpty());
+
+  mainForm->FormPaint();
+  EXPECT_EQ(mainForm->ListBox1->count(), 0);
+  EXPECT_EQ(design::color(mainForm.get()), 37119);
+  EXPECT_EQ(design::color(suchForm->PanelLinks), 37119);
+  EXPECT_EQ(design::color(einstellform.get()), 37119);
+  EXPECT_EQ(design::color(dialog.get()), 37119);
+  EXPECT_EQ(design::fontColor(suchForm->GrossKleinBeachten), platform::clBlack);
+  EXPECT_EQ(mainForm->size(), QSize(900, 506));
+  // The search window's minimum width comes with its own resize rule; its height is stored.
+  EXPECT_EQ(suchForm->height(), 500);
+  EXPECT_EQ(suchForm->ViewerMemo->font().pointSize(), 10);
+  EXPECT_EQ(mainForm->BitBtn2->text(), QString::fromUtf8("Schli&eßen"));
+  EXPECT_EQ(mainForm->windowTitle(),
+            platform::isProcessElevated()
+                ? QStringLiteral("Varnik-PDF - Mit Administratorberechtigung gestartet.")
+                : QString::fromUtf8("  Varnik-PDF -  Die Suchmaschine für PDF-Dokumente."));
+  EXPECT_FALSE(mainModuleState().MainFirstPaintPending);
+  EXPECT_EQ(setting("SchriftsizeTextViewer"), QString());
+}
+
+TEST_F(MainWindow, BaseFolderIsTheCurrentDirectoryWithoutParameters) {
+  start();
+  EXPECT_EQ(mainModuleState().BaseFolder, base.windowsPath());
+  EXPECT_FALSE(QFileInfo::exists(program.hostPath("Datenbank")));
+}
+
+TEST_F(MainWindow, AnyParameterMakesTheProgramFolderTheBaseFolder) {
+  environment.firstParameter = "egal";
+  start();
+  EXPECT_EQ(mainModuleState().BaseFolder, program.windowsPath());
+  EXPECT_TRUE(QFileInfo(program.hostPath("Datenbank/Temp")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(base.hostPath("Datenbank")));
+}
+
+class ScreenWidth : public MainWindow, public ::testing::WithParamInterface<int> {};
+TEST_P(ScreenWidth, MissingWidthsFollowSmallScreens) {
+  notAFirstRun();
+  environment.screenWidth = GetParam();
+  start();
+  const int expected = GetParam() <= 1024 ? GetParam() : 900;
+  EXPECT_EQ(mainModuleState().DefaultWindowWidth, expected);
+  EXPECT_EQ(mainModuleState().MainWindowWidth, expected);
+  EXPECT_EQ(mainModuleState().SearchWindowWidth, expected);
+  EXPECT_EQ(mainForm->width(), expected);
+}
+TEST_P(ScreenWidth, AFirstRunStoresNineHundredWhateverTheScreen) {
+  environment.screenWidth = GetParam();
+  createWindows();
+  EXPECT_EQ(setting("Weite"), "900");
+  EXPECT_EQ(setting("SWeite"), "900");
+}
+INSTANTIATE_TEST_SUITE_P(Widths, ScreenWidth, ::testing::Values(1024, 1025));
+
+struct StoredIndexCase {
+  const char* stored;
+  int selected;
+};
+class StoredIndex : public MainWindow, public ::testing::WithParamInterface<StoredIndexCase> {};
+TEST_P(StoredIndex, SelectsTheStoredOrTheFirstEntry) {
+  makeDatabaseFolders();
+  for (const char* name : {"Akten.dat", "Post.dat", "Rechnungen.dat"})
+    touch(base.hostPath(QString("Datenbank/") + name));
+  setSetting("Ausgewaehlte_Datenbank", GetParam().stored);
+  start();
+  const int row = mainForm->ListBox1->currentRow();
+  EXPECT_EQ(row, GetParam().selected);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(mainModuleState().SelectedDatabaseIndex, row);
+  EXPECT_EQ(mainModuleState().SearchedDatabaseIndex, row);
+  EXPECT_EQ(mainModuleState().SelectedDatabaseName, mainForm->ListBox1->item(row)->text());
+  // The click of the first paint stores the selection.
+  EXPECT_EQ(setting("Ausgewaehlte_Datenbank"), QString::number(row));
+}
+INSTANTIATE_TEST_SUITE_P(Rules, StoredIndex,
+                         ::testing::Values(StoredIndexCase{"2", 2}, StoredIndexCase{"3", 0},
+                                           StoredIndexCase{"-1", 0}, StoredIndexCase{"9", 0},
+                                           StoredIndexCase{"zwei", 0}));
+
+TEST_F(MainWindow, CannotBeMadeSmallerThan700By506) {
+  start();
+  mainForm->show();
+  mainForm->resize(600, 400);
+  EXPECT_EQ(mainForm->size(), QSize(700, 506));
+  mainForm->resize(650, 900);
+  EXPECT_EQ(mainForm->size(), QSize(700, 900));
+  mainForm->resize(1200, 700);
+  EXPECT_EQ(mainForm->size(), QSize(1200, 700));
+  // The separator keeps help and settings at the right edge.
+  EXPECT_EQ(mainForm->SpeedButton2->geometry().right() + 1,
+            mainForm->SpeedButton3->width() + mainForm->ToolButton1->width() +
+                2 * mainForm->SpeedButton1->width());
+  EXPECT_EQ(mainForm->ToolButton1->width(), 1200 - 3 * 42 - mainForm->SpeedButton3->width() + 2);
+}
+
+TEST_F(MainWindow, BadStoredValuesStartWithTheDefaults) {
+  notAFirstRun();
+  for (auto [name, value] :
+       {std::pair{"Hoehe", "hoch"}, std::pair{"Weite", "12px"}, std::pair{"SHoehe", ""},
+        std::pair{"Farbe", "orange"}, std::pair{"HinweistextFarbe", "$zz"},
+        std::pair{"SchriftsizeTextViewer", "gross"},
+        std::pair{"Suchwort_in_Zwischenablage_kopieren", "ja"},
+        std::pair{"Kurzhinweis_imViewer_anzeigen", "nein"}})
+    setSetting(name, value);
+  start();
+  EXPECT_EQ(mainModuleState().MainWindowHeight, 506);
+  EXPECT_EQ(mainModuleState().MainWindowWidth, 900);
+  EXPECT_EQ(mainModuleState().SearchWindowHeight, 500);
+  EXPECT_EQ(design::color(mainForm.get()), 37119);
+  EXPECT_EQ(design::fontColor(mainForm->Label1), platform::clBlack);
+  EXPECT_EQ(suchForm->ViewerMemo->font().pointSize(), 10);
+  EXPECT_TRUE(einstellform->SuchtextInClipbrdCheckBox->isChecked());
+  EXPECT_TRUE(einstellform->KurzhinweisImViewerZeigenCheckBox->isChecked());
+  EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(MainWindow, StoredColoursFontAndSwitchesReachAllWindows) {
+  notAFirstRun();
+  setSetting("Farbe", "clRed");
+  setSetting("HinweistextFarbe", "$00008000");
+  setSetting("SchriftsizeTextViewer", "14");
+  setSetting("Suchwort_in_Zwischenablage_kopieren", "0");
+  setSetting("Kurzhinweis_imViewer_anzeigen", "0");
+  start();
+  for (QWidget* control :
+       {static_cast<QWidget*>(mainForm.get()), static_cast<QWidget*>(mainForm->Panel1),
+        static_cast<QWidget*>(suchForm.get()), static_cast<QWidget*>(suchForm->Panel2),
+        static_cast<QWidget*>(suchForm->PanelUnten), static_cast<QWidget*>(suchForm->ToolBar1),
+        static_cast<QWidget*>(einstellform.get()), static_cast<QWidget*>(dialog.get())})
+    EXPECT_EQ(design::color(control), platform::clRed) << control->objectName().toStdString();
+  for (QWidget* control :
+       {static_cast<QWidget*>(mainForm->GeduldLabel), static_cast<QWidget*>(einstellform->Label5),
+        static_cast<QWidget*>(suchForm->Label8), static_cast<QWidget*>(dialog->Label6)})
+    EXPECT_EQ(design::fontColor(control), 0x008000) << control->objectName().toStdString();
+  EXPECT_EQ(suchForm->ViewerMemo->font().pointSize(), 14);
+  EXPECT_EQ(suchForm->Viewer->font().pointSize(), 14);
+  EXPECT_FALSE(einstellform->SuchtextInClipbrdCheckBox->isChecked());
+  EXPECT_FALSE(einstellform->KurzhinweisImViewerZeigenCheckBox->isChecked());
+  EXPECT_FALSE(suchForm->viewerMemoHintsShown());
+}
+
+TEST_F(MainWindow, WithoutAStoredColourTheWindowsTakeTheHighlightColour) {
+  notAFirstRun();
+  start();
+  EXPECT_EQ(design::color(mainForm.get()), platform::clHighlight);
+  EXPECT_EQ(design::color(suchForm.get()), platform::clHighlight);
+  EXPECT_EQ(design::color(suchForm->Panel2), platform::clHighlight);
+  // The other panels of the search window keep their own colour.
+  EXPECT_NE(design::color(suchForm->PanelLinks), platform::clHighlight);
+  // Closing stores the design colour.
+  dialogs.answer(platform::mrYes);
+  mainForm->close();
+  EXPECT_EQ(setting("Farbe"), "$000090FF");
+}
+
+TEST_F(MainWindow, ADatabaseFolderThatCannotBeCreatedIsReportedAndTheProgramGoesOn) {
+  touch(base.hostPath("Datenbank"));  // a file where the folder belongs
+  start();
+  const QString folder = base.windowsPath();
+  EXPECT_EQ(
+      dialogs.texts(),
+      (QStringList{"Kann das Verzeichnis " + folder + "Datenbank nicht anlegen!",
+                   "Kann das Verzeichnis " + folder + "Datenbank\\Suchwoerterlisten nicht anlegen!",
+                   "Kann das Verzeichnis " + folder + "Datenbank\\Temp nicht anlegen!"}));
+  EXPECT_EQ(dialogs.shown().first().kind, platform::DialogKind::Warning);
+  EXPECT_EQ(mainForm->ListBox1->count(), 0);
+  EXPECT_FALSE(mainModuleState().MainFirstPaintPending);
+}
+
+TEST_F(MainWindow, ClosingStoresTheSettingsAndEmptiesTheTempFolder) {
+  makeDatabaseFolders();
+  touch(base.hostPath("Datenbank/Akten.dat"));
+  touch(base.hostPath("Datenbank/Post.dat"));
+  touch(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"));
+  QDir().mkpath(base.hostPath("Datenbank/Temp/Reste"));
+  touch(base.hostPath("Datenbank/Temp/Reste/a.txt"));
+  notAFirstRun();
+  start();
+  mainForm->ListBox1->setCurrentRow(1);
+  mainForm->resize(1000, 600);
+  suchForm->resize(1100, 620);
+  QFont font = suchForm->ViewerMemo->font();
+  font.setPointSize(13);
+  suchForm->ViewerMemo->setFont(font);
+
+  dialogs.answer(platform::mrYes);
+  EXPECT_TRUE(mainForm->close());
+  EXPECT_EQ(dialogs.texts(), QStringList{kCloseQuestion});
+  EXPECT_EQ(dialogs.shown().first().buttons, unsigned(platform::mbYes | platform::mbNo));
+  EXPECT_EQ(setting("Ausgewaehlte_Datenbank"), "1");
+  EXPECT_EQ(setting("Hoehe"), "600");
+  EXPECT_EQ(setting("Weite"), "1000");
+  EXPECT_EQ(setting("SHoehe"), "620");
+  EXPECT_EQ(setting("SWeite"), "1100");
+  EXPECT_EQ(setting("SchriftsizeTextViewer"), "13");
+  EXPECT_TRUE(QFileInfo(base.hostPath("Datenbank/Temp")).isDir());
+  EXPECT_TRUE(QDir(base.hostPath("Datenbank/Temp"))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                  .isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(base.hostPath("Datenbank/Akten.dat")));
+  EXPECT_FALSE(mainModuleState().TitlePositionsList);
+}
+
+TEST_F(MainWindow, ClosingWhileTheSearchWindowIsMaximizedKeepsItsStoredSize) {
+  notAFirstRun();
+  setSetting("SHoehe", "555");
+  setSetting("SWeite", "1111");
+  start();
+  searchModuleState().SearchWindowMaximized = true;
+  dialogs.answer(platform::mrYes);
+  mainForm->close();
+  EXPECT_EQ(setting("SHoehe"), "555");
+  EXPECT_EQ(setting("SWeite"), "1111");
+  EXPECT_EQ(setting("Hoehe"), QString::number(mainForm->height()));
+}
+
+TEST_F(MainWindow, NoToTheClosingQuestionKeepsEverything) {
+  makeDatabaseFolders();
+  touch(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"));
+  notAFirstRun();
+  start();
+  mainForm->show();
+  dialogs.answer(platform::mrNo);
+  EXPECT_FALSE(mainForm->close());
+  EXPECT_TRUE(mainForm->isVisible());
+  EXPECT_TRUE(QFileInfo::exists(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm")));
+  EXPECT_EQ(setting("Hoehe"), QString());
+}
+
+struct PostedMessage {
+  uint message;
+  uint wParam;
+  bool asksToClose;
+};
+class CloseMessage : public MainWindow, public ::testing::WithParamInterface<PostedMessage> {};
+TEST_P(CloseMessage, OnlyMessage5735WithWParam99Closes) {
+  notAFirstRun();
+  start();
+  mainForm->show();
+  dialogs.answer(platform::mrYes);
+  mainForm->ApplicationEvents1Message(GetParam().message, GetParam().wParam);
+  if (GetParam().asksToClose) {
+    EXPECT_EQ(dialogs.texts(), QStringList{kCloseQuestion});
+    EXPECT_FALSE(mainForm->isVisible());
+    EXPECT_EQ(setting("Hoehe"), QString::number(mainForm->height()));
+  } else {
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(mainForm->isVisible());
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Messages, CloseMessage,
+                         ::testing::Values(PostedMessage{5735, 99, true},
+                                           PostedMessage{5735, 98, false},
+                                           PostedMessage{5735, 0, false},
+                                           PostedMessage{5736, 99, false}));
+
+TEST_F(MainWindow, TheCloseButtonAbortsARunningBuild) {
+  notAFirstRun();
+  start();
+  mainForm->show();
+  mainModuleState().BuildRunning = true;
+  mainForm->BitBtn2Click();
+  EXPECT_TRUE(dialogs.shown().isEmpty());
+  EXPECT_EQ(mainForm->Label1->text(),
+            QStringLiteral("Indizierung wurde abgebrochen! Die Daten werden gespeichert"));
+  EXPECT_TRUE(mainModuleState().AbortRequested);
+  EXPECT_FALSE(mainModuleState().BuildRunning);
+  EXPECT_FALSE(mainForm->BitBtn2->isEnabled());
+  EXPECT_FALSE(mainModuleState().BuildAborted);
+  EXPECT_TRUE(mainForm->isVisible());
+}
+
+TEST_F(MainWindow, TheCloseButtonAbortsUpdatesAndSearchesAndOtherwiseAsks) {
+  notAFirstRun();
+  start();
+  mainForm->show();
+  mainModuleState().UpdateRunning = true;
+  mainModuleState().SearchPending = true;
+  mainForm->BitBtn2->setText("&Abbruch");
+  mainForm->BitBtn2Click();
+  EXPECT_EQ(mainForm->Label1->text(), QStringLiteral("Aktualisierung wurde abgebrochen! "));
+  EXPECT_EQ(mainForm->BitBtn2->text(), QString::fromUtf8("Schli&eßen"));
+  EXPECT_FALSE(mainModuleState().UpdateRunning);
+  EXPECT_FALSE(mainModuleState().SearchPending);
+  EXPECT_TRUE(mainModuleState().AbortRequested);
+  EXPECT_TRUE(dialogs.shown().isEmpty());
+
+  dialogs.answer(platform::mrNo);
+  mainForm->BitBtn2Click();
+  EXPECT_EQ(dialogs.texts(), QStringList{kCloseQuestion});
+  EXPECT_TRUE(mainForm->isVisible());
+}
+
+TEST_F(MainWindow, AReportedBuildEndMakesTheAbortFinalAndEnablesTheButtons) {
+  notAFirstRun();
+  start();
+  mainForm->show();
+  for (QPushButton* button : {mainForm->SuchenBtn, mainForm->NeuErstellenBtn,
+                              mainForm->ErneutIndiziereBtn, mainForm->BitBtn2})
+    button->setEnabled(false);
+  mainForm->Label1->setText("Fertig mit der Indizierung.");
+  mainModuleState().UpdateRunning = true;
+  mainForm->BitBtn2Click();
+  // The update's abort text has replaced the report, so nothing is made final.
+  EXPECT_FALSE(mainModuleState().BuildAborted);
+  mainForm->Label1->setText("Fertig mit der Indizierung.");
+  mainModuleState().SearchPending = true;
+  mainForm->BitBtn2Click();
+  EXPECT_TRUE(mainModuleState().BuildAborted);
+  for (QPushButton* button : {mainForm->SuchenBtn, mainForm->NeuErstellenBtn,
+                              mainForm->ErneutIndiziereBtn, mainForm->BitBtn2})
+    EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+}
+
+TEST_F(MainWindow, ClosingThroughTheTitleBarDuringABuildStillAsksAndStores) {
+  makeDatabaseFolders();
+  touch(base.hostPath("Datenbank/Temp/Teil1.txt"));
+  notAFirstRun();
+  start();
+  mainForm->show();
+  mainModuleState().BuildRunning = true;
+  mainForm->BitBtn2->setText("&Abbruch");
+  dialogs.answer(platform::mrYes);
+  EXPECT_TRUE(mainForm->close());
+  EXPECT_EQ(dialogs.texts(), QStringList{kCloseQuestion});
+  EXPECT_EQ(setting("Weite"), QString::number(mainForm->width()));
+  EXPECT_FALSE(QFileInfo::exists(base.hostPath("Datenbank/Temp/Teil1.txt")));
+}
+
+TEST_F(MainWindow, PatienceAnimationCountsToFiveAndStartsAgain) {
+  start();
+  QStringList shown;
+  for (int tick = 0; tick < 7; ++tick) {
+    mainForm->GedultTimerTimer();
+    shown << mainForm->GeduldLabel->text();
+  }
+  EXPECT_EQ(shown,
+            (QStringList{QString::fromUtf8("°"), QString::fromUtf8("° °"),
+                         QString::fromUtf8("° ° °"), QString::fromUtf8("° ° ° °"),
+                         QString::fromUtf8("° ° ° ° °"), QString(), QString::fromUtf8("°")}));
+  EXPECT_EQ(mainForm->GeduldLabel->x(),
+            mainForm->BitBtn2->x() + mainForm->BitBtn2->width() / 2 - 20);
+  EXPECT_EQ(mainForm->GeduldLabel->y(), mainForm->Label1->y() + 2);
+}
+
+TEST_F(MainWindow, ListsEveryDatFileExceptMhtAndStripsTheEnding) {
+  makeDatabaseFolders();
+  for (const char* name :
+       {"Akten.dat", "Post.DAT", "Alt_mht.dat", "Bericht.data.dat", "Notizen.txt",
+        "Haupt_Dateinamen_Liste_Laufwerk_C.txt", "Akten_UTF8Dokument.txt"})
+    touch(base.hostPath(QString("Datenbank/") + name));
+  QDir().mkpath(base.hostPath("Datenbank/Ordner.dat"));
+  touch(base.hostPath("Datenbank/.Versteckt.dat"));
+  notAFirstRun();
+  start();
+  QStringList entries = listEntries();
+  entries.sort();
+  EXPECT_EQ(entries, (QStringList{".Versteckt", "Akten", "Bericht.data", "Ordner", "Post"}));
+  for (int i = 0; i < mainForm->ListBox1->count(); ++i)
+    EXPECT_TRUE(mainForm->ListBox1->item(i)->data(Qt::UserRole).toBool());
+  EXPECT_EQ(mainForm->ListBox1->currentRow(), 0);
+}
+
+TEST_F(MainWindow, AfterABuildTheNewDatabaseIsSelected) {
+  makeDatabaseFolders();
+  for (const char* name : {"Akten.dat", "Akten2.dat", "Post.dat"})
+    touch(base.hostPath(QString("Datenbank/") + name));
+  notAFirstRun();
+  start();
+  dialog->Edit1->setText("Post");
+  mainForm->LiesNamenDatenbanken();
+  EXPECT_EQ(mainForm->ListBox1->currentItem()->text(), "Post");
+  EXPECT_EQ(mainModuleState().SelectedDatabaseName, "Post");
+  // Several entries contain the name: the last of them stays selected.
+  dialog->Edit1->setText("Akten");
+  mainForm->LiesNamenDatenbanken();
+  QStringList entries = listEntries();
+  EXPECT_EQ(mainForm->ListBox1->currentItem()->text(),
+            entries.indexOf("Akten2") > entries.indexOf("Akten") ? "Akten2" : "Akten");
+  dialog->Edit1->setText("Fehlt");
+  mainForm->LiesNamenDatenbanken();
+  EXPECT_EQ(mainForm->ListBox1->currentRow(), -1);
+}
+
+TEST_F(MainWindow, ReindexModeSelectsTheStoredEntryWithoutAClick) {
+  makeDatabaseFolders();
+  for (const char* name : {"Akten.dat", "Post.dat"})
+    touch(base.hostPath(QString("Datenbank/") + name));
+  notAFirstRun();
+  start();
+  setSetting("Ausgewaehlte_Datenbank", "1");
+  mainModuleState().ReindexMode = true;
+  mainModuleState().SelectedDatabaseName = "vorher";
+  mainForm->LiesNamenDatenbanken();
+  EXPECT_EQ(mainForm->ListBox1->currentRow(), 1);
+  EXPECT_EQ(mainModuleState().SelectedDatabaseName, "vorher");
+}
+
+TEST_F(MainWindow, AClickStoresTheSelectionAndLoadsTheHistoryWithoutDocument) {
+  makeDatabaseFolders();
+  for (const char* name : {"Akten.dat", "Post.dat"})
+    touch(base.hostPath(QString("Datenbank/") + name));
+  notAFirstRun();
+  start();
+  const int postRow = listEntries().indexOf("Post");
+  mainForm->ListBox1->setCurrentRow(1 - postRow);
+  QFile history(
+      base.hostPath("Datenbank/Suchwoerterlisten/Post_Gesamt_OhneDB_Suchwoerterliste.txt"));
+  ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+  history.write(QByteArray("\xFF\xFE", 2) +
+                QByteArray(reinterpret_cast<const char*>(u"Haus\r\nB\u00e4r\r\n"), 22));
+  history.close();
+  suchForm->Label8->setText("UTF8-DB: \"Akten\"");
+  suchForm->Label2->setText("Seite");
+  suchForm->ZeilenAlsListeSortieren->setEnabled(true);
+  searchModuleState().Utf8DocumentShown = true;
+  searchModuleState().BookmarkPosition = 4711;
+  searchModuleState().ViewerPageDrawn = true;
+
+  mainForm->ListBox1->setCurrentRow(postRow);  // as a click on the entry does
+  EXPECT_EQ(mainModuleState().SelectedDatabaseName, "Post");
+  EXPECT_EQ(mainModuleState().SelectedDatabaseIndex, postRow);
+  EXPECT_EQ(setting("Ausgewaehlte_Datenbank"), QString::number(postRow));
+  EXPECT_TRUE(suchForm->Label8->text().isEmpty());
+  EXPECT_TRUE(suchForm->Label2->text().isEmpty());
+  EXPECT_FALSE(suchForm->ZeilenAlsListeSortieren->isEnabled());
+  EXPECT_FALSE(searchModuleState().Utf8DocumentShown);
+  EXPECT_FALSE(searchModuleState().ViewerPageDrawn);
+  EXPECT_EQ(searchModuleState().BookmarkPosition, 0);
+  ASSERT_EQ(suchForm->TntListBox2->count(), 2);
+  EXPECT_EQ(suchForm->TntListBox2->item(1)->text(), QString::fromUtf8("Bär"));
+  EXPECT_EQ(design::color(suchForm->TntListBox2), platform::clGray);
+
+  mainForm->ListBox1->setCurrentRow(1 - postRow);
+  EXPECT_EQ(suchForm->TntListBox2->count(), 0);
+}
+
+TEST_F(MainWindow, TheRightButtonOpensTheMenuOnlyOverAFilledList) {
+  makeDatabaseFolders();
+  notAFirstRun();
+  start();
+  mainForm->show();
+  QTest::mouseClick(mainForm->ListBox1->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+  EXPECT_FALSE(mainForm->PopupMenu1->isVisible());
+
+  touch(base.hostPath("Datenbank/Akten.dat"));
+  touch(base.hostPath("Datenbank/Post.dat"));
+  mainForm->LiesNamenDatenbanken();
+  mainForm->ListBox1->setCurrentRow(0);
+  const QPoint overSecond =
+      mainForm->ListBox1->visualItemRect(mainForm->ListBox1->item(1)).center();
+  QTest::mouseClick(mainForm->ListBox1->viewport(), Qt::RightButton, {}, overSecond);
+  EXPECT_TRUE(mainForm->PopupMenu1->isVisible());
+  EXPECT_EQ(mainForm->PopupMenu1->pos(),
+            mainForm->ListBox1->viewport()->mapToGlobal(overSecond) + QPoint(10, 10));
+  EXPECT_EQ(mainForm->ListBox1->currentRow(), 0);  // the selection stays
+  mainForm->PopupMenu1->hide();
+}
+
+class Deletion : public MainWindow {
+ protected:
+  QStringList allFiles(const QString& name) {
+    return {"Datenbank/" + name + ".log",
+            "Datenbank/" + name + ".dat",
+            "Datenbank/" + name + "_AnsiDokument.txt",
+            "Datenbank/" + name + "_UTF8Dokument.txt",
+            "Datenbank/" + name + "_UnicodeDokument.txt",
+            "Datenbank/" + name + "_Ansi_TitelPositionen.txt",
+            "Datenbank/" + name + "_Utf8_TitelPositionen.txt",
+            "Datenbank/" + name + "_Unicode_TitelPositionen.txt",
+            "Datenbank/" + name + "_Phrasen_Woerter_AnsiListe.txt",
+            "Datenbank/" + name + "_Phrasen_Woerter_UnicodeListe.txt",
+            "Datenbank/" + name + "_Phrasen_Woerter_Utf8Liste.txt",
+            "Datenbank/Suchwoerterlisten/" + name + "_Ansi_Suchwoerterliste.txt",
+            "Datenbank/Suchwoerterlisten/" + name + "_Utf8_Suchwoerterliste.txt",
+            "Datenbank/Suchwoerterlisten/" + name + "_Unicode_Suchwoerterliste.txt",
+            "Datenbank/Suchwoerterlisten/" + name + "_Gesamt_OhneDB_Suchwoerterliste.txt"};
+  }
+  void SetUp() override {
+    MainWindow::SetUp();
+    makeDatabaseFolders();
+    for (const QString& file : allFiles("Akten") + allFiles("Post")) touch(base.hostPath(file));
+    // What the deletion leaves: the drive list, pieces in Temp, a file of a similar name.
+    for (const char* other : {"Datenbank/Haupt_Dateinamen_Liste_Laufwerk_C.txt",
+                              "Datenbank/Temp/Akten_Teil1.txt", "Datenbank/Akten_alt.txt"})
+      touch(base.hostPath(other));
+    notAFirstRun();
+    start();
+  }
+  void selectEntry(const QString& name) {
+    mainForm->ListBox1->setCurrentRow(listEntries().indexOf(name));
+  }
+  void answerDeletion(int answer) {
+    dialogs.clear();
+    dialogs.answer(answer);
+    mainForm->Datenbankloeschen1->trigger();
+  }
+};
+
+TEST_F(Deletion, YesDeletesTheFifteenFilesOfTheSelectedDatabase) {
+  selectEntry("Post");
+  setSetting("Ausgewaehlte_Datenbank", "1");
+  answerDeletion(platform::mrYes);
+  EXPECT_EQ(dialogs.texts(),
+            QStringList{QString::fromUtf8("Möchten Sie die Datenbank \"Post\" wirklich löschen?")});
+  EXPECT_EQ(dialogs.shown().first().kind, platform::DialogKind::Confirmation);
+  EXPECT_EQ(dialogs.shown().first().buttons, unsigned(platform::mbYes | platform::mbNo));
+  EXPECT_EQ(mainModuleState().CurrentDatabaseName, "Post");
+  for (const QString& file : allFiles("Post"))
+    EXPECT_FALSE(QFileInfo::exists(base.hostPath(file))) << file.toStdString();
+  for (const QString& file : allFiles("Akten"))
+    EXPECT_TRUE(QFileInfo::exists(base.hostPath(file))) << file.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(base.hostPath("Datenbank/Haupt_Dateinamen_Liste_Laufwerk_C.txt")));
+  EXPECT_TRUE(QFileInfo::exists(base.hostPath("Datenbank/Temp/Akten_Teil1.txt")));
+  EXPECT_EQ(listEntries(), QStringList{"Akten"});
+  EXPECT_EQ(mainForm->ListBox1->currentRow(), 0);
+  // Selected without a click: the stored selection stays until the next click.
+  EXPECT_EQ(setting("Ausgewaehlte_Datenbank"), "1");
+}
+
+TEST_F(Deletion, NoDeletesNothingButListsAgainAndSelectsTheFirstEntry) {
+  selectEntry("Post");
+  suchForm->Label8->setText("bleibt");
+  answerDeletion(platform::mrNo);
+  EXPECT_EQ(dialogs.shown().size(), 1);
+  for (const QString& file : allFiles("Akten") + allFiles("Post"))
+    EXPECT_TRUE(QFileInfo::exists(base.hostPath(file))) << file.toStdString();
+  EXPECT_EQ(listEntries().size(), 2);
+  EXPECT_EQ(mainForm->ListBox1->currentRow(), 0);
+  EXPECT_EQ(suchForm->Label8->text(), "bleibt");
+}
+
+TEST_F(Deletion, ADatabaseWithOnlySomeFilesLosesThoseAndNothingIsReported) {
+  touch(base.hostPath("Datenbank/Kurz.dat"));
+  touch(base.hostPath("Datenbank/Kurz_UTF8Dokument.txt"));
+  mainForm->LiesNamenDatenbanken();
+  selectEntry("Kurz");
+  suchForm->Label8->setText("UTF8-DB: \"Kurz\"");
+  suchForm->ZeilenAlsListeSortieren->setEnabled(true);
+  answerDeletion(platform::mrYes);
+  EXPECT_EQ(dialogs.shown().size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(base.hostPath("Datenbank/Kurz.dat")));
+  EXPECT_FALSE(QFileInfo::exists(base.hostPath("Datenbank/Kurz_UTF8Dokument.txt")));
+  EXPECT_TRUE(suchForm->Label8->text().isEmpty());
+  EXPECT_FALSE(suchForm->ZeilenAlsListeSortieren->isEnabled());
+  EXPECT_FALSE(listEntries().contains("Kurz"));
+}
+
+TEST_F(Deletion, WithoutASelectedEntryNothingIsAskedOrDeleted) {
+  mainForm->ListBox1->setCurrentRow(-1);
+  answerDeletion(platform::mrYes);
+  EXPECT_TRUE(dialogs.shown().isEmpty());
+  for (const QString& file : allFiles("Akten") + allFiles("Post"))
+    EXPECT_TRUE(QFileInfo::exists(base.hostPath(file))) << file.toStdString();
+}
+
+}  // namespace
