@@ -1,6 +1,7 @@
 #include "main/Utf8Lenient.h"
 
 #include "platform/CodePage.h"
+#include "platform/UnicodeUnit.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -12,6 +13,41 @@ inline bool isContinuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
 
+// Decodes the sequence that starts with the byte s[i] >= 80 and advances i; returns false when
+// the input ends with it.
+inline bool decodeHigh(const unsigned char* s, qsizetype count, qsizetype& i, char16_t*& out) {
+  const unsigned char b = s[i];
+  if (i + 1 >= count) {  // a high byte at the very end stands for itself
+    *out++ = b;
+    return false;
+  }
+  const unsigned char second = s[i + 1];
+  if (!isContinuation(second)) {
+    *out++ = b;
+    i += 1;
+    return true;
+  }
+  if (!(b & 0x20)) {  // 80-9F and C0-DF: two bytes
+    *out++ = static_cast<char16_t>(((b & 0x1F) << 6) | (second & 0x3F));
+    i += 2;
+    return true;
+  }
+  // A0-BF and E0-FF: three bytes
+  if (i + 2 >= count) {
+    *out++ = b;  // the continuation byte before the end is dropped
+    return false;
+  }
+  const unsigned char third = s[i + 2];
+  if (!isContinuation(third)) {
+    *out++ = b;  // the second byte is dropped, decoding goes on at the third
+    i += 2;
+    return true;
+  }
+  *out++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F));
+  i += 3;
+  return true;
+}
+
 }  // namespace
 
 qsizetype Utf8ToUnicodeLenient(char16_t* dest, qsizetype room, const char* source,
@@ -19,55 +55,47 @@ qsizetype Utf8ToUnicodeLenient(char16_t* dest, qsizetype room, const char* sourc
   if (!source || !dest || room < 1) return 0;
   const auto* s = reinterpret_cast<const unsigned char*>(source);
   char16_t* out = dest;
-  char16_t* const last = dest + (room - 1);  // one unit stays for the terminator
   qsizetype i = 0;
-  while (i < count && out < last) {
+  bool ended = false;  // the input ended inside a sequence
+  if (room - 1 >= count) {
+    // The room cannot run out (never more units than bytes), so no unit needs a room check.
 #ifdef __SSE2__
-    // Plain ASCII, sixteen bytes at a time, while both input and room last.
-    while (i + 16 <= count && last - out >= 16) {
+    // Sixteen bytes at a time: widen them all, keep as many as are ASCII. The stores stay
+    // inside the room because out never runs ahead of i.
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= count) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      if (_mm_movemask_epi8(x) != 0) break;
-      const __m128i zero = _mm_setzero_si128();
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(x, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(x, zero));
-      out += 16;
-      i += 16;
-    }
-    if (i >= count || out >= last) break;
-#endif
-    const unsigned char b = s[i];
-    if (b < 0x80) {
-      *out++ = b;
-      ++i;
-      continue;
-    }
-    if (i + 1 >= count) {  // a high byte at the very end stands for itself
-      *out++ = b;
-      break;
-    }
-    const unsigned char second = s[i + 1];
-    if (b & 0x20) {  // A0-BF and E0-FF: three bytes
-      if (!isContinuation(second)) {
-        *out++ = b;
-        i += 1;
-      } else if (i + 2 >= count) {
-        *out++ = b;  // the continuation byte before the end is dropped
-        break;
-      } else if (!isContinuation(s[i + 2])) {
-        *out++ = b;  // the second byte is dropped, decoding goes on at the third
-        i += 2;
-      } else {
-        *out++ =
-            static_cast<char16_t>(((b & 0x0F) << 12) | ((second & 0x3F) << 6) | (s[i + 2] & 0x3F));
-        i += 3;
+      const unsigned mask = unsigned(_mm_movemask_epi8(x));
+      if (mask == 0) {
+        i += 16;
+        out += 16;
+        continue;
       }
-    } else {  // 80-9F and C0-DF: two bytes
-      if (!isContinuation(second)) {
-        *out++ = b;
-        i += 1;
-      } else {
-        *out++ = static_cast<char16_t>(((b & 0x1F) << 6) | (second & 0x3F));
-        i += 2;
+      const int ascii = __builtin_ctz(mask);
+      i += ascii;
+      out += ascii;
+      if (!decodeHigh(s, count, i, out)) {
+        ended = true;
+        break;
+      }
+    }
+#endif
+    while (!ended && i < count) {
+      if (s[i] < 0x80) {
+        *out++ = s[i++];
+      } else if (!decodeHigh(s, count, i, out)) {
+        break;
+      }
+    }
+  } else {
+    char16_t* const last = dest + (room - 1);  // one unit stays for the terminator
+    while (i < count && out < last) {
+      if (s[i] < 0x80) {
+        *out++ = s[i++];
+      } else if (!decodeHigh(s, count, i, out)) {
+        break;
       }
     }
   }
@@ -78,7 +106,7 @@ qsizetype Utf8ToUnicodeLenient(char16_t* dest, qsizetype room, const char* sourc
 QString Utf8DecodeLenient(QByteArrayView bytes) {
   if (bytes.isEmpty()) return QString();
   // Never more units than bytes, so one unit per byte and the terminator always suffice.
-  QString result(bytes.size() + 1, Qt::Uninitialized);
+  QString result = platform::uninitializedText(bytes.size() + 1);
   const qsizetype written = Utf8ToUnicodeLenient(reinterpret_cast<char16_t*>(result.data()),
                                                  result.size(), bytes.data(), bytes.size());
   result.truncate(written - 1);

@@ -1,5 +1,8 @@
 #include "platform/UnicodeUnit.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -14,17 +17,28 @@ qsizetype encodeUtf8Units(const char16_t* units, qsizetype count, char* out,
   qsizetype i = 0;
   while (i < count) {
 #ifdef __SSE2__
-    // Runs of ASCII are the bulk of every text: eight units at a time.
-    while (i + 8 <= count) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+    // Runs of ASCII are the bulk of every text: eight units at a time. All eight are packed
+    // and stored, as many as are ASCII are kept (out stays within 3 * count since i + 8 <= count).
+    {
       const __m128i zero = _mm_setzero_si128();
-      const __m128i high = _mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF80)));
-      int bad = _mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) ^ 0xFFFF;
-      if (zeroAsThreeBytes) bad |= _mm_movemask_epi8(_mm_cmpeq_epi16(x, zero));
-      if (bad) break;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(x, x));
-      out += 8;
-      i += 8;
+      const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+      while (i + 8 <= count) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        unsigned bad =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(x, highBits), zero))) ^
+            0xFFFFu;
+        if (zeroAsThreeBytes) bad |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x, zero)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(x, x));
+        if (bad == 0) {
+          out += 8;
+          i += 8;
+          continue;
+        }
+        const int ascii = __builtin_ctz(bad) / 2;
+        out += ascii;
+        i += ascii;
+        break;
+      }
     }
     if (i >= count) break;
 #endif
@@ -43,6 +57,20 @@ qsizetype encodeUtf8Units(const char16_t* units, qsizetype count, char* out,
   return out - start;
 }
 
+QString uninitializedText(qsizetype count) {
+  QString text(count, Qt::Uninitialized);
+  constexpr uintptr_t HugePage = 2 * 1024 * 1024;
+  const qsizetype bytes = count * qsizetype(sizeof(char16_t));
+  if (bytes >= qsizetype(4 * HugePage)) {
+    const auto begin = reinterpret_cast<uintptr_t>(text.data());
+    const uintptr_t first = (begin + HugePage - 1) & ~(HugePage - 1);
+    const uintptr_t end = (begin + uintptr_t(bytes)) & ~(HugePage - 1);
+    // Only advice: where the system offers no huge pages nothing changes.
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  }
+  return text;
+}
+
 QByteArray Utf8Encode(QStringView text) {
   QByteArray result;
   if (text.isEmpty()) return result;
@@ -56,10 +84,9 @@ QByteArray Utf8Encode(QStringView text) {
 QString Utf8Decode(QByteArrayView bytes) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const qsizetype n = bytes.size();
-  QString result;
-  if (n == 0) return result;
+  if (n == 0) return QString();
   // At most one unit per byte (a four-byte sequence gives two units).
-  result.resize(n);
+  QString result = uninitializedText(n);
   char16_t* out = reinterpret_cast<char16_t*>(result.data());
   char16_t* const begin = out;
   qsizetype i = 0;

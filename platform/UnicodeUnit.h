@@ -21,4 +21,9 @@ QString Utf8Decode(QByteArrayView bytes);
 // zeroAsThreeBytes selects the text-file writer's form of U+0000 (E0 80 80) instead of 00.
 qsizetype encodeUtf8Units(const char16_t* units, qsizetype count, char* out, bool zeroAsThreeBytes);
 
+// A text of count uninitialised units. A large one asks for its memory in huge pages, so that
+// filling it costs a few page faults instead of one per 4 KB (the lenient decoder of a whole
+// document text fills hundreds of megabytes at once).
+QString uninitializedText(qsizetype count);
+
 }  // namespace platform

@@ -1,0 +1,79 @@
+// TMachPause waits while messages keep flowing, and nested waits end together.
+#include "common/MachPause.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+TEST(MachPause, PauseForSetsTheIntervalAndWaitsThatLong) {
+  TMachPause pause;
+  pause.setInterval(1000);
+  QElapsedTimer clock;
+  clock.start();
+  pause.PauseFor(100);
+  const qint64 waited = clock.elapsed();
+  EXPECT_EQ(pause.Interval(), 100);
+  EXPECT_GE(waited, 90);
+  EXPECT_LT(waited, 600);
+}
+
+TEST(MachPause, MessagesAreHandledDuringTheWait) {
+  TMachPause pause;
+  pause.setInterval(200);
+  int ticks = 0;
+  QTimer other;
+  other.setInterval(20);
+  QObject::connect(&other, &QTimer::timeout, [&ticks] { ++ticks; });
+  other.start();
+  pause.Pause();
+  EXPECT_GE(ticks, 3);
+}
+
+// A handler that runs during a wait and waits itself: both waits end at the next timer event.
+TEST(MachPause, NestedWaitEndsBothAtTheNextTimerEvent) {
+  TMachPause pause;
+  pause.setInterval(300);
+  QElapsedTimer clock;
+  qint64 innerStart = -1, innerEnd = -1;
+  QTimer::singleShot(50, [&] {
+    innerStart = clock.elapsed();
+    pause.Pause();
+    innerEnd = clock.elapsed();
+  });
+  clock.start();
+  pause.Pause();
+  const qint64 outerEnd = clock.elapsed();
+  ASSERT_GE(innerStart, 0) << "the handler did not run during the wait";
+  ASSERT_GE(innerEnd, 0);
+  // The timer was not restarted by the inner wait: it fires 300 ms after the outer start.
+  EXPECT_GE(innerEnd, 280);
+  EXPECT_LT(innerEnd, 300 + 250);
+  EXPECT_LT(outerEnd - innerEnd, 50);
+}
+
+TEST(MachPause, IntervalZeroReturnsAtOnce) {
+  TMachPause pause;
+  QElapsedTimer clock;
+  clock.start();
+  pause.PauseFor(0);
+  EXPECT_EQ(pause.Interval(), 0);
+  pause.PauseFor(-5);
+  EXPECT_EQ(pause.Interval(), 0);
+  EXPECT_LT(clock.elapsed(), 100);
+}
+
+TEST(MachPause, TimerIsIdleOutsideAWait) {
+  TMachPause pause;
+  pause.setInterval(20);
+  pause.Pause();
+  // A stray timer event after the wait would leave done set and end the next wait at once.
+  QElapsedTimer idle;
+  idle.start();
+  while (idle.elapsed() < 60) QCoreApplication::processEvents();
+  QElapsedTimer clock;
+  clock.start();
+  pause.Pause();
+  EXPECT_GE(clock.elapsed(), 15);
+}
