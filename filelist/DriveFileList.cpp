@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace filelist {
@@ -46,8 +47,18 @@ qsizetype FolderPartLength(const QString& path) {
   return 0;
 }
 
-SortedPathList::SortedPathList(const TFileIDs& records) : records_(records), collator_(QLocale()) {
+SortedPathList::SortedPathList(const TFileIDs& records)
+    : records_(records), collator_(QLocale::system()) {
   collator_.setCaseSensitivity(Qt::CaseInsensitive);
+  plainOrder_ = QLocale::system().language() == QLocale::C;
+}
+
+int SortedPathList::compareKeys(uint32_t a, uint32_t b) const {
+  if (!plainOrder_) return keys_[a].compare(keys_[b]);
+  const QByteArray& x = plainKeys_[a];
+  const QByteArray& y = plainKeys_[b];
+  const int c = std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
+  return c != 0 ? c : (x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0);
 }
 
 QString SortedPathList::pathOf(const Entry& entry) const {
@@ -59,7 +70,11 @@ bool SortedPathList::offer(QChar driveLetter, int index) {
   if (path.isEmpty()) return false;
   // The sort key stands for the locale comparison, so sorting costs one key per path
   // instead of a locale comparison per pair.
-  keys_.push_back(collator_.sortKey(path));
+  // UTF-8 of the folded path orders by code point, as the C locale's comparison does.
+  if (plainOrder_)
+    plainKeys_.push_back(path.toCaseFolded().toUtf8());
+  else
+    keys_.push_back(collator_.sortKey(path));
   entries_.push_back({index, driveLetter});
   return true;
 }
@@ -69,14 +84,14 @@ int64_t SortedPathList::finish() {
   std::iota(order_.begin(), order_.end(), 0u);
   // Equal paths keep the order they were offered in, so the first offered stays.
   std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
-    const int c = keys_[a].compare(keys_[b]);
+    const int c = compareKeys(a, b);
     return c != 0 ? c < 0 : a < b;
   });
-  const auto last = std::unique(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
-    return keys_[a].compare(keys_[b]) == 0;
-  });
+  const auto last = std::unique(order_.begin(), order_.end(),
+                                [this](uint32_t a, uint32_t b) { return compareKeys(a, b) == 0; });
   order_.erase(last, order_.end());
   std::vector<QCollatorSortKey>().swap(keys_);
+  std::vector<QByteArray>().swap(plainKeys_);
   return int64_t(order_.size());
 }
 

@@ -45,11 +45,16 @@ class SortedPathList {
     QChar letter;
   };
   QString pathOf(const Entry& entry) const;
+  int compareKeys(uint32_t a, uint32_t b) const;
 
   const TFileIDs& records_;
   QCollator collator_;
   std::vector<Entry> entries_;
+  // The C locale compares without regard to case but not by the locale's order; its keys are
+  // the case-folded paths, the keys of every other locale are the collator's.
+  bool plainOrder_ = false;
   std::vector<QCollatorSortKey> keys_;
+  std::vector<QByteArray> plainKeys_;
   std::vector<uint32_t> order_;
 };
 

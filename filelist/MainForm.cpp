@@ -17,10 +17,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
 #include "platform/ElevatedFile.h"
-#if __has_include("platform/Security.h")
 #include "platform/Security.h"
-#define KORIDEX_HAVE_SECURITY 1
-#endif
 
 namespace {
 
@@ -42,11 +39,7 @@ KoridexSurroundings KoridexSurroundings::ofProcess() {
   KoridexSurroundings s;
   s.arguments = QCoreApplication::arguments().mid(1);
   s.executableFolder = QCoreApplication::applicationDirPath();
-#ifdef KORIDEX_HAVE_SECURITY
   s.isUserAdmin = [] { return platform::isProcessElevated(); };
-#else
-  s.isUserAdmin = [] { return false; };
-#endif
   s.terminate = [] { QCoreApplication::quit(); };
   return s;
 }
@@ -164,6 +157,7 @@ void TMainForm::BuildAndWriteFileList() {
   const int count = records_->Count();
   const int stepEvery = std::max(count / 56, 1);
   int counter = 0;
+  progressSteps_ = 0;
   for (int i = 0; i < count; ++i) {
     if (++counter >= stepEvery) {
       QProgressBar* bar = frm_Progress->progress;
@@ -171,6 +165,7 @@ void TMainForm::BuildAndWriteFileList() {
       showStatus(paths->offeredCount(), false);
       MachPause1->PauseFor(1);
       counter = 0;
+      ++progressSteps_;
     }
     paths->offer(letter, i);
   }

@@ -48,6 +48,8 @@ class TMainForm : public QWidget {
   // True when FormCreate found no administrator rights: the window is never shown.
   bool refused() const { return refused_; }
   const MainpModuleState& moduleState() const { return state_; }
+  // How many progress steps the last list building made (about 56).
+  int progressSteps() const { return progressSteps_; }
 
   QLabel* Label1;
   QStatusBar* sb;
@@ -73,6 +75,7 @@ class TMainForm : public QWidget {
   MainpModuleState state_;
   bool firstPaintPending_ = true;
   bool refused_ = false;
+  int progressSteps_ = 0;
   std::unique_ptr<filelist::TNTFSVolume> volume_;
   std::unique_ptr<filelist::TFileIDs> records_;
 };

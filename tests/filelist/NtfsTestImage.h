@@ -150,3 +150,57 @@ inline QStringList standardTreeListed(const QString& letter) {
 }
 
 }  // namespace ntfs_test
+
+namespace ntfs_test {
+
+// The lines of a drive file list: UTF-8 in which every UTF-16 unit is encoded by itself,
+// CR LF after every line. Fails (empty list and ok false) on anything else.
+inline QStringList listLines(const QByteArray& bytes, bool* ok) {
+  *ok = bytes.isEmpty() || bytes.endsWith("\r\n");
+  QStringList lines;
+  QString line;
+  for (qsizetype i = 0; i < bytes.size();) {
+    const auto b = uchar(bytes[i]);
+    char16_t unit;
+    int length;
+    if (b < 0x80)
+      unit = b, length = 1;
+    else if ((b & 0xE0) == 0xC0 && i + 1 < bytes.size())
+      unit = char16_t(((b & 0x1F) << 6) | (uchar(bytes[i + 1]) & 0x3F)), length = 2;
+    else if ((b & 0xF0) == 0xE0 && i + 2 < bytes.size())
+      unit = char16_t(((b & 0x0F) << 12) | ((uchar(bytes[i + 1]) & 0x3F) << 6) |
+                      (uchar(bytes[i + 2]) & 0x3F)),
+      length = 3;
+    else {
+      *ok = false;
+      return {};
+    }
+    i += length;
+    if (unit == '\r' && i < bytes.size() && bytes[i] == '\n') {
+      lines << line;
+      line.clear();
+      ++i;
+    } else {
+      line += QChar(unit);
+    }
+  }
+  if (!line.isEmpty()) *ok = false;
+  return lines;
+}
+
+// The full paths behind the lines: a same-folder line takes the folder of the path before.
+inline QStringList expandLines(const QStringList& lines) {
+  QStringList paths;
+  for (const QString& line : lines) {
+    if (line.startsWith("\" ") && !paths.isEmpty()) {
+      const QString& previous = paths.last();
+      const qsizetype cut = std::max(previous.lastIndexOf('\\'), previous.lastIndexOf(':')) + 1;
+      paths << previous.left(cut) + line.mid(2);
+    } else {
+      paths << line;
+    }
+  }
+  return paths;
+}
+
+}  // namespace ntfs_test

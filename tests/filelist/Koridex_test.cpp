@@ -1,0 +1,325 @@
+// The builder program on real NTFS images: the list it writes beside itself (order, same-
+// folder lines, filter, encoding), its arguments, the administrator test, a list that
+// cannot be created, and the ownership of a list written by an elevated run.
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "filelist/DriveFileList.h"
+#include "filelist/MainForm.h"
+#include "filelist/ProgressForm.h"
+#include "platform/ClassLib.h"
+#include "platform/Dialogs.h"
+#include "platform/DriveMap.h"
+#include "tests/filelist/NtfsTestImage.h"
+
+namespace {
+
+struct Images {
+  QTemporaryDir dir;
+  QString standard, records4k, empty, many, plain;
+  QString error;
+  int manyFiles = 5800;
+};
+Images* images = nullptr;
+
+const char kAdminMessage[] =
+    "Starten Sie das Programm mit Adminrechten! Rechte Maustaste und im Menü auf \"Als "
+    "Administrator ausführen\" klicken.";
+
+// A program folder of its own: Koridex, its Datenbank folder and a drive map.
+struct ProgramFolder {
+  QTemporaryDir dir;
+  QString program;
+  QString mapFile;
+  explicit ProgramFolder(bool withDatabaseFolder = true) {
+    program = dir.path() + "/Koridex";
+    QFile::copy(VARNIK_BIN_DIR "/Koridex", program);
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                  QFile::ExeOther);
+    if (withDatabaseFolder) QDir(dir.path()).mkdir("Datenbank");
+    mapFile = dir.path() + "/Laufwerke.txt";
+  }
+  void mapDrive(const QString& letter, const QString& folder, const QString& device) {
+    QFile file(mapFile);
+    file.open(QIODevice::Append);
+    file.write((letter + ": " + folder + " | " + device + "\n").toUtf8());
+  }
+  QString listPath(const QString& letter) const {
+    return dir.path() + "/Datenbank/Haupt_Dateinamen_Liste_Laufwerk_" + letter + ".txt";
+  }
+  QProcessEnvironment environment(
+      const QProcessEnvironment& base = QProcessEnvironment::systemEnvironment()) const {
+    QProcessEnvironment env = base;
+    env.insert("VARNIK_DRIVE_MAP", mapFile);
+    env.insert("VARNIK_REGISTRY", dir.path() + "/HKCU.reg");
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    if (!env.contains("DISPLAY") || env.value("QT_QPA_PLATFORM") != "xcb")
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+  }
+  // Runs the program to its end; false when it did not end by itself within the time.
+  bool run(const QStringList& arguments, int* exitCode = nullptr,
+           const QProcessEnvironment& env = QProcessEnvironment(), int timeoutMs = 60000) {
+    QProcess process;
+    process.setProcessEnvironment(env.isEmpty() ? environment() : env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) return false;
+    if (!process.waitForFinished(timeoutMs)) {
+      process.kill();
+      process.waitForFinished(5000);
+      return false;
+    }
+    if (exitCode) *exitCode = process.exitCode();
+    return process.exitStatus() == QProcess::NormalExit;
+  }
+};
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The checks every written list must pass: its encoding and line ends, the order of the
+// user's locale without regard to case, no two paths equal in that order, same-folder lines
+// exactly where the folder part repeats, and nothing under ":\$".
+QStringList checkedPaths(const QByteArray& bytes) {
+  bool ok = false;
+  const QStringList lines = ntfs_test::listLines(bytes, &ok);
+  EXPECT_TRUE(ok) << "not a list of CR LF lines";
+  const QStringList paths = ntfs_test::expandLines(lines);
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    EXPECT_FALSE(paths[i].contains(":\\$")) << paths[i].toStdString();
+    if (i == 0) {
+      EXPECT_FALSE(lines[i].startsWith("\" "));
+      continue;
+    }
+    EXPECT_LT(platform::compareTextIgnoreCase(paths[i - 1], paths[i]), 0)
+        << paths[i - 1].toStdString() << " / " << paths[i].toStdString();
+    const qsizetype a = filelist::FolderPartLength(paths[i - 1]),
+                    b = filelist::FolderPartLength(paths[i]);
+    const bool sameFolder = a == b && paths[i - 1].left(a) == paths[i].left(b);
+    EXPECT_EQ(lines[i].startsWith("\" "), sameFolder) << lines[i].toStdString();
+  }
+  return paths;
+}
+
+class Koridex : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    images = new Images;
+    const QString d = images->dir.path();
+    QString& error = images->error;
+    images->standard = d + "/standard.img";
+    images->records4k = d + "/records4k.img";
+    images->empty = d + "/empty.img";
+    images->many = d + "/many.img";
+    images->plain = d + "/plain.img";
+    ntfs_test::writeFile(images->plain, QByteArray(1 << 20, 'x'));
+    const bool ok =
+        ntfs_test::makeImage(images->standard, 48, 512, 4096, &error) &&
+        ntfs_test::fillImage(images->standard, d + "/m1", ntfs_test::fillStandardTree, &error) &&
+        ntfs_test::makeImage(images->records4k, 48, 4096, 4096, &error) &&
+        ntfs_test::fillImage(images->records4k, d + "/m2", ntfs_test::fillStandardTree, &error) &&
+        ntfs_test::makeImage(images->empty, 16, 512, 4096, &error) &&
+        ntfs_test::makeImage(images->many, 64, 512, 4096, &error) &&
+        ntfs_test::fillImage(
+            images->many, d + "/m3",
+            [](const QString& root) {
+              for (int i = 0; i < images->manyFiles; ++i)
+                ntfs_test::writeFile(root + QString("/f%1/datei%2.pdf").arg(i / 100).arg(i), {});
+            },
+            &error);
+    if (ok)
+      error.clear();
+    else if (error.isEmpty())
+      error = "image preparation failed";
+  }
+  static void TearDownTestSuite() {
+    delete images;
+    images = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(images->error.isEmpty()) << images->error.toStdString(); }
+};
+
+TEST_F(Koridex, WritesTheSortedListOfTheDriveAndEndsItself) {
+  ProgramFolder folder;
+  folder.mapDrive("E", images->dir.path() + "/m1", images->standard);
+  int exitCode = -1;
+  ASSERT_TRUE(folder.run({"open", "E"}, &exitCode)) << "Koridex did not end by itself";
+  EXPECT_EQ(exitCode, 0);
+  const QByteArray bytes = readAll(folder.listPath("E"));
+  // Root files: the first line in full, the next ones of that folder as same-folder lines.
+  EXPECT_TRUE(bytes.startsWith("E:\\a.pdf\r\n\" b.pdf\r\n\" big.bin\r\n"))
+      << bytes.left(80).toStdString();
+  // Names outside 1252 arrive as UTF-8, a character above U+FFFF as its two halves.
+  EXPECT_TRUE(
+      bytes.contains("E:\\\xC3\x9C"
+                     "bersicht\\"))
+      << bytes.toStdString();
+  EXPECT_TRUE(
+      bytes.contains("Stra\xC3\x9F"
+                     "e.pdf\r\n"));
+  EXPECT_TRUE(bytes.contains("\xED\xA0\xBD\xED\xB8\x80.pdf\r\n"));
+  // Equal but for case: the lower record stays; the folder "Daten" differs from "daten".
+  EXPECT_TRUE(bytes.contains("E:\\daten\\a.pdf\r\nE:\\Daten\\b.pdf\r\n")) << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("E:\\x\\a.txt\r\n\" c.txt\r\nE:\\x\\y\\b.txt\r\n"));
+  EXPECT_TRUE(bytes.contains("E:\\Ordner\\$x.pdf\r\n"));
+  QStringList paths = checkedPaths(bytes);
+  const bool eins = paths.removeAll("E:\\links\\one\\eins.pdf") == 1;
+  const bool zwei = paths.removeAll("E:\\links\\two\\zwei.pdf") == 1;
+  EXPECT_TRUE(eins != zwei) << "a hard-linked file is listed once";
+  QStringList expected = ntfs_test::standardTreeListed("E");
+  std::sort(paths.begin(), paths.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(paths, expected);
+}
+
+TEST_F(Koridex, LowerCaseLetterAnd4096ByteRecords) {
+  ProgramFolder folder;
+  folder.mapDrive("E", images->dir.path() + "/m2", images->records4k);
+  ASSERT_TRUE(folder.run({"open", "e"}));
+  ASSERT_FALSE(QFileInfo::exists(folder.listPath("E")) && !QFileInfo::exists(folder.listPath("e")));
+  QStringList paths = checkedPaths(readAll(folder.listPath("e")));
+  paths.removeAll("e:\\links\\one\\eins.pdf");
+  paths.removeAll("e:\\links\\two\\zwei.pdf");
+  QStringList expected = ntfs_test::standardTreeListed("e");
+  std::sort(paths.begin(), paths.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(paths, expected);
+}
+
+TEST_F(Koridex, EmptyVolumeAndNonNtfsDriveGiveAnEmptyListAndTheProgramEnds) {
+  ProgramFolder folder;
+  folder.mapDrive("E", images->dir.path(), images->empty);
+  folder.mapDrive("F", images->dir.path(), images->plain);
+  folder.mapDrive("G", images->dir.path(), images->dir.path() + "/no-such-device");
+  for (const QString letter : {"E", "F", "G"}) {
+    int exitCode = -1;
+    ASSERT_TRUE(folder.run({"open", letter}, &exitCode)) << letter.toStdString();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(readAll(folder.listPath(letter)), QByteArray()) << letter.toStdString();
+  }
+}
+
+TEST_F(Koridex, ElevatedRunReplacesALinkAndHandsTheListToTheUser) {
+  ProgramFolder folder;
+  folder.mapDrive("E", images->dir.path() + "/m1", images->standard);
+  const QString victim = folder.dir.path() + "/victim.txt";
+  ntfs_test::writeFile(victim, "keep me");
+  ASSERT_TRUE(QFile::link(victim, folder.listPath("E")));
+  QProcessEnvironment env = folder.environment();
+  env.insert("PKEXEC_UID", "4321");
+  ASSERT_TRUE(folder.run({"open", "E"}, nullptr, env));
+  EXPECT_EQ(readAll(victim), "keep me");
+  const QFileInfo list(folder.listPath("E"));
+  EXPECT_FALSE(list.isSymLink());
+  EXPECT_EQ(list.ownerId(), 4321u);
+  EXPECT_TRUE(readAll(list.filePath()).startsWith("E:\\a.pdf\r\n"));
+  EXPECT_EQ(QDir(folder.dir.path() + "/Datenbank").entryList(QDir::Files | QDir::Hidden).size(), 1)
+      << "no temporary file is left behind";
+}
+
+TEST_F(Koridex, WithoutADriveArgumentTheWindowStaysAndNothingIsWritten) {
+  ProgramFolder folder;
+  QProcess process;
+  process.setProcessEnvironment(folder.environment());
+  process.start(folder.program, {"open"});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  EXPECT_FALSE(process.waitForFinished(1500)) << "the builder ended without a drive";
+  process.kill();
+  process.waitForFinished(5000);
+  EXPECT_TRUE(QDir(folder.dir.path() + "/Datenbank").isEmpty());
+}
+
+// The window class itself, in this process: its surroundings are the test's.
+struct FormRun {
+  bool ended = false;
+  std::unique_ptr<TMainForm> form;
+  FormRun(const QStringList& arguments, const QString& folder, bool admin = true) {
+    KoridexSurroundings s;
+    s.arguments = arguments;
+    s.executableFolder = folder;
+    s.isUserAdmin = [admin] { return admin; };
+    s.terminate = [this] { ended = true; };
+    form = std::make_unique<TMainForm>(s);
+  }
+  // Shows the window and handles messages until the program would end or the time is up.
+  void showAndWait(int milliseconds) {
+    if (!form->refused()) form->show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && clock.elapsed() < milliseconds) platform::ProcessMessages();
+  }
+};
+
+TEST_F(Koridex, WithoutAdministratorRightsTheMessageIsShownAndNothingRuns) {
+  platform::DialogScript script;
+  ProgramFolder folder;
+  platform::DriveMap::setEntry({'E', images->dir.path() + "/m1", images->standard});
+  FormRun run({"open", "E"}, folder.dir.path(), false);
+  EXPECT_TRUE(run.form->refused());
+  ASSERT_EQ(script.texts(), QStringList{QString::fromUtf8(kAdminMessage)});
+  EXPECT_FALSE(run.form->isVisible());
+  EXPECT_TRUE(QDir(folder.dir.path() + "/Datenbank").isEmpty());
+}
+
+TEST_F(Koridex, IdleWindowForNoArgumentsOrOpenAlone) {
+  for (const QStringList& arguments : {QStringList{}, QStringList{"open"}}) {
+    platform::DialogScript script;
+    ProgramFolder folder;
+    FormRun run(arguments, folder.dir.path());
+    run.showAndWait(300);
+    EXPECT_FALSE(run.ended);
+    EXPECT_EQ(run.form->windowTitle(), QString());
+    EXPECT_TRUE(QDir(folder.dir.path() + "/Datenbank").isEmpty());
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_TRUE(run.form->moduleState().BaseFolder.endsWith('\\'));
+  }
+}
+
+TEST_F(Koridex, ManyFilesMakeAboutFiftySixProgressStepsAndAreAllListed) {
+  platform::DialogScript script;
+  ProgramFolder folder;
+  platform::DriveMap::setEntry({'E', images->dir.path() + "/m3", images->many});
+  FormRun run({"open", "E"}, folder.dir.path());
+  EXPECT_EQ(run.form->moduleState().BaseFolder,
+            platform::DriveMap::toWindowsPath(folder.dir.path()) + "\\");
+  run.showAndWait(30000);
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("|").toStdString();
+  EXPECT_EQ(run.form->windowTitle(), QString());
+  EXPECT_GE(run.form->progressSteps(), 56);
+  EXPECT_LE(run.form->progressSteps(), 57);
+  EXPECT_EQ(run.form->frm_Progress->progress->value(), 100);
+  EXPECT_TRUE(run.form->sb->currentMessage().endsWith(
+      "  -  " + filelist::InsertThousandSeparators(images->manyFiles) +
+      " Dateien mit Ordnerangabe eingelesen."))
+      << run.form->sb->currentMessage().toStdString();
+  const QStringList paths = checkedPaths(readAll(folder.listPath("E")));
+  EXPECT_EQ(paths.size(), images->manyFiles);
+}
+
+TEST_F(Koridex, ListThatCannotBeCreatedShowsTheErrorAndKeepsTheCaption) {
+  platform::DialogScript script;
+  ProgramFolder folder(false);  // no Datenbank folder
+  platform::DriveMap::setEntry({'E', images->dir.path() + "/m1", images->standard});
+  FormRun run({"open", "E"}, folder.dir.path());
+  run.showAndWait(3000);
+  EXPECT_FALSE(run.ended);
+  const QString listPath = platform::DriveMap::toWindowsPath(folder.dir.path()) +
+                           "\\Datenbank\\Haupt_Dateinamen_Liste_Laufwerk_E.txt";
+  ASSERT_EQ(script.texts(), QStringList{"Datei " + listPath + " kann nicht erstellt werden"});
+  EXPECT_EQ(run.form->windowTitle(), "Koridex - von Laufwerk E:\\");
+  EXPECT_TRUE(run.form->frm_Progress->isVisible());
+}
+
+}  // namespace
