@@ -1,0 +1,128 @@
+// The program VARNIK_PDF on a real X server: another program finds its main window by class,
+// posts the close message, and the program asks, stores its settings and empties Temp.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include "platform/X11Windows.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(content);
+}
+
+template <typename Condition>
+bool waitFor(Condition condition, int milliseconds) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!deadline.hasExpired()) {
+    if (condition()) return true;
+    QThread::msleep(50);
+  }
+  return condition();
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (program.state() != QProcess::NotRunning) {
+      program.kill();
+      program.waitForFinished(5000);
+    }
+  }
+  testing_support::TempFolder base;
+  testing_support::TempFolder home;
+  QProcess program;
+};
+
+TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
+  testing_support::XvfbServer server;
+  ASSERT_TRUE(server.running()) << "Xvfb did not start";
+  ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
+  writeFile(base.hostPath("Datenbank/Akten.dat"), "PFAD_UND_ENDUNGEN= C:\\Akten\\ *.pdf    \r\n");
+  writeFile(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"), "<html></html>");
+  const QString registry = home.hostPath("HKCU.reg");
+  const QString answers = home.hostPath("answers.txt");
+  const QString shownLog = home.hostPath("shown.txt");
+  writeFile(answers, "6\n");  // Yes to the closing question
+
+  QProcessEnvironment environment = server.environment();
+  environment.insert("VARNIK_REGISTRY", registry);
+  environment.insert("VARNIK_DRIVE_MAP", home.hostPath("Laufwerke.txt"));
+  environment.insert("XDG_CONFIG_HOME", home.hostPath("config"));
+  environment.insert("VARNIK_DIALOG_ANSWERS", answers);
+  environment.insert("VARNIK_DIALOG_LOG", shownLog);
+  program.setProcessEnvironment(environment);
+  program.setWorkingDirectory(base.hostPath());
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(VARNIK_BIN_DIR) + "/VARNIK_PDF", {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+
+  // As another program would: find the main window by its class, wait for its first paint.
+  platform::X11Display display(server.display());
+  ASSERT_TRUE(display.connected());
+  platform::X11WindowId window = 0;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        window = display.findWindowByClass("TMainForm_QX_PDF");
+        return window != 0 && readFile(registry).contains("\"Ausgewaehlte_Datenbank\"=\"0\"");
+      },
+      20000))
+      << "no painted main window";
+  EXPECT_TRUE(display.findWindowByTitle("Die Suchmaschine", Qt::CaseSensitive) == window ||
+              display.findWindowByTitle("Administratorberechtigung", Qt::CaseSensitive) == window);
+
+  // Another wParam is not the close request.
+  ASSERT_TRUE(display.postMessage(window, platform::CloseRequestMessage, 98));
+  QThread::msleep(700);
+  EXPECT_EQ(program.state(), QProcess::Running);
+  EXPECT_FALSE(readFile(shownLog).contains("schließen"));
+
+  ASSERT_TRUE(
+      display.postMessage(window, platform::CloseRequestMessage, platform::CloseRequestWParam));
+  ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+
+  EXPECT_EQ(QString::fromUtf8(readFile(shownLog)).trimmed(),
+            QString::fromUtf8("Varnik-PDF wirklich schließen?"));
+  const QByteArray stored = readFile(registry);
+  for (const char* value :
+       {"\"Ausgewaehlte_Datenbank\"=\"0\"", "\"Hoehe\"=", "\"Weite\"=", "\"SHoehe\"=",
+        "\"SWeite\"=", "\"SchriftsizeTextViewer\"=\"10\"", "\"Farbe\"=\"$000090FF\""})
+    EXPECT_TRUE(stored.contains(value)) << value;
+  EXPECT_TRUE(QFileInfo(base.hostPath("Datenbank/Temp")).isDir());
+  EXPECT_TRUE(QDir(base.hostPath("Datenbank/Temp"))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                  .isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(base.hostPath("Datenbank/Akten.dat")));
+  EXPECT_FALSE(display.windowExists(window) && display.findWindowByClass("TMainForm_QX_PDF"));
+}
+
+TEST(X11WindowsOffscreen, NothingIsFoundAndNothingFails) {
+  platform::X11Display display;  // the offscreen platform has no X server
+  EXPECT_FALSE(display.connected());
+  EXPECT_TRUE(display.topLevelWindows().isEmpty());
+  EXPECT_EQ(display.findWindowByClass("TMainForm_QX_PDF"), 0u);
+  EXPECT_FALSE(display.postMessage(42, platform::CloseRequestMessage, 99));
+  EXPECT_FALSE(display.bringToFront(42));
+  platform::X11Display nowhere(":987");
+  EXPECT_FALSE(nowhere.connected());
+  EXPECT_EQ(nowhere.findWindowByTitle("Koridex", Qt::CaseInsensitive), 0u);
+}
+
+}  // namespace
