@@ -29,6 +29,10 @@ THinweisForm::THinweisForm(QWidget* parent) : QDialog(parent) {
   connect(Button2, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });
 }
 
+void THinweisForm::reject() {
+  done(platform::mrCancel);
+}
+
 THinweisForm::~THinweisForm() {
   if (HinweisForm == this) HinweisForm = nullptr;
 }

@@ -13,6 +13,9 @@ class THinweisForm : public QDialog {
   QPlainTextEdit* Memo1;  // the question text
   QPushButton* Button1;   // "Ja", result OK
   QPushButton* Button2;   // "Nein", result Cancel
+
+  // Closing through the system menu counts as "Nein".
+  void reject() override;
 };
 
 extern THinweisForm* HinweisForm;

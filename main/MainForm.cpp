@@ -107,7 +107,10 @@ void TMainForm_QX_PDF::CreateControls() {
   place(ToolBar1, QRect(0, 0, kDesignClient.width(), 40), akLeft | akTop | akRight, kDesignClient);
   SpeedButton3 = speedButton(ToolBar1, "SpeedButton3", QStringLiteral("  Varnik-PDF 4.0"));
   SpeedButton3->setEnabled(false);
-  SpeedButton3->setFont(pixelFont(arialUnicode, 21, true));
+  QFont titleFont = pixelFont(arialUnicode, 21, true);
+  // The fallback font runs wider than the design's; the title keeps to its 172 pixels.
+  titleFont.setLetterSpacing(QFont::PercentageSpacing, 90);
+  SpeedButton3->setFont(titleFont);
   ToolButton1 = named<QWidget>(ToolBar1, "ToolButton1");
   SpeedButton1 = speedButton(ToolBar1, "SpeedButton1", QStringLiteral("?"));
   QFont helpFont = SpeedButton1->font();
@@ -339,10 +342,16 @@ void TMainForm_QX_PDF::FormPaint() {
     MainModuleState& state = mainModuleState();
     if (!state.MainFirstPaintPending || inFirstPaint_) return;
     inFirstPaint_ = true;
+    // The set-up runs once: after an error (shown by the standard box) it is not tried again
+    // on the next paint, which would show the same error over and over.
     struct Reset {
-      bool& flag;
-      ~Reset() { flag = false; }
-    } reset{inFirstPaint_};
+      bool& running;
+      bool& pending;
+      ~Reset() {
+        running = false;
+        pending = false;
+      }
+    } reset{inFirstPaint_, state.MainFirstPaintPending};
 
     // 1
     GeduldLabel->clear();
@@ -406,8 +415,7 @@ void TMainForm_QX_PDF::FormPaint() {
     if (SuchForm) SuchForm->resize(state.SearchWindowWidth, state.SearchWindowHeight);
     // 14
     if (count > 0) ListBox1Click();
-    // 15
-    state.MainFirstPaintPending = false;
+    // 15: MainFirstPaintPending is cleared on leaving (Reset).
   });
 }
 

@@ -53,11 +53,11 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent) : QDialog(parent) {
       this, "Label6",
       QStringLiteral("Deshalb müssen Sie die Frage der Benutzerkontensteuerung mit \"Ja\" "
                      "bestätigen."));
-  int y = 228;
+  int y = 236;
   for (QLabel* label : {Label4, Label5, Label6}) {
-    label->setWordWrap(true);
-    place(label, QRect(26, y, 490, 34), akTopLeft, client);
-    y += 36;
+    label->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    place(label, QRect(24, y, 494, 22), akTopLeft, client);
+    y += 30;
   }
   Image1 = named<QLabel>(this, "Image1");
   Image1->setPixmap(pictures::pixmap(pictures::ExistingListNote));

@@ -239,7 +239,7 @@ void TSuchForm::CreateControls() {
   Viewer->SetTextPopupCommands(TKvPopupCommands(vpCmdCopy) | TKvPopupCommands(vpCmdCopyHex) |
                                TKvPopupCommands(vpCmdSelectLine) |
                                TKvPopupCommands(vpCmdSelectAll));
-  Viewer->SetColor(platform::clBlack);
+  Viewer->SetFontColor(platform::clBlack);
   place(Viewer, QRect(8, 58, 518, 329), akAll, kRightPane);
   const QSize viewerSize(518, 329);
 
