@@ -74,8 +74,10 @@ struct BinHexScrollBar {
 class BinHexPageHooks {
  public:
   virtual ~BinHexPageHooks() = default;
-  // Output of one drawn line (and of the read-error line) at x, y (top of the line).
-  virtual void OutputTextLine(QPainter& painter, int x, int y, const QString& line);
+  // Output of one drawn line (and of the read-error line) at x, y (top of the line), with
+  // tabs as they are in the file. painter is null while the picture is not painted (a hidden
+  // viewer); the pen holds the text colour.
+  virtual void OutputTextLine(QPainter* painter, int x, int y, const QString& line);
   // Before the first line of a text page, with the page's ViewPos.
   virtual void PageStarted(int64_t viewPos);
   // After the last line of a text page.
@@ -219,6 +221,13 @@ class BinHexModel {
   std::function<void()> PopupItemsChanged;    // UpdatePopupItems
   std::function<void()> StopTimers;           // CloseSource and SetMode stop the auto-scroll
   void SetPageHooks(BinHexPageHooks* hooks);  // nullptr: the default drawing
+  // Whether pages are painted into the picture; a hidden viewer only lays its lines out, and
+  // paints the picture when it is shown again.
+  void SetPaintPicture(bool on);
+  bool PictureStale() const { return PictureStale_; }
+
+  // Draws one line with the viewer's tab rule (tabs to the next multiple of TextTabSize).
+  void DrawTextLine(QPainter& painter, int x, int y, const QString& line) const;
 
  private:
   void ResetFileState();
@@ -235,8 +244,10 @@ class BinHexModel {
   bool GetCharExtents(const QString& line, std::vector<int>& extents) const;
   bool LineEndsWithEol(const QString& text, int64_t p) const;
   bool LineStartsAfterEol(int64_t p) const;
+  unsigned char BufferByte(int64_t index) const;
+  bool ReadWindow(int64_t offset);
   void DrawSelection(QPainter& painter, const QString& text, int x, int64_t p, int y);
-  void DrawReadErrorLine(QPainter& painter);
+  void DrawReadErrorLine(QPainter* painter);
 
   TKvBinHexMode Mode_ = vbmodeText;
   bool TextWrap_ = false;
@@ -249,7 +260,17 @@ class BinHexModel {
   bool ReadOK_ = true;
   int UnicodeOrder_ = 0;
   bool SourceIsFile_ = false;
+  // The loaded window as a ring: the byte of BufferOffset + i lies at (i + BufferRotation_)
+  // modulo its size, so a move reads only the bytes the window did not hold yet.
   std::vector<char> Buffer_;
+  int64_t BufferRotation_ = 0;
+  uint64_t BufferHandleGeneration_ = 0;
+  int64_t BufferFileSize_ = -1;
+  int64_t BufferLoadedOffset_ = -1;  // BufferOffset of the bytes the ring holds; -1: none
+  bool PaintPicture_ = true;
+  bool PictureStale_ = false;
+  int BitmapWidth_ = 0;
+  int BitmapHeight_ = 0;
   int BufferSize_ = 0;
   int64_t BufferOffset_ = 0;
   int64_t ViewPos_ = 0;

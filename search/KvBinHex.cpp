@@ -1,35 +1,214 @@
 #include "search/KvBinHex.h"
 
-TKvBinHex::TKvBinHex(QWidget* parent) : QWidget(parent), model_(std::make_unique<BinHexModel>()) {}
-TKvBinHex::~TKvBinHex() = default;
-bool TKvBinHex::OpenFile(const QString&, bool) {
-  return false;
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+
+namespace {
+constexpr int kFrame = 1;  // the single border of the panel
 }
-void TKvBinHex::SetMode(TKvBinHexMode) {}
-void TKvBinHex::GoToPosition(int64_t, bool) {}
-void TKvBinHex::GoToStart(bool) {}
-void TKvBinHex::GoToEnd(bool) {}
-void TKvBinHex::ScrollLinesUp(int) {}
-void TKvBinHex::ScrollLinesDown(int) {}
-void TKvBinHex::SetSelection(int64_t, int64_t, bool, bool) {}
-void TKvBinHex::SelectLineAt(bool, int64_t) {}
-void TKvBinHex::SelectAll() {}
-void TKvBinHex::SelectNone(bool) {}
-QByteArray TKvBinHex::GetSelectionBytes(int64_t) {
-  return {};
+
+TKvBinHex::TKvBinHex(QWidget* parent) : QWidget(parent), model_(std::make_unique<BinHexModel>()) {
+  resize(200, 150);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::IBeamCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setFont(model_->Font);
+  vertical_ = new QScrollBar(Qt::Vertical, this);
+  horizontal_ = new QScrollBar(Qt::Horizontal, this);
+  vertical_->hide();
+  horizontal_->hide();
+  connect(vertical_, &QScrollBar::actionTriggered, this, &TKvBinHex::VerticalScrolled);
+  connect(horizontal_, &QScrollBar::valueChanged, this, &TKvBinHex::HorizontalScrolled);
+  model_->AfterRedraw = [this] {
+    ApplyScrollBars();
+    update();
+  };
+  model_->SelectionChanged = [this] { emit OnSelectionChange(); };
+  LayoutScrollBars();
+}
+
+TKvBinHex::~TKvBinHex() = default;
+
+QRect TKvBinHex::ClientRect() const {
+  int w = width() - 2 * kFrame, h = height() - 2 * kFrame;
+  if (vertical_ && !vertical_->isHidden()) w -= vertical_->sizeHint().width();
+  if (horizontal_ && !horizontal_->isHidden()) h -= horizontal_->sizeHint().height();
+  return QRect(kFrame, kFrame, std::max(w, 0), std::max(h, 0));
+}
+
+void TKvBinHex::LayoutScrollBars() {
+  const QRect client = ClientRect();
+  vertical_->setGeometry(client.right() + 1, kFrame, vertical_->sizeHint().width(),
+                         client.height());
+  horizontal_->setGeometry(kFrame, client.bottom() + 1, client.width(),
+                           horizontal_->sizeHint().height());
+}
+
+void TKvBinHex::ApplyScrollBars() {
+  auto apply = [](QScrollBar* bar, const BinHexScrollBar& values) {
+    const QSignalBlocker blocker(bar);
+    bar->setRange(values.minimum, values.maximum);
+    bar->setPageStep(std::max(values.page, 1));
+    bar->setValue(values.position);
+    bar->setVisible(values.visible);
+  };
+  const QSize before = ClientRect().size();
+  apply(vertical_, model_->VerticalBar());
+  apply(horizontal_, model_->HorizontalBar());
+  LayoutScrollBars();
+  // A bar that appears or goes changes the client area, which lays the page out again.
+  const QSize after = ClientRect().size();
+  if (after != before && !applyingBars_) {
+    applyingBars_ = true;
+    model_->Resize(after.width(), after.height());
+    applyingBars_ = false;
+  }
+}
+
+void TKvBinHex::Redraw() {
+  const QRect client = ClientRect();
+  model_->SetClientSize(client.width(), client.height());
+  model_->SetPaintPicture(isVisible());
+  model_->Redraw();
+}
+
+bool TKvBinHex::OpenFile(const QString& name, bool redraw) {
+  model_->SetPaintPicture(isVisible());
+  const QRect client = ClientRect();
+  model_->SetClientSize(client.width(), client.height());
+  return model_->OpenFile(name, redraw);
+}
+
+void TKvBinHex::SetMode(TKvBinHexMode mode) {
+  model_->SetPaintPicture(isVisible());
+  model_->SetMode(mode);
+}
+
+void TKvBinHex::GoToPosition(int64_t offset, bool redraw) {
+  model_->GoToPosition(offset, redraw);
+}
+void TKvBinHex::GoToStart(bool redraw) {
+  model_->GoToStart(redraw);
+}
+void TKvBinHex::GoToEnd(bool redraw) {
+  model_->GoToEnd(redraw);
+}
+void TKvBinHex::ScrollLinesUp(int n) {
+  model_->ScrollLinesUp(n);
+}
+void TKvBinHex::ScrollLinesDown(int n) {
+  model_->ScrollLinesDown(n);
+}
+void TKvBinHex::SetSelection(int64_t start, int64_t length, bool scroll, bool report) {
+  model_->SetSelection(start, length, scroll, report);
+}
+void TKvBinHex::SelectLineAt(bool word, int64_t offset) {
+  model_->SelectLineAt(word, offset);
+}
+void TKvBinHex::SelectAll() {
+  model_->SelectAll();
+}
+void TKvBinHex::SelectNone(bool report) {
+  model_->SelectNone(report);
+}
+QByteArray TKvBinHex::GetSelectionBytes(int64_t limit) {
+  return model_->GetSelectionBytes(limit);
 }
 QByteArray TKvBinHex::GetSelectedText() {
-  return {};
+  return model_->GetSelectedText();
 }
 QString TKvBinHex::GetSelectedTextWide() {
-  return {};
+  return model_->GetSelectedTextWide();
 }
-void TKvBinHex::Redraw() {}
-void TKvBinHex::SetTextWrap(bool) {}
-void TKvBinHex::SetTextWidthFit(bool) {}
-void TKvBinHex::SetTextPopupCommands(TKvPopupCommands) {}
-void TKvBinHex::SetColor(platform::TColor) {}
-void TKvBinHex::SetFontColor(platform::TColor) {}
-void TKvBinHex::paintEvent(QPaintEvent*) {}
-void TKvBinHex::resizeEvent(QResizeEvent*) {}
-void TKvBinHex::changeEvent(QEvent*) {}
+
+void TKvBinHex::SetTextWrap(bool on) {
+  model_->SetPaintPicture(isVisible());
+  model_->SetTextWrap(on);
+}
+
+void TKvBinHex::SetTextWidthFit(bool on) {
+  model_->TextWidthFit = on;
+}
+
+void TKvBinHex::SetTextPopupCommands(TKvPopupCommands commands) {
+  model_->TextPopupCommands = commands;
+}
+
+void TKvBinHex::SetColor(platform::TColor color) {
+  model_->Color = color;
+}
+
+void TKvBinHex::SetFontColor(platform::TColor color) {
+  model_->FontColor = color;
+}
+
+void TKvBinHex::paintEvent(QPaintEvent*) {
+  if (model_->PictureStale()) {
+    model_->SetPaintPicture(true);
+    Redraw();
+  }
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Mid));
+  const QRect client = ClientRect();
+  painter.fillRect(client, platform::toQColor(model_->Color));
+  painter.drawImage(client.topLeft(), model_->Bitmap());
+}
+
+void TKvBinHex::resizeEvent(QResizeEvent*) {
+  LayoutScrollBars();
+  const QRect client = ClientRect();
+  model_->SetPaintPicture(isVisible());
+  model_->Resize(client.width(), client.height());
+}
+
+void TKvBinHex::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    // A font set from outside shows at the next page drawn, not at once.
+    model_->Font = font();
+  } else if (event->type() == QEvent::EnabledChange) {
+    model_->Enabled = isEnabled();
+    Redraw();
+  }
+  QWidget::changeEvent(event);
+}
+
+void TKvBinHex::VerticalScrolled(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      ScrollLinesDown(1);
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      ScrollLinesUp(1);
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      ScrollLinesDown(std::max(LinesNum(), 1));
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      ScrollLinesUp(std::max(LinesNum(), 1));
+      break;
+    case QAbstractSlider::SliderMove: {
+      const int maximum = std::max(vertical_->maximum(), 1);
+      GoToPosition(int64_t(__int128(FileSize()) * vertical_->sliderPosition() / maximum), true);
+      break;
+    }
+    case QAbstractSlider::SliderToMinimum:
+      GoToStart(true);
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      GoToEnd(true);
+      break;
+    default:
+      return;
+  }
+  emit OnScroll();
+}
+
+void TKvBinHex::HorizontalScrolled(int value) {
+  model_->SetHScroll(value, true);
+  emit OnScroll();
+}

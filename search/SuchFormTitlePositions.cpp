@@ -1,0 +1,65 @@
+// The title-positions handlers of the search window: thin wrappers over TitlePositions.
+#include <QCheckBox>
+#include <QPlainTextEdit>
+
+#include "main/MainForm.h"
+#include "platform/ClassLib.h"
+#include "search/KvBinHex.h"
+#include "search/StreamSearch.h"
+#include "search/SuchForm.h"
+#include "search/TitlePositions.h"
+
+namespace {
+
+class SuchFormScanHost : public TitleScanHost {
+ public:
+  explicit SuchFormScanHost(TSuchForm& form) : form_(form) {}
+  void setMainCaption(const QString& caption) override {
+    if (MainForm_QX_PDF && MainForm_QX_PDF->windowTitle() != caption)
+      MainForm_QX_PDF->setWindowTitle(caption);
+  }
+  void setSearchWindowEnabled(bool enabled) override {
+    if (form_.isEnabled() != enabled) form_.setEnabled(enabled);
+  }
+  void clearMemo() override {
+    if (form_.TntMemo1 && !form_.TntMemo1->document()->isEmpty()) form_.TntMemo1->clear();
+  }
+  bool caseSensitive() const override {
+    return form_.GrossKleinBeachten && form_.GrossKleinBeachten->isChecked();
+  }
+  bool wholeWords() const override {
+    return form_.NurGanzeWoerterCheckBox && form_.NurGanzeWoerterCheckBox->isChecked();
+  }
+
+ private:
+  TSuchForm& form_;
+};
+
+}  // namespace
+
+void TSuchForm::Button4Click() {
+  platform::guarded([this] {
+    SuchFormScanHost host(*this);
+    TitlePositionsScan(host, Viewer2->model(), *Search).Button4Click();
+  });
+}
+
+void TSuchForm::BuildUtf8TitlePositions(const QString& documentPath) {
+  SuchFormScanHost host(*this);
+  TitlePositionsScan(host, Viewer2->model(), *Search).BuildUtf8TitlePositions(documentPath);
+}
+
+void TSuchForm::FindUtf8_TitelPos(bool first) {
+  SuchFormScanHost host(*this);
+  TitlePositionsScan(host, Viewer2->model(), *Search).FindUtf8_TitelPos(first);
+}
+
+QString TSuchForm::GetPfadAnsi(qint64 offset) {
+  return ::GetPfadAnsi(offset);
+}
+QString TSuchForm::GetPfadUtf8(qint64 offset) {
+  return ::GetPfadUtf8(offset);
+}
+QString TSuchForm::GetPfadUnicode(qint64 offset) {
+  return ::GetPfadUnicode(offset);
+}

@@ -1,0 +1,195 @@
+#include "search/TitlePositions.h"
+
+#include <QElapsedTimer>
+#include <vector>
+
+#include "common/WriteToStream.h"
+#include "main/MainModuleState.h"
+#include "main/ReadDatabaseSourcePath.h"
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/UnicodeUnit.h"
+#include "platform/WideStringList.h"
+#include "platform/WinFiles.h"
+#include "search/BinHexModel.h"
+#include "search/SearchModuleState.h"
+#include "search/StreamSearch.h"
+
+namespace {
+
+platform::TWideStringList& titlePositionsList() {
+  auto& list = mainModuleState().TitlePositionsList;
+  if (!list) list = std::make_unique<platform::TWideStringList>();
+  return *list;
+}
+
+QString databaseFile(const QString& ending) {
+  const MainModuleState& state = mainModuleState();
+  return state.BaseFolder + QStringLiteral("Datenbank\\") + state.CurrentDatabaseName + ending;
+}
+
+// Clears the scan's flags however the scan ends, so a failed scan leaves the viewers usable.
+struct SearchModeGuard {
+  TKvStreamSearch& search;
+  ~SearchModeGuard() {
+    SearchModuleState& state = searchModuleState();
+    state.CurrentKindUtf8 = false;
+    search.FreeStream();
+    platform::ProcessMessages();
+    state.SearchModeActive = false;
+  }
+};
+
+}  // namespace
+
+void processMessagesNowAndThen() {
+  static QElapsedTimer clock;
+  if (!clock.isValid() || clock.elapsed() >= 5) {
+    platform::ProcessMessages();
+    clock.start();
+  }
+}
+
+TitlePositionsScan::TitlePositionsScan(TitleScanHost& host, BinHexModel& viewer2,
+                                       TKvStreamSearch& search)
+    : host_(host), viewer2_(viewer2), search_(search) {}
+
+void TitlePositionsScan::Button4Click() {
+  SearchModuleState& state = searchModuleState();
+  state.SearchModeActive = true;
+  SearchModeGuard guard{search_};
+  const QString source = ReadDatabaseSourcePath(databaseFile(QStringLiteral(".dat")));
+  state.DocumentMarkerPrefix =
+      QStringLiteral("#") + platform::wideTrim(source).left(1) + QStringLiteral(":\\");
+  host_.clearMemo();
+  state.HitFound = true;
+  viewer2_.SetMode(vbmodeText);
+  state.CurrentKindUtf8 = true;
+  BuildUtf8TitlePositions(databaseFile(QStringLiteral("_Utf8Dokument.txt")));
+}
+
+void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
+  SearchModuleState& state = searchModuleState();
+  state.SearchModeActive = true;
+  titlePositionsList().Clear();
+  state.LastOpenedPath = documentPath;
+  viewer2_.OpenFile(documentPath, true);
+  host_.clearMemo();
+  FindUtf8_TitelPos(true);
+  while (state.HitFound) {
+    processMessagesNowAndThen();
+    host_.clearMemo();
+    state.StreamSearchText = state.DocumentMarkerPrefix;
+    FindUtf8_TitelPos(false);
+  }
+  WriteToStream(titlePositionsList().Text(),
+                databaseFile(QStringLiteral("_Utf8_TitelPositionen.txt")), 65001);
+}
+
+void TitlePositionsScan::FindUtf8_TitelPos(bool first) {
+  SearchModuleState& state = searchModuleState();
+  host_.setMainCaption(QStringLiteral("UTF8-DB: Erstelle Liste der Datei-Positionen"));
+  const QByteArray searchTermBytes = platform::wideToAnsi(state.DocumentMarkerPrefix);
+  processMessagesNowAndThen();
+  if (first) viewer2_.SetSelection(0, 0, false, false);
+  host_.setSearchWindowEnabled(false);
+  const TKvStreamSearchOptions options = host_.caseSensitive() ? ssoCaseSensitive : 0;
+  auto noHit = [&] {
+    host_.setMainCaption(QString());
+    state.HitFound = false;
+  };
+  search_.SetContext(makeModuleStateSearchContext([this] { return host_.caseSensitive(); },
+                                                  [this] { return host_.wholeWords(); }));
+  bool found = false;
+  if (first) {
+    try {
+      search_.SetFileName(state.LastOpenedPath);
+    } catch (const std::exception&) {
+      host_.setSearchWindowEnabled(true);
+      platform::MessageBoxW(nullptr,
+                            state.LastOpenedPath + QStringLiteral(" kann nicht geöffnet werden."),
+                            QStringLiteral("Error"), platform::MB_OK | platform::MB_ICONERROR);
+      noHit();
+      return;
+    }
+  }
+  try {
+    found = first ? search_.FindFirst(platform::ansiToWide(searchTermBytes), vEncANSI, options, 0)
+                  : search_.FindNext();
+  } catch (const std::exception& error) {
+    host_.setSearchWindowEnabled(true);
+    const auto* vcl = dynamic_cast<const platform::VclError*>(&error);
+    const QString message = vcl ? vcl->message() : QString::fromLocal8Bit(error.what());
+    if (!message.isEmpty())
+      platform::MessageBoxW(nullptr, message, QStringLiteral("Suche fehlgeschlagen"),
+                            platform::MB_OK | platform::MB_ICONERROR);
+    noHit();
+    return;
+  }
+  host_.setSearchWindowEnabled(true);
+  if (!found) {
+    noHit();
+    return;
+  }
+  processMessagesNowAndThen();
+  viewer2_.SetSelection(search_.FoundStart(), search_.FoundLength(), true, true);
+  viewer2_.SelectLineAt(false, search_.FoundStart());
+  state.HitFound = true;
+  titlePositionsList().Add(QString::number(search_.FoundStart()) + u' ' +
+                           platform::ansiToWide(viewer2_.GetSelectedText()));
+}
+
+QString lookupTitlePath(const QStringList& lines, int64_t offset) {
+  struct Entry {
+    int64_t offset;
+    const QString* line;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(size_t(lines.size()));
+  for (const QString& line : lines) {
+    processMessagesNowAndThen();
+    const qsizetype blank = line.indexOf(u' ');
+    if (blank < 0) {
+      entries.push_back({0, &line});
+      continue;
+    }
+    bool ok = false;
+    const int64_t value = line.left(blank).toLongLong(&ok, 10);
+    if (ok) entries.push_back({value, &line});
+  }
+  QString result;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    processMessagesNowAndThen();
+    const bool last = i + 1 == entries.size();
+    const bool taken = last ? entries[i].offset <= offset
+                            : entries[i].offset <= offset && offset <= entries[i + 1].offset;
+    if (!taken) continue;
+    QString rest = *entries[i].line;
+    const qsizetype marker = rest.indexOf(QStringLiteral(" #"));
+    if (marker >= 0) rest.remove(0, marker + 2);
+    result = platform::Utf8Decode(platform::wideToAnsi(rest));
+    if (!last && !result.isEmpty()) break;
+  }
+  return result;
+}
+
+QString GetPfadFromTitleFile(const QString& nameEnding, int64_t offset) {
+  platform::TWideStringList& list = titlePositionsList();
+  const QString file = databaseFile(nameEnding);
+  if (platform::FileExists(file))
+    list.LoadFromFile(file);
+  else
+    list.Clear();
+  return lookupTitlePath(list.lines(), offset);
+}
+
+QString GetPfadAnsi(int64_t offset) {
+  return GetPfadFromTitleFile(QStringLiteral("_Ansi_TitelPositionen.txt"), offset);
+}
+QString GetPfadUtf8(int64_t offset) {
+  return GetPfadFromTitleFile(QStringLiteral("_Utf8_TitelPositionen.txt"), offset);
+}
+QString GetPfadUnicode(int64_t offset) {
+  return GetPfadFromTitleFile(QStringLiteral("_Unicode_TitelPositionen.txt"), offset);
+}

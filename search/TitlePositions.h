@@ -1,0 +1,52 @@
+#pragma once
+// The title positions of a database: the scan that writes "<name>_Utf8_TitelPositionen.txt"
+// (the offset of every document marker's "#" and its marker line) and the lookup that maps a
+// byte offset of a document file to the path of the document holding it.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+class BinHexModel;
+class TKvStreamSearch;
+
+// What the scan needs of the search window and the main window.
+struct TitleScanHost {
+  virtual ~TitleScanHost() = default;
+  virtual void setMainCaption(const QString& caption) = 0;  // the main window's caption
+  virtual void setSearchWindowEnabled(bool enabled) = 0;
+  virtual void clearMemo() = 0;            // the hidden memo TntMemo1
+  virtual bool caseSensitive() const = 0;  // GrossKleinBeachten
+  virtual bool wholeWords() const = 0;     // NurGanzeWoerterCheckBox
+};
+
+// The scan over Viewer2 and the search window's stream search; state in searchModuleState()
+// and mainModuleState().
+class TitlePositionsScan {
+ public:
+  TitlePositionsScan(TitleScanHost& host, BinHexModel& viewer2, TKvStreamSearch& search);
+  // Writes the title file of CurrentDatabaseName.
+  void Button4Click();
+  void BuildUtf8TitlePositions(const QString& documentPath);
+  void FindUtf8_TitelPos(bool first);
+
+ private:
+  TitleScanHost& host_;
+  BinHexModel& viewer2_;
+  TKvStreamSearch& search_;
+};
+
+// The path (Utf8ByteText) of the document holding offset, from the title file of the current
+// database with the given name ending ("_Utf8_TitelPositionen.txt" ...); empty when the file
+// is missing or no line covers the offset. Loads the file into TitlePositionsList.
+QString GetPfadFromTitleFile(const QString& nameEnding, int64_t offset);
+QString GetPfadAnsi(int64_t offset);
+QString GetPfadUtf8(int64_t offset);
+QString GetPfadUnicode(int64_t offset);
+
+// The lookup on lines already loaded. A line whose text before its first blank is not a
+// number is passed over.
+QString lookupTitlePath(const QStringList& lines, int64_t offset);
+
+// Lets the application process its messages at most every few milliseconds.
+void processMessagesNowAndThen();

@@ -1,0 +1,400 @@
+// The stream search against a plain, literal implementation of the block algorithm, plus the
+// match rules as tables.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <random>
+
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "search/SearchModuleState.h"
+#include "search/StreamSearch.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+class MemoryStream : public TKvSearchStream {
+ public:
+  explicit MemoryStream(QByteArray data) : data_(std::move(data)) {}
+  int64_t size() override { return data_.size(); }
+  bool seek(int64_t offset) override {
+    if (offset < 0) return false;
+    pos_ = offset;
+    return true;
+  }
+  int64_t read(char* buffer, int64_t count) override {
+    if (failFrom_ >= 0 && pos_ >= failFrom_) return -1;
+    int64_t n = std::clamp<int64_t>(data_.size() - pos_, 0, count);
+    memcpy(buffer, data_.constData() + pos_, size_t(n));
+    pos_ += n;
+    return n;
+  }
+  void failReadsFrom(int64_t offset) { failFrom_ = offset; }
+
+ private:
+  QByteArray data_;
+  int64_t pos_ = 0;
+  int64_t failFrom_ = -1;
+};
+
+// --- the reference: every step as written, copies and lower-casing included -----------------
+bool refDelimiter(unsigned c) {
+  return c <= 47 || (c >= 58 && c <= 64) || (c >= 91 && c <= 94) || c == 96 ||
+         (c >= 123 && c <= 127);
+}
+
+template <typename Str>
+int refFind(Str sub, Str text, bool lastBlock, bool cs, bool ww) {
+  if (sub.isEmpty() || text.isEmpty()) return 0;
+  Str origText = text;
+  if (!cs) {
+    if constexpr (std::is_same_v<Str, QByteArray>) {
+      platform::CharLowerBuffA(sub.data(), sub.size());
+      platform::CharLowerBuffA(text.data(), text.size());
+    } else {
+      platform::CharLowerBuffW(reinterpret_cast<char16_t*>(sub.data()), sub.size());
+      platform::CharLowerBuffW(reinterpret_cast<char16_t*>(text.data()), text.size());
+    }
+  }
+  auto code = [&](qsizetype i) -> unsigned {
+    if constexpr (std::is_same_v<Str, QByteArray>)
+      return static_cast<unsigned char>(origText[i]);
+    else
+      return origText[i].unicode();
+  };
+  const qsizetype n = text.size() - sub.size() + 1;
+  for (qsizetype i = 1; i <= n; ++i) {
+    bool equal = true;
+    for (qsizetype k = 0; k < sub.size() && equal; ++k) equal = text[i - 1 + k] == sub[k];
+    if (!equal) continue;
+    if (ww) {
+      if (i == n && !lastBlock) continue;
+      if (i > 1 && !refDelimiter(code(i - 2))) continue;
+      if (i < n && !refDelimiter(code(i - 1 + sub.size()))) continue;
+    }
+    return int(i);
+  }
+  return 0;
+}
+
+int64_t refBlocks(const QByteArray& file, const QString& t, int c, bool cs, bool ww,
+                  int64_t start) {
+  if (t.isEmpty()) return -1;
+  const int64_t size = file.size();
+  if (size < c) return -1;
+  int64_t last = std::max<int64_t>(size / c * c - c, 0) / c * c;
+  int64_t pos = start / c * c;
+  if (pos > last) return -1;
+  if (pos < 0) pos = 0;
+  for (;;) {
+    QByteArray block = file.mid(pos, 65536);
+    const int64_t r = block.size();
+    const bool lastBlock = r < 65536;
+    int i;
+    if (c == 2) {
+      QString wide(r / 2, Qt::Uninitialized);
+      for (int64_t k = 0; k < r / 2; ++k)
+        wide[k] = QChar(char16_t(uchar(block[2 * k]) | (uchar(block[2 * k + 1]) << 8)));
+      i = refFind<QString>(t, wide, lastBlock, cs, ww);
+    } else {
+      i = refFind<QByteArray>(platform::wideToAnsi(t), block, lastBlock, cs, ww);
+    }
+    if (i >= 1) return pos + int64_t(i - 1) * c;
+    pos = (pos + 65536 - (t.size() + 1) * c) / c * c;
+    if (pos < 0 || pos > last) return -1;
+    if (r != 65536) return -1;
+  }
+}
+
+struct FixedContext : StreamSearchContext {
+  bool cs = false, ww = false, active = false;
+  QString text, prefix;
+  bool caseSensitive() const override { return cs; }
+  bool wholeWords() const override { return ww; }
+  bool searchModeActive() const override { return active; }
+  QString streamSearchText() const override { return text; }
+  QString documentMarkerPrefix() const override { return prefix; }
+};
+
+QList<int64_t> allHits(TKvStreamSearch& search, const QString& term, TKvEncoding enc,
+                       TKvStreamSearchOptions options, int limit = 100000) {
+  QList<int64_t> hits;
+  auto context = std::make_unique<FixedContext>();
+  context->cs = options & ssoCaseSensitive;
+  context->ww = options & ssoWholeWords;
+  search.SetContext(std::move(context));
+  if (!search.FindFirst(term, enc, options, 0)) return hits;
+  hits << search.FoundStart();
+  while (hits.size() < limit && search.FindNext()) hits << search.FoundStart();
+  return hits;
+}
+
+QList<int64_t> refHits(const QByteArray& file, const QString& term, int c, bool cs, bool ww,
+                       int limit = 100000) {
+  QList<int64_t> hits;
+  int64_t at = refBlocks(file, term, c, cs, ww, 0);
+  while (at >= 0 && hits.size() < limit) {
+    hits << at;
+    at = refBlocks(file, term, c, cs, ww, at + c);
+  }
+  return hits;
+}
+
+}  // namespace
+
+TEST(StreamSearchProperty, FastSearchEqualsThePlainAlgorithmOnRandomData) {
+  std::mt19937 random(20261215);
+  const QByteArray alphabet(
+      "aAbB .,_\xE4\xC4\xC3\xA4"
+      "1(\r\n\xA0x",
+      18);
+  const QStringList terms = {"a",
+                             "ab",
+                             "aA",
+                             "Ab",
+                             "aa",
+                             "a b",
+                             "b.",
+                             "\xE4"
+                             "a",
+                             "_a",
+                             "aaa",
+                             "ba",
+                             "x",
+                             QString(QChar(0xC4)) + "b"};
+  for (int round = 0; round < 60; ++round) {
+    const int size = std::uniform_int_distribution<int>(0, 200000)(random);
+    QByteArray file(size, 'a');
+    for (auto& b : file) b = alphabet[std::uniform_int_distribution<int>(0, 17)(random)];
+    for (int enc = 0; enc < 2; ++enc) {
+      const int c = enc == 0 ? 1 : 2;
+      const QString term = terms[std::uniform_int_distribution<int>(0, terms.size() - 1)(random)];
+      const int optionBits = std::uniform_int_distribution<int>(0, 3)(random);
+      MemoryStream stream(file);
+      TKvStreamSearch search;
+      search.SetStream(&stream);
+      const auto fast = allHits(search, term, c == 1 ? vEncANSI : vEncUnicodeLE, optionBits, 3000);
+      const auto plain = refHits(file, term, c, optionBits & 1, optionBits & 2, 3000);
+      ASSERT_EQ(fast, plain) << "round " << round << " size " << size << " term "
+                             << term.toStdString() << " options " << optionBits << " c " << c;
+    }
+  }
+}
+
+TEST(StreamSearchProperty, MatchersEqualThePlainRulesOnShortTexts) {
+  std::mt19937 random(7);
+  const QByteArray alphabet("aAbB.\xE4\xC4_\x8A\x9A\xFF\x9F", 12);
+  for (int round = 0; round < 20000; ++round) {
+    QByteArray text(std::uniform_int_distribution<int>(0, 40)(random), 'a');
+    for (auto& b : text) b = alphabet[std::uniform_int_distribution<int>(0, 11)(random)];
+    QByteArray sub(std::uniform_int_distribution<int>(1, 3)(random), 'a');
+    for (auto& b : sub) b = alphabet[std::uniform_int_distribution<int>(0, 11)(random)];
+    const bool last = random() & 1, cs = random() & 1, ww = random() & 1;
+    ASSERT_EQ(FindTextAnsi(sub, text, last, cs, ww), refFind<QByteArray>(sub, text, last, cs, ww))
+        << text.toHex().toStdString() << " / " << sub.toHex().toStdString();
+    const QString wtext = platform::ansiToWide(text), wsub = platform::ansiToWide(sub);
+    ASSERT_EQ(FindTextWide(wsub, wtext, last, cs, ww), refFind<QString>(wsub, wtext, last, cs, ww));
+  }
+}
+
+// --- seam, overlap, ends ---------------------------------------------------------------------
+
+struct HitCase {
+  const char* name;
+  QByteArray file;
+  QString term;
+  TKvStreamSearchOptions options;
+  QList<int64_t> hits;
+};
+class StreamSearchHits : public ::testing::TestWithParam<HitCase> {};
+TEST_P(StreamSearchHits, FindsExactlyTheseOffsets) {
+  MemoryStream stream(GetParam().file);
+  TKvStreamSearch search;
+  search.SetStream(&stream);
+  EXPECT_EQ(allHits(search, GetParam().term, vEncANSI, GetParam().options), GetParam().hits);
+}
+
+QByteArray withAt(int size, int64_t at, const QByteArray& piece, char fill = 'x') {
+  QByteArray file(size, fill);
+  file.replace(at, piece.size(), piece);
+  return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StreamSearchHits,
+    ::testing::Values(
+        HitCase{"OverlappingHits", "aaaa", "aa", 0, {0, 1, 2}},
+        HitCase{"AcrossTheSeam", withAt(100000, 65533, "Wort"), "Wort", 0, {65533}},
+        HitCase{"AcrossTheSeamWholeWord",
+                withAt(100000, 65533, " Wort "),
+                "wort",
+                ssoWholeWords,
+                {65534}},
+        HitCase{
+            "EndingAtTheBlockEnd", withAt(100000, 65532, " Wort "), "Wort", ssoWholeWords, {65533}},
+        HitCase{
+            "WholeWordAtFileEnd", withAt(70000, 69995, " Wort"), "Wort", ssoWholeWords, {69996}},
+        HitCase{"WholeWordAtFileStart", "Wort und", "wort", ssoWholeWords, {0}},
+        HitCase{"CaseSensitiveMisses", "WORT wort", "Wort", ssoCaseSensitive, {}},
+        HitCase{"CaseInsensitiveAsciiOnlyInUtf8",
+                "\xC3\x84rger \xC3\xA4RGER",
+                platform::ansiToWide("\xC3\xA4rger"),
+                0,
+                {7}},
+        HitCase{"TextLongerThanFile", "abc", "abcd", 0, {}}, HitCase{"EmptyFile", "", "a", 0, {}},
+        HitCase{"OneByteFile", "a", "a", 0, {0}}, HitCase{"HitAtLastPosition", "xxa", "a", 0, {2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WordCase {
+  QString text;
+  bool hit;
+};
+class WholeWordRules : public ::testing::TestWithParam<WordCase> {};
+TEST_P(WholeWordRules, AnsiAndWideAgree) {
+  const QString& text = GetParam().text;
+  EXPECT_EQ(FindTextWide(u"Wort", text, true, false, true) > 0, GetParam().hit)
+      << text.toStdString();
+  const QByteArray ansi = platform::wideToAnsi(text);
+  EXPECT_EQ(FindTextAnsi("Wort", ansi, true, false, true) > 0, GetParam().hit)
+      << text.toStdString();
+  // In UTF-8 every byte of a non-ASCII neighbour is a word character too.
+  EXPECT_EQ(FindTextAnsi("Wort", text.toUtf8(), true, false, true) > 0, GetParam().hit);
+}
+INSTANTIATE_TEST_SUITE_P(Table, WholeWordRules,
+                         ::testing::Values(WordCase{"das Wort.", true}, WordCase{"(Wort)", true},
+                                           WordCase{"Wort", true}, WordCase{"ein Wortes", false},
+                                           WordCase{"_Wort", false}, WordCase{"Wort1", false},
+                                           WordCase{u"\u00E4Wort"_qs, false},
+                                           WordCase{u"Wort\u00A0x"_qs, false},
+                                           WordCase{u"\u201EWort\u201C"_qs, false},
+                                           WordCase{"a\x7FWort~", true}, WordCase{"@Wort`", true},
+                                           WordCase{"{Wort}", true}));
+
+TEST(StreamSearch, FindNextAfterAMissStartsAgainAtTheBeginning) {
+  MemoryStream stream("ab ab");
+  TKvStreamSearch search;
+  search.SetStream(&stream);
+  search.SetContext(std::make_unique<FixedContext>());
+  ASSERT_TRUE(search.FindFirst("ab", vEncANSI, 0, 0));
+  ASSERT_TRUE(search.FindNext());
+  EXPECT_EQ(search.FoundStart(), 3);
+  EXPECT_FALSE(search.FindNext());
+  EXPECT_EQ(search.FoundStart(), -1);
+  EXPECT_EQ(search.FoundLength(), 0);
+  ASSERT_TRUE(search.FindNext());
+  EXPECT_EQ(search.FoundStart(), 0);
+  EXPECT_EQ(search.FoundLength(), 2);
+}
+
+TEST(StreamSearch, Utf16OddLastByteIsNeverPartOfAHit) {
+  QByteArray file = QByteArray("a\0b\0c\0", 6) + QByteArray("d", 1);
+  MemoryStream stream(file);
+  TKvStreamSearch search;
+  search.SetStream(&stream);
+  EXPECT_TRUE(search.FindFirst("c", vEncUnicodeLE, 0, 0));
+  EXPECT_EQ(search.FoundStart(), 4);
+  EXPECT_EQ(search.FoundLength(), 2);
+  EXPECT_FALSE(search.FindFirst("d", vEncUnicodeLE, 0, 0));
+  MemoryStream one(QByteArray("a", 1));
+  search.SetStream(&one);
+  EXPECT_FALSE(search.FindFirst("a", vEncUnicodeLE, 0, 0));
+}
+
+TEST(StreamSearch, Utf16CaseFoldsUmlautsAndSeamsWork) {
+  QString text(40000, u'x');
+  text.replace(32766, 5, u"\u00C4rger"_qs);
+  QByteArray file(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  MemoryStream stream(file);
+  TKvStreamSearch search;
+  search.SetStream(&stream);
+  EXPECT_EQ(allHits(search, u"\u00E4RGER"_qs, vEncUnicodeLE, 0), QList<int64_t>{32766 * 2});
+  EXPECT_EQ(allHits(search, u"\u00E4rger"_qs, vEncUnicodeLE, ssoCaseSensitive), QList<int64_t>{});
+}
+
+TEST(StreamSearch, ModeActiveSearchesTheSharedTextAndMarkerSearchIgnoresWholeWords) {
+  MemoryStream stream("x#C:\\a\nText\n#C:\\b\n");
+  TKvStreamSearch search;
+  search.SetStream(&stream);
+  auto owned = std::make_unique<FixedContext>();
+  FixedContext* context = owned.get();
+  context->ww = true;
+  context->prefix = "#C:\\";
+  search.SetContext(std::move(owned));
+  ASSERT_TRUE(search.FindFirst("Text", vEncANSI, ssoWholeWords, 0));
+  EXPECT_EQ(search.FoundStart(), 7);
+  context->active = true;
+  context->text = "#C:\\";
+  ASSERT_TRUE(search.FindNext());  // "#" after "x" would fail a whole-word test
+  EXPECT_EQ(search.FoundStart(), 12);
+  EXPECT_EQ(search.SearchString(), "#C:\\");
+  ASSERT_FALSE(search.FindNext());
+  ASSERT_TRUE(search.FindNext());
+  EXPECT_EQ(search.FoundStart(), 1);
+  // Not in search mode: the stored text is searched, with the window's whole-word option.
+  context->active = false;
+  context->text = "Text";
+  ASSERT_TRUE(search.FindFirst("x", vEncANSI, 0, 0));
+  EXPECT_FALSE(search.FindNext());  // the "x" of "Text" is no whole word
+  EXPECT_EQ(search.SearchString(), "x");
+  context->ww = false;
+  ASSERT_TRUE(search.FindNext());
+  EXPECT_EQ(search.FoundStart(), 0);
+}
+
+TEST(StreamSearch, ReadErrorNamesTheBlockOffset) {
+  QByteArray file(200000, 'x');
+  MemoryStream stream(file);
+  stream.failReadsFrom(65536 - 4);
+  TKvStreamSearch search;
+  search.SetStream(&stream);
+  try {
+    search.FindFirst("abc", vEncANSI, 0, 0);
+    FAIL() << "no error";
+  } catch (const platform::VclError& error) {
+    EXPECT_EQ(error.message(), "Read error at offset 65532");
+  }
+}
+
+TEST(StreamSearch, ProgressCanStopTheSearch) {
+  MemoryStream stream(withAt(200000, 150000, "Ziel"));
+  TKvStreamSearch search;
+  search.SetStream(&stream);
+  int calls = 0;
+  search.OnProgress = [&](int64_t, int64_t maximal, bool& go) {
+    EXPECT_EQ(maximal, 200000);
+    go = ++calls < 2;
+  };
+  EXPECT_FALSE(search.FindFirst("Ziel", vEncANSI, 0, 0));
+  search.OnProgress = nullptr;
+  EXPECT_TRUE(search.FindFirst("Ziel", vEncANSI, 0, 0));
+}
+
+TEST(StreamSearch, FileNameOpensSharedAndFailureRaises) {
+  testing_support::TempFolder folder;
+  QFile file(folder.hostPath("doc.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("eins zwei drei");
+  file.close();
+  TKvStreamSearch search;
+  search.SetFileName(folder.windowsPath("doc.txt"));
+  EXPECT_TRUE(search.OwnsStream());
+  EXPECT_TRUE(search.FindFirst("zwei", vEncANSI, 0, 0));
+  EXPECT_EQ(search.FoundStart(), 5);
+  search.FreeStream();
+  EXPECT_EQ(search.Stream(), nullptr);
+  EXPECT_THROW(search.SetFileName(folder.windowsPath("fehlt.txt")), platform::VclError);
+  EXPECT_EQ(search.FileName(), folder.windowsPath("fehlt.txt"));
+  EXPECT_FALSE(search.FindFirst("zwei", vEncANSI, 0, 0));
+}
+
+TEST(StreamSearch, InitialStateAndStartBeyondTheEnd) {
+  TKvStreamSearch search;
+  EXPECT_EQ(search.StartPosition(), -1);
+  EXPECT_EQ(search.FoundStart(), -1);
+  EXPECT_EQ(search.CharSize(), 1);
+  MemoryStream stream("abc");
+  search.SetStream(&stream);
+  EXPECT_FALSE(search.FindFirst("c", vEncANSI, 0, 3));
+  EXPECT_TRUE(search.FindFirst("c", vEncANSI, 0, -5));
+  EXPECT_FALSE(search.FindFirst("", vEncANSI, 0, 0));
+}
