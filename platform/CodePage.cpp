@@ -140,9 +140,27 @@ void CharUpperBuffA(char* buffer, qsizetype length) {
     buffer[i] = static_cast<char>(ansiUpper(static_cast<unsigned char>(buffer[i])));
 }
 
+namespace {
+
+// Qt leaves characters with a special (one-to-many) mapping alone; their simple mappings are
+// these.
+char32_t simpleLower(char32_t c) {
+  if (c == 0x0130) return 0x0069;
+  return QChar::toLower(c);
+}
+
+char32_t simpleUpper(char32_t c) {
+  if ((c >= 0x1F80 && c <= 0x1F87) || (c >= 0x1F90 && c <= 0x1F97) || (c >= 0x1FA0 && c <= 0x1FA7))
+    return c + 8;
+  if (c == 0x1FB3 || c == 0x1FC3 || c == 0x1FF3) return c + 9;
+  return QChar::toUpper(c);
+}
+
+}  // namespace
+
 char16_t wideLower(char16_t unit) {
   if (QChar::isSurrogate(unit)) return unit;
-  const char32_t lower = QChar::toLower(char32_t(unit));
+  const char32_t lower = simpleLower(char32_t(unit));
   return lower <= 0xFFFF ? char16_t(lower) : unit;
 }
 
@@ -186,11 +204,11 @@ QString mapCodePoints(QStringView text, Map map) {
 }  // namespace
 
 QString wideLowerCase(QStringView text) {
-  return mapCodePoints(text, [](char32_t c) { return QChar::toLower(c); });
+  return mapCodePoints(text, simpleLower);
 }
 
 QString wideUpperCase(QStringView text) {
-  return mapCodePoints(text, [](char32_t c) { return QChar::toUpper(c); });
+  return mapCodePoints(text, simpleUpper);
 }
 
 QString wideTrim(QStringView text) {

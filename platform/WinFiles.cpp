@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <atomic>
 
 #include "platform/CodePage.h"
@@ -155,26 +156,32 @@ uint32_t attributesOf(const QByteArray& hostPath, const QString& name, const str
 
 // Byte-range locks far beyond any data stand for the open handles' access and denied sharing.
 // They are open-file-description locks, so they also work between two handles of one process.
+// Each slot is a range; a handle locks one byte of its own in it (a write-only handle can only
+// take write locks, which must not collide), and a slot is in use when any byte of it is locked.
 constexpr off_t kLockBase = off_t(0x7FFFFFFF00000000LL);
+constexpr off_t kSlotSize = off_t(1) << 24;
 enum LockSlot { HasRead = 0, HasWrite = 1, DeniesRead = 2, DeniesWrite = 3 };
 
 bool slotFree(int fd, LockSlot slot) {
   struct flock lock = {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kLockBase + slot;
-  lock.l_len = 1;
+  lock.l_start = kLockBase + slot * kSlotSize;
+  lock.l_len = kSlotSize;
   if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return true;  // no locks here: nothing to honour
   return lock.l_type == F_UNLCK;
 }
 
-void holdSlot(int fd, LockSlot slot) {
-  struct flock lock = {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kLockBase + slot;
-  lock.l_len = 1;
-  ::fcntl(fd, F_OFD_SETLK, &lock);
+void holdSlot(int fd, LockSlot slot, bool readable) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    struct flock lock = {};
+    lock.l_type = readable ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockBase + slot * kSlotSize +
+                   off_t(QRandomGenerator::global()->bounded(quint64(kSlotSize)));
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES)) return;
+  }
 }
 
 }  // namespace
@@ -486,10 +493,10 @@ bool WinFile::open(const QString& windowsPath, Access access, unsigned share,
       (!(share & ShareRead) && !slotFree(fd_, HasRead)) ||
       (!(share & ShareWrite) && !slotFree(fd_, HasWrite)))
     return failWith(ERROR_SHARING_VIOLATION);
-  if (reads) holdSlot(fd_, HasRead);
-  if (writes) holdSlot(fd_, HasWrite);
-  if (!(share & ShareRead)) holdSlot(fd_, DeniesRead);
-  if (!(share & ShareWrite)) holdSlot(fd_, DeniesWrite);
+  if (reads) holdSlot(fd_, HasRead, reads);
+  if (writes) holdSlot(fd_, HasWrite, reads);
+  if (!(share & ShareRead)) holdSlot(fd_, DeniesRead, reads);
+  if (!(share & ShareWrite)) holdSlot(fd_, DeniesWrite, reads);
   if (truncate && ::ftruncate(fd_, 0) != 0) return failWith(windowsErrorFromErrno(errno));
   // CREATE_ALWAYS and OPEN_ALWAYS on an existing file succeed with ERROR_ALREADY_EXISTS.
   lastError_ = 0;

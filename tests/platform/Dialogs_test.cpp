@@ -1,0 +1,107 @@
+#include "platform/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTimer>
+
+#include "platform/ClassLib.h"
+
+using namespace platform;
+
+TEST(DialogScript, AnswersInOrderThenByDefault) {
+  DialogScript script;
+  script.answer(mrNo);
+  script.answer(mrCancel);
+  EXPECT_EQ(MessageDlg("Erste?", DialogKind::Confirmation, mbYes | mbNo), mrNo);
+  EXPECT_EQ(MessageDlg("Zweite?", DialogKind::Confirmation, mbYes | mbNo | mbCancel), mrCancel);
+  // An empty script takes OK where offered, else Yes.
+  EXPECT_EQ(MessageDlg("Dritte?", DialogKind::Confirmation, mbYes | mbNo), mrYes);
+  EXPECT_EQ(MessageDlg("Hinweis", DialogKind::Information, mbOK), mrOk);
+  script.setDefaultAnswer(mrNo);
+  EXPECT_EQ(MessageDlg("Vierte?", DialogKind::Confirmation, mbYes | mbNo), mrNo);
+  EXPECT_EQ(script.texts(), QStringList({"Erste?", "Zweite?", "Dritte?", "Hinweis", "Vierte?"}));
+  script.clear();
+  EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST(DialogScript, ComputedAnswersAndNesting) {
+  DialogScript outer;
+  outer.onShow([](const ShownDialog& d) { return d.text.contains("?") ? mrYes : mrOk; });
+  {
+    DialogScript inner;  // the newest script answers while it lives
+    inner.answer(mrNo);
+    EXPECT_EQ(MessageDlg("Frage?", DialogKind::Confirmation, mbYes | mbNo), mrNo);
+    EXPECT_EQ(inner.shown().size(), 1);
+  }
+  EXPECT_EQ(MessageDlg("Frage?", DialogKind::Confirmation, mbYes | mbNo), mrYes);
+  EXPECT_EQ(outer.texts(), QStringList({"Frage?"}));
+}
+
+struct KindCase {
+  DialogKind kind;
+  const char* caption;
+};
+class MessageDlgCaptions : public ::testing::TestWithParam<KindCase> {};
+TEST_P(MessageDlgCaptions, TakeTheKindsStandardCaption) {
+  setApplicationTitle("Varnik-PDF");
+  DialogScript script;
+  MessageDlg("Text", GetParam().kind, mbOK);
+  ASSERT_EQ(script.shown().size(), 1);
+  EXPECT_EQ(script.shown()[0].caption, QString::fromUtf8(GetParam().caption));
+  EXPECT_EQ(script.shown()[0].kind, GetParam().kind);
+  EXPECT_EQ(script.shown()[0].buttons, unsigned(mbOK));
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, MessageDlgCaptions,
+                         ::testing::Values(KindCase{DialogKind::Warning, "Warnung"},
+                                           KindCase{DialogKind::Error, "Fehler"},
+                                           KindCase{DialogKind::Information, "Information"},
+                                           KindCase{DialogKind::Confirmation, "Bestätigen"},
+                                           KindCase{DialogKind::Custom, "Varnik-PDF"}));
+
+struct BoxCase {
+  unsigned flags;
+  DialogKind kind;
+  unsigned buttons;
+};
+class MessageBoxFlags : public ::testing::TestWithParam<BoxCase> {};
+TEST_P(MessageBoxFlags, GiveKindAndButtons) {
+  DialogScript script;
+  MessageBoxW(nullptr, "Text", "Viewer", GetParam().flags);
+  ASSERT_EQ(script.shown().size(), 1);
+  EXPECT_EQ(script.shown()[0].caption, "Viewer");
+  EXPECT_EQ(script.shown()[0].kind, GetParam().kind);
+  EXPECT_EQ(script.shown()[0].buttons, GetParam().buttons);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Flags, MessageBoxFlags,
+    ::testing::Values(BoxCase{MB_OK, DialogKind::Custom, mbOK},
+                      BoxCase{MB_OK | MB_ICONERROR, DialogKind::Error, mbOK},
+                      BoxCase{MB_YESNO | MB_ICONQUESTION, DialogKind::Confirmation, mbYes | mbNo},
+                      BoxCase{MB_OKCANCEL | MB_ICONWARNING, DialogKind::Warning, mbOK | mbCancel},
+                      BoxCase{MB_YESNOCANCEL | MB_ICONINFORMATION, DialogKind::Information,
+                              mbYes | mbNo | mbCancel}));
+
+TEST(Dialogs, ShowMessageUsesTheApplicationTitle) {
+  setApplicationTitle("Koridex");
+  DialogScript script;
+  ShowMessage("Fertig");
+  ASSERT_EQ(script.shown().size(), 1);
+  EXPECT_EQ(script.shown()[0].caption, "Koridex");
+  EXPECT_EQ(script.shown()[0].buttons, unsigned(mbOK));
+}
+
+TEST(Dialogs, GermanButtonTexts) {
+  EXPECT_EQ(buttonText(mbYes), "&Ja");
+  EXPECT_EQ(buttonText(mbNo), "&Nein");
+  EXPECT_EQ(buttonText(mbOK), "OK");
+  EXPECT_EQ(buttonText(mbCancel), "Abbrechen");
+}
+
+TEST(Dialogs, ShowModalGivesModalResults) {
+  QDialog dialog;
+  QTimer::singleShot(0, &dialog, [&] { dialog.done(mrOk); });
+  EXPECT_EQ(ShowModal(dialog), mrOk);
+  QTimer::singleShot(0, &dialog, [&] { dialog.reject(); });  // closed through the frame
+  EXPECT_EQ(ShowModal(dialog), mrCancel);
+}

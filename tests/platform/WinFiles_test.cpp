@@ -1,0 +1,256 @@
+#include "platform/WinFiles.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+#include "platform/CodePage.h"
+#include "tests/support/TempFolder.h"
+
+using namespace platform;
+using testing_support::TempFolder;
+
+namespace {
+
+void makeFile(const QString& hostPath, const QByteArray& contents = "x") {
+  QDir().mkpath(QFileInfo(hostPath).absolutePath());
+  QFile file(hostPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(contents);
+}
+
+QStringList findNames(const QString& mask, uint32_t attributes = 0x3F) {
+  FileFinder finder(mask, attributes);
+  QStringList names;
+  FindData data;
+  while (finder.next(data)) names.append(data.name);
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
+struct WildcardCase {
+  const char* name;
+  const char* mask;
+  bool matches;
+};
+class Wildcards : public ::testing::TestWithParam<WildcardCase> {};
+TEST_P(Wildcards, MatchAsWindowsDoes) {
+  EXPECT_EQ(matchesWildcard(GetParam().name, GetParam().mask), GetParam().matches)
+      << GetParam().name << " ~ " << GetParam().mask;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Names, Wildcards,
+    ::testing::Values(WildcardCase{"a.pdf", "*.pdf", true}, WildcardCase{"A.PDF", "*.pdf", true},
+                      WildcardCase{"a.pdfx", "*.pdf", false}, WildcardCase{"README", "*.*", true},
+                      WildcardCase{".hidden", "*", true}, WildcardCase{"ab.txt", "a?.txt", true},
+                      WildcardCase{"a.txt", "a?.txt", false},
+                      WildcardCase{"abc", "a*.*", true},  // ".*" also takes no extension
+                      WildcardCase{"abc", "*.", true}, WildcardCase{"abc.d", "*.", false},
+                      WildcardCase{"x.tar.gz", "*.gz", true}, WildcardCase{"Ärger.txt", "ä*", true},
+                      WildcardCase{"a", "", false}));
+
+TEST(WinFiles, ExistsSizesTimesAndFolders) {
+  TempFolder temp;
+  makeFile(temp.hostPath("a.txt"), QByteArray(5, 'x'));
+  EXPECT_TRUE(FileExists(temp.windowsPath("a.txt")));
+  EXPECT_FALSE(FileExists(temp.windowsPath()));  // a folder is no file
+  EXPECT_TRUE(DirectoryExists(temp.windowsPath()));
+  EXPECT_FALSE(DirectoryExists(temp.windowsPath("a.txt")));
+  EXPECT_EQ(GetFileSize64(temp.windowsPath("a.txt")), 5);
+  EXPECT_EQ(GetFileSize32(temp.windowsPath("a.txt")), 5);
+  EXPECT_EQ(GetFileSize64(temp.windowsPath("missing.txt")), -1);
+  EXPECT_EQ(GetFileSize32(temp.windowsPath("missing.txt")), -1);
+  EXPECT_TRUE(FileLastWriteTime(temp.windowsPath("a.txt")).isValid());
+  EXPECT_FALSE(FileLastWriteTime(temp.windowsPath("missing.txt")).isValid());
+
+  EXPECT_TRUE(CreateDir(temp.windowsPath("sub")));
+  EXPECT_FALSE(CreateDir(temp.windowsPath("sub")));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(CreateDir(temp.windowsPath("x\\y")));  // one level only
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_TRUE(ForceDirectories(temp.windowsPath("x\\y\\z")));
+  EXPECT_TRUE(DirectoryExists(temp.windowsPath("x\\y\\z")));
+}
+
+TEST(WinFiles, SizeOver4GiBKeepsItsLowBitsIn32) {
+  TempFolder temp;
+  QFile file(temp.hostPath("big.bin"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize((int64_t(1) << 32) + 7));  // sparse
+  file.close();
+  EXPECT_EQ(GetFileSize64(temp.windowsPath("big.bin")), (int64_t(1) << 32) + 7);
+  EXPECT_EQ(GetFileSize32(temp.windowsPath("big.bin")), 7);
+}
+
+TEST(WinFiles, DeleteAndMoveFollowWindowsRules) {
+  TempFolder temp;
+  makeFile(temp.hostPath("a.txt"));
+  makeFile(temp.hostPath("b.txt"));
+  EXPECT_FALSE(MoveFileW(temp.windowsPath("a.txt"), temp.windowsPath("b.txt")));  // no replace
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_TRUE(MoveFileW(temp.windowsPath("a.txt"), temp.windowsPath("c.txt")));
+  EXPECT_TRUE(FileExists(temp.windowsPath("c.txt")));
+  EXPECT_FALSE(MoveFileW(temp.windowsPath("a.txt"), temp.windowsPath("d.txt")));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(DeleteFileW(temp.windowsPath("c.txt")));
+  EXPECT_FALSE(DeleteFileW(temp.windowsPath("c.txt")));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(DeleteFileW(temp.windowsPath("nofolder\\c.txt")));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(DeleteFileW(temp.windowsPath()));  // folders are not deleted as files
+}
+
+TEST(WinFiles, FindReportsByMaskAndAttributeRules) {
+  TempFolder temp;
+  makeFile(temp.hostPath("a.pdf"), "12345");
+  makeFile(temp.hostPath("B.PDF"));
+  makeFile(temp.hostPath("c.txt"));
+  makeFile(temp.hostPath(".versteckt.pdf"));
+  QDir().mkpath(temp.hostPath("Ordner.pdf"));
+
+  EXPECT_EQ(findNames(temp.windowsPath("*.pdf")),
+            QStringList({".versteckt.pdf", "B.PDF", "Ordner.pdf", "a.pdf"}));
+  // Without the hidden and directory attributes, only plain files are reported.
+  EXPECT_EQ(findNames(temp.windowsPath("*.pdf"), 0), QStringList({"B.PDF", "a.pdf"}));
+  EXPECT_EQ(findNames(temp.windowsPath("*.*"), FILE_ATTRIBUTE_DIRECTORY),
+            QStringList({"B.PDF", "Ordner.pdf", "a.pdf", "c.txt"}));
+  EXPECT_EQ(findNames(temp.windowsPath("a.pdf")), QStringList({"a.pdf"}));
+  EXPECT_TRUE(findNames(temp.windowsPath("*.doc")).isEmpty());
+  EXPECT_TRUE(findNames(temp.windowsPath("nofolder\\*.*")).isEmpty());
+
+  FileFinder finder(temp.windowsPath("a.pdf"));
+  FindData data;
+  ASSERT_TRUE(finder.next(data));
+  EXPECT_EQ(data.size, 5);
+  EXPECT_EQ(data.attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_TRUE(data.lastWrite.isValid());
+  EXPECT_FALSE(finder.next(data));
+  FileFinder folders(temp.windowsPath("Ordner.*"));
+  ASSERT_TRUE(folders.next(data));
+  EXPECT_NE(data.attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+TEST(WinFiles, DeleteFilesByMaskTakesFoldersWithContentsAndNothingElse) {
+  TempFolder temp;
+  makeFile(temp.hostPath("Temp/a.htm"));
+  makeFile(temp.hostPath("Temp/b.txt"));
+  makeFile(temp.hostPath("Temp/.x"));
+  makeFile(temp.hostPath("Temp/sub/deep/c.txt"));
+  makeFile(temp.hostPath("outside/keep.txt"));
+  ASSERT_EQ(::symlink(temp.hostPath("outside").toUtf8().constData(),
+                      temp.hostPath("Temp/link").toUtf8().constData()),
+            0);
+  EXPECT_TRUE(DeleteFilesByMask(wideToAnsi(temp.windowsPath("Temp\\*.htm"))));
+  EXPECT_FALSE(QFile::exists(temp.hostPath("Temp/a.htm")));
+  EXPECT_TRUE(QFile::exists(temp.hostPath("Temp/b.txt")));
+  EXPECT_TRUE(DeleteFilesByMask(wideToAnsi(temp.windowsPath("Temp\\*.*"))));
+  EXPECT_TRUE(QDir(temp.hostPath("Temp"))
+                  .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+  EXPECT_TRUE(QDir().exists(temp.hostPath("Temp")));              // the folder itself stays
+  EXPECT_TRUE(QFile::exists(temp.hostPath("outside/keep.txt")));  // a link is not followed
+  EXPECT_TRUE(DeleteFilesByMask(wideToAnsi(temp.windowsPath("Temp\\*.*"))));  // nothing left
+}
+
+TEST(WinFile, DispositionsAndErrors) {
+  TempFolder temp;
+  WinFile file;
+  EXPECT_FALSE(
+      file.open(temp.windowsPath("a.bin"), Access::Read, ShareRead, Disposition::OpenExisting));
+  EXPECT_EQ(file.lastError(), int(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(
+      file.open(temp.windowsPath("no\\a.bin"), Access::Read, ShareRead, Disposition::OpenExisting));
+  EXPECT_EQ(file.lastError(), int(ERROR_PATH_NOT_FOUND));
+  ASSERT_TRUE(
+      file.open(temp.windowsPath("a.bin"), Access::Write, ShareRead, Disposition::CreateNew));
+  EXPECT_EQ(file.write("hello", 5), 5);
+  EXPECT_EQ(file.size(), 5);
+  file.close();
+  WinFile again;
+  EXPECT_FALSE(
+      again.open(temp.windowsPath("a.bin"), Access::Write, ShareRead, Disposition::CreateNew));
+  EXPECT_EQ(again.lastError(), int(ERROR_FILE_EXISTS));
+  EXPECT_FALSE(again.open(temp.windowsPath(), Access::Read, ShareRead, Disposition::OpenExisting));
+  EXPECT_EQ(again.lastError(), int(ERROR_ACCESS_DENIED));
+
+  ASSERT_TRUE(
+      again.open(temp.windowsPath("a.bin"), Access::ReadWrite, ShareRead, Disposition::OpenAlways));
+  char buffer[8] = {};
+  ASSERT_TRUE(again.seek(1));
+  EXPECT_EQ(again.read(buffer, 8), 4);
+  EXPECT_EQ(QByteArray(buffer, 4), "ello");
+  EXPECT_EQ(again.position(), 5);
+  again.close();
+  ASSERT_TRUE(again.open(temp.windowsPath("a.bin"), Access::Write, ShareRead,
+                         Disposition::TruncateExisting));
+  EXPECT_EQ(again.size(), 0);
+}
+
+struct ShareCase {
+  Access firstAccess;
+  unsigned firstShare;
+  Access secondAccess;
+  unsigned secondShare;
+  bool secondOpens;
+};
+class ShareModes : public ::testing::TestWithParam<ShareCase> {};
+TEST_P(ShareModes, SecondOpenHonoursTheFirst) {
+  TempFolder temp;
+  makeFile(temp.hostPath("s.bin"), "data");
+  WinFile first, second;
+  ASSERT_TRUE(first.open(temp.windowsPath("s.bin"), GetParam().firstAccess, GetParam().firstShare,
+                         Disposition::OpenExisting));
+  EXPECT_EQ(second.open(temp.windowsPath("s.bin"), GetParam().secondAccess, GetParam().secondShare,
+                        Disposition::OpenExisting),
+            GetParam().secondOpens);
+  if (!GetParam().secondOpens) EXPECT_EQ(second.lastError(), int(ERROR_SHARING_VIOLATION));
+  first.close();
+  WinFile third;  // once the first handle is gone, nothing stands in the way
+  EXPECT_TRUE(third.open(temp.windowsPath("s.bin"), GetParam().secondAccess, GetParam().secondShare,
+                         Disposition::OpenExisting));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ShareModes,
+    ::testing::Values(
+        ShareCase{Access::Read, ShareRead, Access::Read, ShareRead, true},
+        ShareCase{Access::Read, ShareRead, Access::Write, ShareRead | ShareWrite, false},
+        ShareCase{Access::Read, ShareRead | ShareWrite, Access::Write, ShareRead | ShareWrite,
+                  true},
+        ShareCase{Access::Write, ShareNone, Access::Read, ShareRead | ShareWrite, false},
+        // The second may not deny writing to a first that writes.
+        ShareCase{Access::Write, ShareRead | ShareWrite, Access::Read, ShareRead, false},
+        ShareCase{Access::Read, ShareRead | ShareWrite, Access::Read, ShareRead | ShareWrite,
+                  true}));
+
+TEST(WinFile, RefusedShareLeavesTheFileUntouched) {
+  TempFolder temp;
+  makeFile(temp.hostPath("keep.bin"), "contents");
+  WinFile reader, writer;
+  ASSERT_TRUE(reader.open(temp.windowsPath("keep.bin"), Access::Read, ShareRead,
+                          Disposition::OpenExisting));
+  EXPECT_FALSE(writer.open(temp.windowsPath("keep.bin"), Access::Write, ShareRead | ShareWrite,
+                           Disposition::CreateAlways));
+  EXPECT_EQ(GetFileSize64(temp.windowsPath("keep.bin")), 8);
+}
+
+TEST(HostFiles, RewriteReplacesWholeAndKeepsOnRefusal) {
+  TempFolder temp;
+  const QString path = temp.hostPath("cfg/state.txt");
+  EXPECT_TRUE(rewriteFileLocked(path, [](const QByteArray& old) -> std::optional<QByteArray> {
+    EXPECT_TRUE(old.isEmpty());
+    return QByteArray("one\n");
+  }));
+  EXPECT_TRUE(rewriteFileLocked(
+      path, [](const QByteArray& old) -> std::optional<QByteArray> { return old + "two\n"; }));
+  EXPECT_TRUE(rewriteFileLocked(path, [](const QByteArray&) { return std::nullopt; }));
+  QByteArray contents;
+  ASSERT_TRUE(readHostFile(path, contents));
+  EXPECT_EQ(contents, "one\ntwo\n");
+  EXPECT_EQ(QDir(temp.hostPath("cfg")).entryList(QDir::Files), QStringList({"state.txt"}));
+  ASSERT_TRUE(readHostFile(temp.hostPath("none"), contents));
+  EXPECT_TRUE(contents.isEmpty());
+}
