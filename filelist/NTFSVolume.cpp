@@ -159,11 +159,14 @@ bool TNTFSVolume::lastRecord(uint64_t& last) {
   return true;
 }
 
-bool TNTFSVolume::parseBaseRecord(uint64_t wanted, TFileID& entry, bool& directory) {
+bool TNTFSVolume::parseBaseRecord(uint64_t wanted, bool reachedThroughBase, TFileID& entry,
+                                  bool& directory) {
   const uint32_t recordSize = uint32_t(parseBuffer_.size() - 27);
   uint64_t number = wanted, returned = 0;
   RecordView r;
-  // One step along the base reference; a base record that names a base of its own is damaged.
+  // A record reached through a base reference must be a base record itself. A record that
+  // was a base record when it was peeked at but names a base now (the volume is live) is
+  // followed one step; longer chains are damaged and not listed.
   for (int step = 0;; ++step) {
     if (!readRecord(*walkHandle_, number, parseBuffer_, returned) || returned != number)
       return false;
@@ -171,7 +174,7 @@ bool TNTFSVolume::parseBaseRecord(uint64_t wanted, TFileID& entry, bool& directo
     if (!validFileRecord(r)) return false;
     const uint64_t base = get64(r.p + 0x20) & kReferenceMask;
     if (base == 0) break;
-    if (step == 1) return false;
+    if (step == 1 || reachedThroughBase || base == number) return false;
     number = base;
   }
   directory = (get16(r.p + 0x16) & 0x02) != 0;
@@ -263,7 +266,7 @@ void TNTFSVolume::ScanMft(TFileIDs& list, const std::function<void()>& processMe
         TFileID entry;
         bool directory = false;
         const uint64_t baseNumber = base != 0 ? base : wanted;
-        if (parseBaseRecord(baseNumber, entry, directory)) {
+        if (parseBaseRecord(baseNumber, baseNumber != wanted, entry, directory)) {
           entry.RecordNumber = wanted;
           entry.BaseRecordNumber = baseNumber;
           if (wanted != baseNumber) readExtensionSizes(wanted, entry);

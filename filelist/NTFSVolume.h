@@ -82,7 +82,7 @@ class TNTFSVolume {
   bool lastRecord(uint64_t& last);
   bool readRecord(VolumeHandle& handle, uint64_t wanted, std::vector<uint8_t>& buffer,
                   uint64_t& returned);
-  bool parseBaseRecord(uint64_t wanted, TFileID& entry, bool& directory);
+  bool parseBaseRecord(uint64_t wanted, bool reachedThroughBase, TFileID& entry, bool& directory);
   void readExtensionSizes(uint64_t number, TFileID& entry);
 
   VolumeApi& api_;
