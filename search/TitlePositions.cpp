@@ -66,7 +66,8 @@ void TitlePositionsScan::Button4Click() {
   state.HitFound = true;
   viewer2_.SetMode(vbmodeText);
   state.CurrentKindUtf8 = true;
-  BuildUtf8TitlePositions(databaseFile(QStringLiteral("_Utf8Dokument.txt")));
+  // The build writes "_UTF8Dokument.txt"; the host's file names compare with regard to case.
+  BuildUtf8TitlePositions(databaseFile(QStringLiteral("_UTF8Dokument.txt")));
 }
 
 void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
