@@ -577,7 +577,7 @@ void TMainForm_QX_PDF::SpeedButton1Click() {
 
 void TMainForm_QX_PDF::SpeedButton2Click() {
   platform::guarded([&] {
-    if (Einstellform) Einstellform->exec();
+    if (Einstellform) platform::ShowModal(*Einstellform);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "main/DesignControls.h"
@@ -17,6 +18,7 @@
 #include "main/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Security.h"
+#include "platform/Shell.h"
 #include "platform/WinFiles.h"
 #include "search/KvBinHex.h"
 #include "search/SearchModuleState.h"
@@ -575,6 +577,65 @@ TEST_F(MainWindow, TheRightButtonOpensTheMenuOnlyOverAFilledList) {
             mainForm->ListBox1->viewport()->mapToGlobal(overSecond) + QPoint(10, 10));
   EXPECT_EQ(mainForm->ListBox1->currentRow(), 0);  // the selection stays
   mainForm->PopupMenu1->hide();
+}
+
+TEST_F(MainWindow, AShownWindowRunsTheSetUpOnItsFirstPaint) {
+  makeDatabaseFolders();
+  touch(base.hostPath("Datenbank/Akten.dat"));
+  notAFirstRun();
+  createWindows();
+  EXPECT_TRUE(mainModuleState().MainFirstPaintPending);
+  mainForm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm.get()));
+  QTRY_VERIFY_WITH_TIMEOUT(!mainModuleState().MainFirstPaintPending, 5000);
+  EXPECT_EQ(listEntries(), QStringList{"Akten"});
+  EXPECT_FALSE(mainForm->windowTitle().isEmpty());
+}
+
+TEST_F(MainWindow, EntriesShowTheRowPictureWithItsRedInTheBrushColour) {
+  makeDatabaseFolders();
+  touch(base.hostPath("Datenbank/Akten.dat"));
+  touch(base.hostPath("Datenbank/Post.dat"));
+  notAFirstRun();
+  setSetting("Farbe", "$000090FF");
+  start();
+  mainForm->show();
+  mainForm->ListBox1->setCurrentRow(0);
+  QApplication::processEvents();
+  const QImage list = mainForm->ListBox1->viewport()->grab().toImage();
+  const QRect selected = mainForm->ListBox1->visualItemRect(mainForm->ListBox1->item(0));
+  const QRect other = mainForm->ListBox1->visualItemRect(mainForm->ListBox1->item(1));
+  EXPECT_EQ(selected.height(), 23);
+  const double ratio = list.devicePixelRatio();
+  auto pixel = [&](QPoint p) { return QColor(list.pixel(int(p.x() * ratio), int(p.y() * ratio))); };
+  // 37119 darker by 7 %: the selection colour fills the entry and the picture's red.
+  EXPECT_EQ(pixel(selected.topLeft() + QPoint(1, 1)), QColor(237, 133, 0));
+  EXPECT_EQ(pixel(selected.topLeft() + QPoint(selected.width() - 2, 1)), QColor(237, 133, 0));
+  const QColor base = mainForm->ListBox1->palette().color(QPalette::Base);
+  EXPECT_EQ(pixel(other.topLeft() + QPoint(1, 1)), base);
+  EXPECT_NE(pixel(other.topLeft() + QPoint(12, 11)), base);  // the drum itself
+}
+
+TEST_F(MainWindow, HelpOpensTheHelpDocumentOfTheBaseFolder) {
+  touch(base.hostPath("Hilfe_Varnik_PDF.pdf"), "%PDF-1.4");
+  start();
+  platform::ShellRecorder shell;
+  mainForm->SpeedButton1->click();
+  ASSERT_EQ(shell.starts().size(), 1);
+  EXPECT_TRUE(shell.starts().first().argv.join(' ').contains(base.hostPath("Hilfe_Varnik_PDF.pdf")))
+      << shell.starts().first().argv.join(' ').toStdString();
+}
+
+TEST_F(MainWindow, TheSettingsButtonShowsTheSettingsWindowModally) {
+  start();
+  bool wasModal = false;
+  QTimer::singleShot(0, [&] {
+    wasModal = einstellform->isVisible() && einstellform->isModal();
+    einstellform->done(platform::mrCancel);
+  });
+  mainForm->SpeedButton2->click();
+  EXPECT_TRUE(wasModal);
+  EXPECT_FALSE(einstellform->isVisible());
 }
 
 class Deletion : public MainWindow {
