@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "common/WriteToStream.h"
 #include "main/Utf8Lenient.h"
@@ -83,6 +86,17 @@ QString germanText(qsizetype utf8Bytes) {
   return text;
 }
 
+constexpr qsizetype PieceBytes = 2 * 1000 * 1000;
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double best(const std::vector<double>& values) {
+  return *std::max_element(values.begin(), values.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +112,7 @@ int main(int argc, char** argv) {
 
   const QString text = germanText(200LL * 1000 * 1000);
   const int rounds = 5;
-  double best = 0, bestDecode = 0;
+  std::vector<double> writeRates, decodeRates, pieceRates, fillRates;
   qint64 written = 0;
   for (int round = 0; round < rounds; ++round) {
     QElapsedTimer clock;
@@ -106,27 +120,54 @@ int main(int argc, char** argv) {
     WriteToStream(text, windowsFile, 65001);
     const double seconds = clock.nsecsElapsed() / 1e9;
     written = QFileInfo(hostFile).size();
-    best = std::max(best, written / 1e6 / seconds);
+    writeRates.push_back(written / 1e6 / seconds);
 
     QFile file(hostFile);
     if (!file.open(QIODevice::ReadOnly)) return 1;
     const QByteArray bytes = file.readAll();
-    clock.restart();
-    const QString decoded = Utf8DecodeLenient(bytes);
-    const double decodeSeconds = clock.nsecsElapsed() / 1e9;
-    bestDecode = std::max(bestDecode, bytes.size() / 1e6 / decodeSeconds);
-    std::printf("round %d: WriteToStream %.0f MB/s, Utf8DecodeLenient %.0f MB/s\n", round + 1,
-                written / 1e6 / seconds, bytes.size() / 1e6 / decodeSeconds);
-    std::fflush(stdout);
-    if (decoded != text) {
-      std::fprintf(stderr, "the decoded text differs from the written one\n");
-      return 1;
+    file.close();
+    {
+      clock.restart();
+      const QString decoded = Utf8DecodeLenient(bytes);
+      decodeRates.push_back(bytes.size() / 1e6 / (clock.nsecsElapsed() / 1e9));
+      if (decoded != text) {
+        std::fprintf(stderr, "the decoded text differs from the written one\n");
+        return 1;
+      }
     }
+    {
+      // The build decodes its collected text in parts of about 2,000,000 characters.
+      clock.restart();
+      qsizetype units = 0;
+      for (qsizetype at = 0; at < bytes.size(); at += PieceBytes)
+        units += Utf8DecodeLenient(QByteArrayView(bytes).sliced(
+                                       at, std::min<qsizetype>(PieceBytes, bytes.size() - at)))
+                     .size();
+      pieceRates.push_back(bytes.size() / 1e6 / (clock.nsecsElapsed() / 1e9));
+      if (units < text.size()) return 1;
+    }
+    {
+      // What merely filling as much fresh memory as the decoded text needs costs here.
+      clock.restart();
+      QString fresh(text.size(), Qt::Uninitialized);
+      std::memset(static_cast<void*>(fresh.data()), 0x20, size_t(text.size()) * 2);
+      fillRates.push_back(bytes.size() / 1e6 / (clock.nsecsElapsed() / 1e9));
+    }
+    std::printf(
+        "round %d: WriteToStream %.0f MB/s, Utf8DecodeLenient whole %.0f MB/s, in parts "
+        "%.0f MB/s; fresh-memory fill %.0f MB/s\n",
+        round + 1, writeRates.back(), decodeRates.back(), pieceRates.back(), fillRates.back());
+    std::fflush(stdout);
   }
-  std::printf("text: %lld UTF-16 units, %lld bytes UTF-8\n", (long long)text.size(),
-              (long long)written);
-  std::printf("WriteToStream 65001: %.0f MB/s (UTF-8 bytes written per second, best of 5)\n", best);
-  std::printf("Utf8DecodeLenient:   %.0f MB/s (UTF-8 bytes decoded per second, best of 5)\n",
-              bestDecode);
+  std::printf("text: %lld UTF-16 units, %lld bytes UTF-8 (MB/s: UTF-8 bytes per second)\n",
+              (long long)text.size(), (long long)written);
+  std::printf("WriteToStream 65001:          median %.0f MB/s, best %.0f MB/s\n",
+              median(writeRates), best(writeRates));
+  std::printf("Utf8DecodeLenient, whole:     median %.0f MB/s, best %.0f MB/s\n",
+              median(decodeRates), best(decodeRates));
+  std::printf("Utf8DecodeLenient, 2 MB parts: median %.0f MB/s, best %.0f MB/s\n",
+              median(pieceRates), best(pieceRates));
+  std::printf("fresh-memory fill (baseline):  median %.0f MB/s, best %.0f MB/s\n",
+              median(fillRates), best(fillRates));
   return 0;
 }

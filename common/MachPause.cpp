@@ -13,10 +13,8 @@ TMachPause::TMachPause(QObject* owner) : QObject(owner), timer_(new platform::TT
   connect(timer_, &platform::TTimer::OnTimer, this, &TMachPause::PauseTimerFired);
 }
 
-TMachPause::~TMachPause() {
-  delete timer_;
-  timer_ = nullptr;
-}
+// The timer is a child of the component and goes with it.
+TMachPause::~TMachPause() = default;
 
 int TMachPause::Interval() const {
   return timer_ ? timer_->interval() : 0;
