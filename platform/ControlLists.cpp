@@ -95,12 +95,12 @@ QByteArray readWholeFile(const QString& windowsPath, unsigned share) {
   WinFile file;
   if (!file.open(windowsPath, Access::Read, share, Disposition::OpenExisting))
     throw VclError(openErrorText(windowsPath));
-  QByteArray bytes;
+  // Room for the whole file and one byte more, so the read that finds the end needs no growth.
   const int64_t size = file.size();
-  if (size > 0) bytes.reserve(size);
+  QByteArray bytes(size > 0 ? qsizetype(size) + 1 : 65536, Qt::Uninitialized);
   qsizetype used = 0;
   for (;;) {
-    if (bytes.size() - used < 65536) bytes.resize(std::max<qsizetype>(used + 65536, used * 2));
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew meanwhile
     const int64_t got = file.read(bytes.data() + used, bytes.size() - used);
     if (got < 0) throw VclError(openErrorText(windowsPath));
     if (got == 0) break;
