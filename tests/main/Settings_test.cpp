@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 
@@ -73,6 +75,9 @@ struct AnsiCase {
   const char16_t* text;
   const char16_t* readText;
 };
+void PrintTo(const AnsiCase& c, std::ostream* os) {
+  *os << QString::fromUtf16(c.name).toUtf8().constData();
+}
 class SettingsThroughAnsi : public SettingsStore, public ::testing::WithParamInterface<AnsiCase> {};
 TEST_P(SettingsThroughAnsi, NamesAndTextsPassTheCodePage) {
   SchreibeRegKey(SettingsKey, QString::fromUtf16(GetParam().name),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QTest>
@@ -14,6 +16,9 @@ struct ColorCase {
   TColor color;
   const char* text;
 };
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << c.text;
+}
 class ColorTexts : public ::testing::TestWithParam<ColorCase> {};
 TEST_P(ColorTexts, BothDirections) {
   EXPECT_EQ(ColorToString(GetParam().color), GetParam().text);
@@ -32,6 +37,9 @@ struct ParseCase {
   const char* text;
   TColor color;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.text;
+}
 class ColorParsing : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ColorParsing, AcceptsNamesInAnyCaseAndNumbers) {
   TColor color = -1;

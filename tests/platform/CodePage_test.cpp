@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace platform;
 
 TEST(CodePage1252, EveryByteSurvivesTheRoundTrip) {
@@ -25,6 +27,9 @@ struct AnsiCase {
   unsigned char byte;
   char16_t unit;
 };
+void PrintTo(const AnsiCase& c, std::ostream* os) {
+  *os << "byte " << int(c.byte);
+}
 class AnsiTable : public ::testing::TestWithParam<AnsiCase> {};
 TEST_P(AnsiTable, ByteMapsToUnit) {
   EXPECT_EQ(ansiCharToWide(GetParam().byte), GetParam().unit);
@@ -44,6 +49,9 @@ struct WideCase {
   QByteArray out;
   bool usedDefault;
 };
+void PrintTo(const WideCase& c, std::ostream* os) {
+  *os << QString::fromStdU16String(c.in).toUtf8().toHex().constData();
+}
 class WideToAnsiTable : public ::testing::TestWithParam<WideCase> {};
 TEST_P(WideToAnsiTable, ConvertsWithCompositeCheck) {
   bool usedDefault = false;
@@ -73,6 +81,9 @@ struct CaseRow {
   unsigned char upper;
   unsigned char lower;
 };
+void PrintTo(const CaseRow& c, std::ostream* os) {
+  *os << "upper " << int(c.upper);
+}
 class AnsiCaseTable : public ::testing::TestWithParam<CaseRow> {};
 TEST_P(AnsiCaseTable, LowerAndUpperArePairs) {
   EXPECT_EQ(ansiLower(GetParam().upper), GetParam().lower);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDialog>
 #include <QTimer>
 
@@ -42,6 +44,9 @@ struct KindCase {
   DialogKind kind;
   const char* caption;
 };
+void PrintTo(const KindCase& c, std::ostream* os) {
+  *os << c.caption;
+}
 class MessageDlgCaptions : public ::testing::TestWithParam<KindCase> {};
 TEST_P(MessageDlgCaptions, TakeTheKindsStandardCaption) {
   setApplicationTitle("Varnik-PDF");
@@ -64,6 +69,9 @@ struct BoxCase {
   DialogKind kind;
   unsigned buttons;
 };
+void PrintTo(const BoxCase& c, std::ostream* os) {
+  *os << "flags " << c.flags;
+}
 class MessageBoxFlags : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(MessageBoxFlags, GiveKindAndButtons) {
   DialogScript script;

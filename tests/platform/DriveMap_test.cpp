@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -86,6 +88,9 @@ struct PathCase {
   const char* windows;
   const char* host;
 };
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << "'" << c.windows << "'";
+}
 class WindowsToHost : public DriveMapTest, public ::testing::WithParamInterface<PathCase> {};
 TEST_P(WindowsToHost, ConvertsByLetter) {
   writeFile(mapPath(), "E: /media/anna/ARCHIV\n");

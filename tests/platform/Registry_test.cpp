@@ -1,7 +1,9 @@
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
+#include <ostream>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -118,6 +120,9 @@ TEST_F(RegistryTest, WritesTheExportFormat) {
 struct TextCase {
   const char16_t* text;
 };
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << QString::fromUtf16(c.text).toUtf8().toHex().constData();
+}
 class RegistryTexts : public RegistryTest, public ::testing::WithParamInterface<TextCase> {};
 TEST_P(RegistryTexts, ReadBackAsWritten) {
   const QString text = QString::fromUtf16(GetParam().text);

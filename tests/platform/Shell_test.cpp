@@ -1,8 +1,10 @@
 #include "platform/Shell.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +47,9 @@ struct SplitCase {
   const char* line;
   QStringList parts;
 };
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << QByteArray(c.line).toHex().left(24).constData();
+}
 class CommandLines : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(CommandLines, SplitIntoQuotedParts) {
   EXPECT_EQ(splitCommandLine(GetParam().line), GetParam().parts);
@@ -80,6 +85,9 @@ struct StartError {
   const char* what;
   uint32_t error;
 };
+void PrintTo(const StartError& c, std::ostream* os) {
+  *os << c.what;
+}
 class ChildProcessErrors : public ::testing::TestWithParam<StartError> {};
 TEST_P(ChildProcessErrors, GiveWindowsErrorNumbers) {
   TempFolder temp;
@@ -130,6 +138,9 @@ struct BrowserCase {
   const char* installed;  // the one fake program on PATH
   const char* started;    // empty: the start fails with 2
 };
+void PrintTo(const BrowserCase& c, std::ostream* os) {
+  *os << c.windowsProgram << " with " << c.installed;
+}
 class BrowserStarts : public ::testing::TestWithParam<BrowserCase> {};
 TEST_P(BrowserStarts, DefaultVerbStartsTheBrowserOfTheFamily) {
   TempFolder temp;

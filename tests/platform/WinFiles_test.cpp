@@ -1,7 +1,9 @@
 #include "platform/WinFiles.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <ostream>
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,9 @@ struct WildcardCase {
   const char* mask;
   bool matches;
 };
+void PrintTo(const WildcardCase& c, std::ostream* os) {
+  *os << c.name << " ~ " << c.mask;
+}
 class Wildcards : public ::testing::TestWithParam<WildcardCase> {};
 TEST_P(Wildcards, MatchAsWindowsDoes) {
   EXPECT_EQ(matchesWildcard(GetParam().name, GetParam().mask), GetParam().matches)
@@ -197,6 +202,10 @@ struct ShareCase {
   unsigned secondShare;
   bool secondOpens;
 };
+void PrintTo(const ShareCase& c, std::ostream* os) {
+  *os << int(c.firstAccess) << "/" << c.firstShare << " then " << int(c.secondAccess) << "/"
+      << c.secondShare;
+}
 class ShareModes : public ::testing::TestWithParam<ShareCase> {};
 TEST_P(ShareModes, SecondOpenHonoursTheFirst) {
   TempFolder temp;
