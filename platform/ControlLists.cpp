@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -167,7 +168,8 @@ void SaveMemoLines(const QStringList& lines, const QString& fileName) {
 
 ReplacingFileWriter::ReplacingFileWriter(const QString& windowsPath) : target_(windowsPath) {
   const QString hostTarget = DriveMap::toHostPath(windowsPath);
-  const qsizetype slash = windowsPath.lastIndexOf(u'\\');
+  // Windows takes "/" as a separator too.
+  const qsizetype slash = std::max(windowsPath.lastIndexOf(u'\\'), windowsPath.lastIndexOf(u'/'));
   if (hostTarget.isEmpty() || slash < 0 || slash == windowsPath.size() - 1 ||
       DirectoryExists(windowsPath))
     throw VclError(createErrorText(target_));
