@@ -99,6 +99,16 @@ TEST(WriteToStream, BlockBoundariesInUtf8) {
   }
 }
 
+// A text larger than one encoding round comes out as one piece.
+TEST(WriteToStream, LargeTextAcrossRounds) {
+  testing_support::TempFolder folder;
+  QString text;
+  for (int i = 0; i < 700 * 1024; ++i)
+    text += QChar(char16_t(i % 7 == 0 ? 0xE4 : i % 11 == 0 ? 0x20AC : 'a' + i % 26));
+  WriteToStream(text, folder.windowsPath("gross.txt"), 65001);
+  EXPECT_TRUE(readHostFile(folder.hostPath("gross.txt")) == text.toUtf8());
+}
+
 TEST(WriteToStream, ReplacesAnEarlierFileWholeAndKeepsItsRights) {
   testing_support::TempFolder folder;
   const QString host = folder.hostPath("list.txt");
