@@ -1,6 +1,5 @@
 #include "common/MachPause.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>

@@ -15,6 +15,18 @@ namespace platform {
 
 namespace {
 
+// Characters Windows refuses in a path (beyond the drive's colon): an ANSI name that lost a
+// character to "?" must fail to open, as it does there, even where Linux would take it.
+bool hasInvalidPathCharacter(const QString& windowsPath) {
+  for (qsizetype i = 0; i < windowsPath.size(); ++i) {
+    const QChar c = windowsPath[i];
+    if (c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|' ||
+        c.unicode() < 0x20 || (c == u':' && i != 1))
+      return true;
+  }
+  return false;
+}
+
 QString createErrorText(const QString& fileName) {
   return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(fileName);
 }
@@ -94,7 +106,8 @@ QStringList splitTextLines(QStringView text, bool extraBreaks) {
 
 QByteArray readWholeFile(const QString& windowsPath, unsigned share) {
   WinFile file;
-  if (!file.open(windowsPath, Access::Read, share, Disposition::OpenExisting))
+  if (hasInvalidPathCharacter(windowsPath) ||
+      !file.open(windowsPath, Access::Read, share, Disposition::OpenExisting))
     throw VclError(openErrorText(windowsPath));
   // Room for the whole file and one byte more, so the read that finds the end needs no growth.
   const int64_t size = file.size();
@@ -171,7 +184,7 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& windowsPath) : target_(w
   // Windows takes "/" as a separator too.
   const qsizetype slash = std::max(windowsPath.lastIndexOf(u'\\'), windowsPath.lastIndexOf(u'/'));
   if (hostTarget.isEmpty() || slash < 0 || slash == windowsPath.size() - 1 ||
-      DirectoryExists(windowsPath))
+      hasInvalidPathCharacter(windowsPath) || DirectoryExists(windowsPath))
     throw VclError(createErrorText(target_));
   // A file that cannot be opened for writing without sharing (read-only, or held open by
   // another handle) could not be replaced by creating it anew either.

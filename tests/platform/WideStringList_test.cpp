@@ -115,6 +115,22 @@ TEST(WideStringList, AnsiNameOutside1252CannotBeOpened) {
   }
 }
 
+// On Linux a file may really be named "?.txt"; the ANSI name must still fail as on Windows,
+// for loading and for saving.
+TEST(WideStringList, QuestionMarkOfTheAnsiNameNeverMatchesAFile) {
+  testing_support::TempFolder folder;
+  QFile file(folder.hostPath("?.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("alt");
+  file.close();
+  TWideStringList list({"neu"});
+  const QString name = folder.windowsPath("\u0416.txt");
+  EXPECT_THROW(list.LoadFromFile(name), platform::VclError);
+  EXPECT_THROW(list.SaveToFile(name), platform::VclError);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("alt"));
+}
+
 TEST(WideStringList, SortedListIgnoringDuplicatesKeepsTheFirstAdded) {
   TWideStringList list;
   list.setSorted(true);
