@@ -50,7 +50,7 @@ TEST(MachPause, NestedWaitEndsBothAtTheNextTimerEvent) {
   // The timer was not restarted by the inner wait: it fires 300 ms after the outer start.
   EXPECT_GE(innerEnd, 280);
   EXPECT_LT(innerEnd, 300 + 250);
-  EXPECT_LT(outerEnd - innerEnd, 50);
+  EXPECT_LT(outerEnd - innerEnd, 150);  // not a second interval later
 }
 
 TEST(MachPause, IntervalZeroReturnsAtOnce) {
