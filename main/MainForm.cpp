@@ -519,10 +519,12 @@ void TMainForm_QX_PDF::closeEvent(QCloseEvent* event) {
   platform::guarded([&] { allowed = FormCloseQuery(); });
   if (allowed) platform::guarded([&] { FormClose(); });
   closing_ = false;
-  if (allowed)
+  if (allowed) {
     event->accept();
-  else
+    emit closed();
+  } else {
     event->ignore();
+  }
 }
 
 bool TMainForm_QX_PDF::FormCloseQuery() {

@@ -93,6 +93,10 @@ class TMainForm_QX_PDF : public QWidget {
   void ListBox1MouseDown(Qt::MouseButton button, const QPoint& position);
   void Datenbankloeschen1Click();
 
+ signals:
+  // The window has closed (question answered Yes, FormClose done): the program ends.
+  void closed();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
   THinweisForm hinweisForm(&mainForm);
   TSuchForm suchForm(&mainForm);
 
+  // Closing the main window ends the program, also while a modal window is open (every
+  // event loop ends, a running conversion included).
+  QObject::connect(&mainForm, &TMainForm_QX_PDF::closed, &application, &QApplication::quit,
+                   Qt::QueuedConnection);
   // Other programs find the main window by its class and post it their messages.
   platform::setWindowClass(&mainForm, QStringLiteral("TMainForm_QX_PDF"));
   if (QScreen* screen = mainForm.screen())

@@ -145,9 +145,9 @@ X11WindowId X11Display::findWindowByTitle(const QString& part, Qt::CaseSensitivi
   return 0;
 }
 
-X11WindowId X11Display::findWindowByClass(const QString& className) const {
+X11WindowId X11Display::findWindowByClass(const QString& className, Qt::CaseSensitivity cs) const {
   for (const TopLevelWindow& window : topLevelWindows())
-    if (window.className == className) return window.id;
+    if (window.className.compare(className, cs) == 0) return window.id;
   return 0;
 }
 

@@ -39,8 +39,10 @@ class X11Display {
   QList<TopLevelWindow> topLevelWindows() const;
   // The first top-level window whose title contains the text (FindWindow-like searches).
   X11WindowId findWindowByTitle(const QString& part, Qt::CaseSensitivity cs) const;
-  // The first top-level window whose class is exactly the name (any title).
-  X11WindowId findWindowByClass(const QString& className) const;
+  // The first top-level window of that class (any title); class names compare without regard
+  // to case, as window classes do on Windows.
+  X11WindowId findWindowByClass(const QString& className,
+                                Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
   bool windowExists(X11WindowId window) const;
   // _NET_ACTIVE_WINDOW request when the window manager supports it, else a raise.
   bool bringToFront(X11WindowId window) const;

@@ -267,6 +267,9 @@ TEST_F(MainWindow, WithoutAStoredColourTheWindowsTakeTheHighlightColour) {
   EXPECT_EQ(design::color(mainForm.get()), platform::clHighlight);
   EXPECT_EQ(design::color(suchForm.get()), platform::clHighlight);
   EXPECT_EQ(design::color(suchForm->Panel2), platform::clHighlight);
+  // Without a stored hint colour the hint texts are black.
+  EXPECT_EQ(design::fontColor(mainForm->Label1), platform::clBlack);
+  EXPECT_EQ(design::fontColor(einstellform->Label3), platform::clBlack);
   // The other panels of the search window keep their own colour.
   EXPECT_NE(design::color(suchForm->PanelLinks), platform::clHighlight);
   // Closing stores the design colour.

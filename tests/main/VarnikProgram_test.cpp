@@ -83,6 +83,9 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
       },
       20000))
       << "no painted main window";
+  EXPECT_EQ(display.findWindowByClass("tmainform_qx_pdf"), window);
+  EXPECT_EQ(display.findWindowByClass("tmainform_qx_pdf", Qt::CaseSensitive), 0u);
+  EXPECT_TRUE(display.bringToFront(window));
   EXPECT_TRUE(display.findWindowByTitle("Die Suchmaschine", Qt::CaseSensitive) == window ||
               display.findWindowByTitle("Administratorberechtigung", Qt::CaseSensitive) == window);
 
