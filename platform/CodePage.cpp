@@ -69,8 +69,8 @@ QByteArray wideToAnsi(QStringView text, bool* usedDefault) {
     const char16_t unit = text[i].unicode();
     // A base character followed by a combining mark is one character: composed when 1252
     // holds the composition, else one default character for both.
-    if (i + 1 < n && isCombiningMark(text[i + 1].unicode()) && !isCombiningMark(unit) &&
-        !QChar::isSurrogate(unit)) {
+    if (i + 1 < n && text[i + 1].unicode() >= 0x0300 && isCombiningMark(text[i + 1].unicode()) &&
+        !isCombiningMark(unit) && !QChar::isSurrogate(unit)) {
       const QString composed = text.mid(i, 2).toString().normalized(QString::NormalizationForm_C);
       int byte = composed.size() == 1 ? ansiByteFor(composed[0].unicode()) : -1;
       if (byte < 0) {

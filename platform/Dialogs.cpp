@@ -157,6 +157,14 @@ int showDialog(const ShownDialog& dialog, QWidget* owner) {
     activeScript->shown.append(dialog);
     return scriptedAnswer(*activeScript, dialog);
   }
+  // Nobody can answer a box on the offscreen platform (tests): say so and answer as an empty
+  // script would, instead of waiting for ever.
+  if (QGuiApplication::platformName() == u"offscreen") {
+    qWarning("Dialog without a DialogScript: %s: %s", qUtf8Printable(dialog.caption),
+             qUtf8Printable(dialog.text));
+    DialogScript::State empty;
+    return scriptedAnswer(empty, dialog);
+  }
   return showMessageBox(dialog, owner);
 }
 

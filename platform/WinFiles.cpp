@@ -184,6 +184,24 @@ void holdSlot(int fd, LockSlot slot, bool readable) {
   }
 }
 
+// Files "<name>.<pid>.new" that a writer killed before its rename left behind. Called under
+// the exclusive lock: no live writer has such a file then.
+void removeStaleReplacements(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : path.left(slash + 1);
+  const QByteArray prefix = path.mid(slash + 1) + ".";
+  DIR* dir = ::opendir(folder.constData());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (!name.startsWith(prefix) || !name.endsWith(".new")) continue;
+    bool numeric = false;
+    name.mid(prefix.size(), name.size() - prefix.size() - 4).toLongLong(&numeric);
+    if (numeric) ::unlink((folder + (folder.endsWith('/') ? "" : "/") + name).constData());
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 uint32_t GetLastError() {
@@ -603,6 +621,7 @@ bool rewriteFileLocked(const QString& hostPath,
       ::close(fd);
       continue;
     }
+    removeStaleReplacements(path);
     QByteArray old;
     if (!readAll(fd, old)) {
       const int error = errno;

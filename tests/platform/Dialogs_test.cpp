@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "platform/ClassLib.h"
@@ -112,4 +113,10 @@ TEST(Dialogs, ShowModalGivesModalResults) {
   EXPECT_EQ(ShowModal(dialog), mrOk);
   QTimer::singleShot(0, &dialog, [&] { dialog.reject(); });  // closed through the frame
   EXPECT_EQ(ShowModal(dialog), mrCancel);
+}
+
+TEST(Dialogs, UnscriptedBoxOnTheOffscreenPlatformNeverWaits) {
+  ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+  EXPECT_EQ(MessageDlg("Niemand antwortet", DialogKind::Confirmation, mbYes | mbNo), mrYes);
+  EXPECT_EQ(MessageBoxW(nullptr, "Niemand", "Viewer", MB_OK), mrOk);
 }

@@ -239,7 +239,14 @@ TEST_F(RegistryTest, KilledWriterNeverLosesTheFile) {
   for (int round = 0; round < 12; ++round) {
     QProcess* child = startHelper("write-forever");
     ASSERT_TRUE(child->waitForReadyRead(30000));  // it is in the middle of its writes now
-    QThread::msleep(QRandomGenerator::global()->bounded(30));
+    if (round % 2 == 0) {
+      QThread::msleep(QRandomGenerator::global()->bounded(30));
+    } else {
+      // Strike while the new file is being written beside the old one.
+      const QDir folder(temp_.hostPath("config"));
+      for (int poll = 0; poll < 200000; ++poll)
+        if (folder.entryList({"*.new"}, QDir::Files).size() > 0) break;
+    }
     ::kill(pid_t(child->processId()), SIGKILL);
     ASSERT_TRUE(child->waitForFinished(10000));
     EXPECT_EQ(read("Fest"), "bleibt") << "round " << round;
@@ -247,6 +254,8 @@ TEST_F(RegistryTest, KilledWriterNeverLosesTheFile) {
     EXPECT_TRUE(big.isEmpty() || big.size() == 200001) << "round " << round;
     EXPECT_TRUE(readFile(path()).startsWith("Windows Registry Editor Version 5.00\r\n"));
   }
+  write("Danach", "1");  // the next writer clears what a killed one left beside the file
+  EXPECT_EQ(QDir(temp_.hostPath("config")).entryList(QDir::Files), QStringList({"HKCU.reg"}));
 }
 
 TEST(RegistryPath, NamedByEnvironmentElseConfigFolder) {
