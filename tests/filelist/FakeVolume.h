@@ -153,7 +153,7 @@ class FakeHandle : public filelist::VolumeHandle {
     const uint32_t length = uint32_t(record.size());
     std::memcpy(out, &number, 8);
     std::memcpy(static_cast<uint8_t*>(out) + 8, &length, 4);
-    std::memcpy(static_cast<uint8_t*>(out) + 12, record.data(), record.size());
+    if (!record.empty()) std::memcpy(static_cast<uint8_t*>(out) + 12, record.data(), record.size());
     *bytesReturned = 12 + length;
     return true;
   }
