@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include "common/MachPause.h"
 #include "main/DesignControls.h"
@@ -328,7 +329,17 @@ void TMainForm_QX_PDF::FormCreate(const StartEnvironment& environment) {
 void TMainForm_QX_PDF::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (inFirstPaint_) return;
-  FormPaint();
+  if (!mainModuleState().MainFirstPaintPending) {
+    FormPaint();
+  } else if (!firstPaintQueued_) {
+    // The one-time set-up resizes the window and may show a box: it runs right after this
+    // paint has finished, not inside it.
+    firstPaintQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      firstPaintQueued_ = false;
+      FormPaint();
+    });
+  }
 }
 
 void TMainForm_QX_PDF::FormPaint() {

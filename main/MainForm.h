@@ -113,6 +113,7 @@ class TMainForm_QX_PDF : public QWidget {
   void ApplyHintColor(platform::TColor color);
 
   bool inFirstPaint_ = false;
+  bool firstPaintQueued_ = false;
   bool rowChangedByPress_ = false;
   bool closing_ = false;
 };
