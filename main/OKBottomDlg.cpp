@@ -2,6 +2,7 @@
 
 #include "main/DesignControls.h"
 #include "main/Pictures.h"
+#include "platform/Dialogs.h"
 
 TOKBottomDlg* OKBottomDlg = nullptr;
 
@@ -71,11 +72,17 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent) : QDialog(parent) {
   CancelBtn = named<QPushButton>(this, "CancelBtn", QStringLiteral("&Abbruch"));
   place(CancelBtn, QRect(280, 372, 110, 36), akTopLeft, client);
 
+  connect(CancelBtn, &QPushButton::clicked, this, &TOKBottomDlg::reject);
+
   DateingabePopupMenu1 = new QMenu(this);
   DateingabePopupMenu1->setObjectName(QStringLiteral("DateingabePopupMenu1"));
   PfadausZwischenablageeinfgen1 =
       DateingabePopupMenu1->addAction(QStringLiteral("Pfad aus Zwischenablage einfügen"));
   PfadausZwischenablageeinfgen1->setObjectName(QStringLiteral("PfadausZwischenablageeinfgen1"));
+}
+
+void TOKBottomDlg::reject() {
+  done(platform::mrCancel);
 }
 
 TOKBottomDlg::~TOKBottomDlg() {

@@ -31,6 +31,9 @@ class TOKBottomDlg : public QDialog {
   QAction* PfadausZwischenablageeinfgen1;
 
   QList<QWidget*> hintColorControls() const;
+
+  // Abbruch, Escape and the system menu's close give the result Cancel.
+  void reject() override;
 };
 
 extern TOKBottomDlg* OKBottomDlg;
