@@ -90,31 +90,41 @@ QMessageBox::ButtonRole roleOf(DialogButton button) {
 
 int showMessageBox(const ShownDialog& dialog, QWidget* owner) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrCancel;
-  QMessageBox box(iconOf(dialog.kind), dialog.caption, dialog.text, QMessageBox::NoButton, owner);
-  QList<std::pair<QAbstractButton*, int>> buttons;
-  const unsigned wanted = dialog.buttons ? dialog.buttons : unsigned(mbOK);
-  for (DialogButton button : kButtonOrder) {
-    if (!(wanted & button)) continue;
-    QPushButton* pushButton = box.addButton(buttonText(button), roleOf(button));
-    buttons.append({pushButton, resultOf(button)});
-    if (buttons.size() == 1) box.setDefaultButton(pushButton);
+  const std::unique_ptr<QMessageBox> box = createMessageBox(dialog, owner);
+  box->exec();
+  if (QAbstractButton* clicked = box->clickedButton()) {
+    const QVariant result = clicked->property("modalResult");
+    if (result.isValid()) return result.toInt();
   }
-  // Escape means Cancel when offered, else No, else OK, as the class library's dialogs do.
-  for (int result : {mrCancel, mrNo, mrOk}) {
-    auto it = std::find_if(buttons.begin(), buttons.end(),
-                           [&](const auto& b) { return b.second == result; });
-    if (it != buttons.end()) {
-      box.setEscapeButton(it->first);
-      break;
-    }
-  }
-  box.exec();
-  for (const auto& [button, result] : buttons)
-    if (box.clickedButton() == button) return result;
   return mrCancel;
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> createMessageBox(const ShownDialog& dialog, QWidget* owner) {
+  auto box = std::make_unique<QMessageBox>(iconOf(dialog.kind), dialog.caption, dialog.text,
+                                           QMessageBox::NoButton, owner);
+  QList<QPushButton*> buttons;
+  const unsigned wanted = dialog.buttons ? dialog.buttons : unsigned(mbOK);
+  for (DialogButton button : kButtonOrder) {
+    if (!(wanted & button)) continue;
+    QPushButton* pushButton = box->addButton(buttonText(button), roleOf(button));
+    pushButton->setProperty("modalResult", resultOf(button));
+    buttons.append(pushButton);
+  }
+  if (!buttons.isEmpty()) box->setDefaultButton(buttons.first());
+  // Escape means Cancel when offered, else No, else OK, as the class library's dialogs do.
+  for (int result : {mrCancel, mrNo, mrOk}) {
+    auto it = std::find_if(buttons.begin(), buttons.end(), [&](QPushButton* b) {
+      return b->property("modalResult").toInt() == result;
+    });
+    if (it != buttons.end()) {
+      box->setEscapeButton(*it);
+      break;
+    }
+  }
+  return box;
+}
 
 QString buttonText(DialogButton button) {
   switch (button) {

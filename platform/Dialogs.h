@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -37,6 +39,11 @@ struct ShownDialog {
   DialogKind kind = DialogKind::Information;
   unsigned buttons = mbOK;  // DialogButton bits
 };
+
+// The box showDialog opens when no script is installed: caption, icon, the German buttons in
+// the class library's order, the first one the default, Escape as Cancel, else No, else OK.
+// Each button carries its modal result as the property "modalResult".
+std::unique_ptr<QMessageBox> createMessageBox(const ShownDialog& dialog, QWidget* owner);
 
 // The one place every dialog passes; returns the modal result.
 int showDialog(const ShownDialog& dialog, QWidget* owner = nullptr);

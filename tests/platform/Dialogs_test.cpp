@@ -6,7 +6,10 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+#include <ostream>
 
 #include "platform/ClassLib.h"
 
@@ -119,4 +122,48 @@ TEST(Dialogs, UnscriptedBoxOnTheOffscreenPlatformNeverWaits) {
   ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
   EXPECT_EQ(MessageDlg("Niemand antwortet", DialogKind::Confirmation, mbYes | mbNo), mrYes);
   EXPECT_EQ(MessageBoxW(nullptr, "Niemand", "Viewer", MB_OK), mrOk);
+}
+
+struct BoxLayoutCase {
+  unsigned buttons;
+  QStringList texts;
+  const char* escape;
+};
+void PrintTo(const BoxLayoutCase& c, std::ostream* os) {
+  *os << "buttons " << c.buttons;
+}
+class UnscriptedBoxes : public ::testing::TestWithParam<BoxLayoutCase> {};
+TEST_P(UnscriptedBoxes, HaveTheGermanButtonsInOrder) {
+  const auto box = createMessageBox(
+      ShownDialog{"Varnik-PDF", "Wirklich?", DialogKind::Confirmation, GetParam().buttons},
+      nullptr);
+  EXPECT_EQ(box->windowTitle(), "Varnik-PDF");
+  EXPECT_EQ(box->text(), "Wirklich?");
+  EXPECT_EQ(box->icon(), QMessageBox::Question);
+  QStringList texts;
+  for (QAbstractButton* button : box->buttons()) texts.append(button->text());
+  texts.sort();
+  QStringList expected = GetParam().texts;
+  expected.sort();
+  EXPECT_EQ(texts, expected);
+  ASSERT_TRUE(box->escapeButton());
+  EXPECT_EQ(box->escapeButton()->text(), GetParam().escape);
+  ASSERT_TRUE(box->defaultButton());
+  EXPECT_EQ(box->defaultButton()->text(), GetParam().texts.first());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, UnscriptedBoxes,
+    ::testing::Values(BoxLayoutCase{mbOK, {"OK"}, "OK"},
+                      BoxLayoutCase{mbYes | mbNo, {"&Ja", "&Nein"}, "&Nein"},
+                      BoxLayoutCase{
+                          mbYes | mbNo | mbCancel, {"&Ja", "&Nein", "Abbrechen"}, "Abbrechen"},
+                      BoxLayoutCase{mbOK | mbCancel, {"OK", "Abbrechen"}, "Abbrechen"}));
+
+TEST(Dialogs, ErrorBoxHasTheCriticalIcon) {
+  const auto box =
+      createMessageBox(ShownDialog{"Varnik-PDF", "x", DialogKind::Error, mbOK}, nullptr);
+  EXPECT_EQ(box->icon(), QMessageBox::Critical);
+  QAbstractButton* ok = box->buttons().value(0);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->property("modalResult").toInt(), mrOk);
 }
