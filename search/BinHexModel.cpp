@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/CodePage.h"
@@ -27,6 +28,16 @@ void storeSharedHandle(std::unique_ptr<platform::WinFile> handle) {
 
 void closeSharedHandle() {
   if (searchModuleState().ViewerFileHandle) storeSharedHandle(nullptr);
+}
+
+// The ANSI code page's character of every byte.
+const std::array<char16_t, 256>& ansiCharTable() {
+  static const auto table = [] {
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = platform::ansiCharToWide(static_cast<unsigned char>(b));
+    return t;
+  }();
+  return table;
 }
 
 bool isLineDelimiter(char16_t c) {
@@ -102,35 +113,6 @@ BinHexModel::~BinHexModel() {
   CloseSource();
 }
 
-int BinHexModel::CharSize() const {
-  return IsUnicodeMode() ? 2 : 1;
-}
-
-int64_t BinHexModel::AlignPos(int64_t offset) const {
-  return IsUnicodeMode() ? offset - (offset & 1) : offset;
-}
-
-int64_t BinHexModel::LastPos() const {
-  return std::max<int64_t>(AlignPos(FileSize_) - CharSize(), 0);
-}
-
-int64_t BinHexModel::NextPos(int64_t offset, bool forward, int64_t n) const {
-  return forward ? offset + n * CharSize() : offset - n * CharSize();
-}
-
-bool BinHexModel::OutOfBuffer(int64_t offset) const {
-  return offset < 0 || offset > LastPos() || offset < BufferOffset_ ||
-         offset >= BufferOffset_ + 3 * int64_t(BufferSize_);
-}
-
-unsigned char BinHexModel::BufferByte(int64_t index) const {
-  const int64_t size = int64_t(Buffer_.size());
-  if (index < 0 || index >= size) return 0;
-  int64_t at = index + BufferRotation_;
-  if (at >= size) at -= size;
-  return static_cast<unsigned char>(Buffer_[at]);
-}
-
 char16_t BinHexModel::CharAt(int64_t offset) const {
   char16_t code = 0;
   if (offset >= 0 && offset <= LastPos()) {
@@ -139,7 +121,7 @@ char16_t BinHexModel::CharAt(int64_t offset) const {
       const unsigned a = BufferByte(i), b = BufferByte(i + 1);
       code = UnicodeOrder_ == 2 ? char16_t(b + 256 * a) : char16_t(a + 256 * b);
     } else {
-      code = platform::ansiCharToWide(BufferByte(i));
+      code = ansiCharTable()[BufferByte(i)];
     }
   }
   if (code < FirstChar_ && code != CR && code != LF && code != TAB) code = u'.';
@@ -154,6 +136,7 @@ void BinHexModel::ResetFileState() {
   SourceIsFile_ = false;
   Buffer_.clear();
   Buffer_.shrink_to_fit();
+  ++ContentVersion_;
   BufferSize_ = 0;
   BufferRotation_ = 0;
   BufferLoadedOffset_ = -1;
@@ -226,6 +209,7 @@ bool BinHexModel::OpenSource(bool newFile) {
 void BinHexModel::AllocBuffer() {
   BufferSize_ = CharSize() * MaxLength * 200;
   Buffer_.assign(size_t(3) * BufferSize_, 0);
+  ++ContentVersion_;
   BufferRotation_ = 0;
   BufferLoadedOffset_ = -1;
 }
@@ -268,11 +252,13 @@ bool BinHexModel::ReadWindow(int64_t offset) {
     }
     return ok;
   };
+  ++ContentVersion_;
   bool ok;
   if (!reuse) {
     BufferRotation_ = 0;
     ok = ReadSource(Buffer_.data(), ringSize, offset);
   } else {
+    if (delta == 0) --ContentVersion_;  // the window holds these very bytes already
     BufferRotation_ = ((BufferRotation_ + delta) % ringSize + ringSize) % ringSize;
     ok = true;
     if (delta > 0)
@@ -387,12 +373,28 @@ int BinHexModel::ReadLineChars(bool forward, QString& text, int64_t offset) {
   text.clear();
   int count = 0;
   char16_t chars[MaxLength];
-  for (int k = 0; k < MaxLength; ++k) {
-    if (OutOfBuffer(p)) break;
-    const char16_t c = CharAt(p);
-    if (c == CR || c == LF) break;
-    chars[count++] = c;
-    p = NextPos(p, forward, 1);
+  if (!IsUnicodeMode()) {
+    // One byte per character: the same steps as CharAt with the window's bounds taken once.
+    const int64_t low = std::max<int64_t>(BufferOffset_, 0);
+    const int64_t high = std::min<int64_t>(LastPos(), BufferOffset_ + 3 * int64_t(BufferSize_) - 1);
+    const std::array<char16_t, 256>& table = ansiCharTable();
+    const int64_t step = forward ? 1 : -1;
+    for (int k = 0; k < MaxLength; ++k) {
+      if (p < low || p > high) break;
+      char16_t c = table[BufferByte(p - BufferOffset_)];
+      if (c == CR || c == LF) break;
+      if (c < FirstChar_ && c != TAB) c = u'.';
+      chars[count++] = c;
+      p += step;
+    }
+  } else {
+    for (int k = 0; k < MaxLength; ++k) {
+      if (OutOfBuffer(p)) break;
+      const char16_t c = CharAt(p);
+      if (c == CR || c == LF) break;
+      chars[count++] = c;
+      p = NextPos(p, forward, 1);
+    }
   }
   if (forward) {
     text = QString(reinterpret_cast<const QChar*>(chars), count);
@@ -587,6 +589,15 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
   if (n <= 0) return {};
   QByteArray bytes(qsizetype(n), '\0');
   platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
+  // A selection inside the window just read through the same handle comes from the window.
+  if (handle && BufferLoadedOffset_ >= 0 && BufferLoadedOffset_ == BufferOffset_ &&
+      BufferHandleGeneration_ == handleGeneration && SelStart_ >= BufferOffset_ &&
+      SelStart_ + n <= BufferOffset_ + int64_t(Buffer_.size()) &&
+      SelStart_ + n <= BufferFileSize_ && handle->size() == BufferFileSize_) {
+    for (int64_t k = 0; k < n; ++k)
+      bytes[qsizetype(k)] = char(BufferByte(SelStart_ - BufferOffset_ + k));
+    return bytes;
+  }
   int64_t done = 0;
   bool ok = handle && handle->seek(SelStart_);
   while (ok && done < n) {
@@ -654,7 +665,11 @@ void BinHexModel::FillBackground(int width, int height) {
 }
 
 void BinHexModel::FontMetrics(QPainter&) {
-  const QFontMetrics metrics(DrawingFont());
+  const QFont font = DrawingFont();
+  if (MetricsValid_ && font == MetricsFont_) return;  // measured for this font already
+  MetricsFont_ = font;
+  MetricsValid_ = true;
+  const QFontMetrics metrics(font);
   LineHeight_ = metrics.height() > 0 ? metrics.height() : std::abs(DrawingFont().pixelSize());
   FirstChar_ = u' ';
   CharWidth_ = metrics.horizontalAdvance(QChar(u'0'));
@@ -762,13 +777,46 @@ void BinHexModel::DrawPage(int width, int height, TStrPositions& positions) {
   }
   if (IsUnicodeMode()) DetectUnicodeOrder();
   Hooks_->PageStarted(ViewPos_);
-  int64_t p = ViewPos_;
-  QString text;
   const int drawn = std::min(lines + 1, MaxLinesPerPage);
-  for (int i = 1; i <= drawn; ++i) {
-    const int64_t next = NextLinePos(true, text, p);
-    const bool ends = LineEndsWithEol(text, p);
-    const bool starts = LineStartsAfterEol(p);
+  LayoutKey key;
+  key.viewPos = ViewPos_;
+  key.bufferOffset = BufferOffset_;
+  key.fileSize = FileSize_;
+  key.contentVersion = ContentVersion_;
+  key.bitmapWidth = BitmapWidth_;
+  key.lines = drawn;
+  key.lineHeight = LineHeight_;
+  key.mode = Mode_;
+  key.unicodeOrder = UnicodeOrder_;
+  key.tabSize = TextTabSize_;
+  key.gutterWidth = TextGutterWidth;
+  key.wrap = TextWrap_;
+  key.nonPrintable = TextNonPrintable;
+  key.gutter = TextGutter;
+  key.font = DrawingFont();
+  if (!LayoutValid_ || !(key == LayoutKey_)) {
+    PageLines_.clear();
+    int64_t p = ViewPos_;
+    QString text;
+    for (int i = 1; i <= drawn; ++i) {
+      PageLine line;
+      line.next = NextLinePos(true, text, p);
+      line.endsWithEol = LineEndsWithEol(text, p);
+      line.startsAfterEol = LineStartsAfterEol(p);
+      line.text = text;
+      line.position = p;
+      PageLines_.push_back(std::move(line));
+      p = PageLines_.back().next;
+      if (p == -1) break;
+    }
+    LayoutKey_ = key;
+    LayoutValid_ = true;
+  }
+  for (int i = 1; i <= int(PageLines_.size()); ++i) {
+    const PageLine& line = PageLines_[size_t(i - 1)];
+    const QString& text = line.text;
+    const int64_t p = line.position, next = line.next;
+    const bool ends = line.endsWithEol, starts = line.startsAfterEol;
     const int x = LeftMargin() - HScrollPos_;
     const int y = (i - 1) * LineHeight_;
     Hooks_->OutputTextLine(canvas, x, y, DisplayString(text, ends));
@@ -786,7 +834,6 @@ void BinHexModel::DrawPage(int width, int height, TStrPositions& positions) {
         canvas->restore();
       }
     }
-    p = next;
     if (i <= lines) {
       PageBytes_ = next == -1 ? FileSize_ - ViewPos_ : next - ViewPos_;
       AtEnd_ = next == -1;
@@ -819,6 +866,8 @@ void BinHexModel::UpdateScrollBars() {
     VerticalBar_ = BinHexScrollBar{true, 0, int(k), 0, int(position)};
   }
   Hooks_->VerticalBarUpdated(VerticalBar_.visible);
+  // A hidden viewer's bar waits for the page drawn when it is shown again.
+  if (!PaintPicture_) return;
   HorizontalBar_ = BinHexScrollBar{};
   if (!(emptyOrError || (IsTextMode() && TextWrap_))) {
     WidestScrollWidth_ = std::max({WidestScrollWidth_, MaxLineWidth(), ClientWidth_ + HScrollPos_});

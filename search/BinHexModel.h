@@ -107,14 +107,24 @@ class BinHexModel {
   void DetectUnicodeOrder();
 
   // --- positions
-  int CharSize() const;
+  int CharSize() const { return IsUnicodeMode() ? 2 : 1; }
   bool IsUnicodeMode() const { return Mode_ == vbmodeUnicode || Mode_ == vbmodeUHex; }
   bool IsTextMode() const { return Mode_ == vbmodeText || Mode_ == vbmodeUnicode; }
-  int64_t AlignPos(int64_t offset) const;
-  int64_t LastPos() const;
-  int64_t NextPos(int64_t offset, bool forward, int64_t n) const;
+  int64_t AlignPos(int64_t offset) const {
+    return IsUnicodeMode() ? offset - (offset & 1) : offset;
+  }
+  int64_t LastPos() const {
+    const int64_t last = AlignPos(FileSize_) - CharSize();
+    return last > 0 ? last : 0;
+  }
+  int64_t NextPos(int64_t offset, bool forward, int64_t n) const {
+    return forward ? offset + n * CharSize() : offset - n * CharSize();
+  }
   bool FileIsEmpty() const { return FileSize_ < CharSize(); }
-  bool OutOfBuffer(int64_t offset) const;
+  bool OutOfBuffer(int64_t offset) const {
+    return offset < 0 || offset > LastPos() || offset < BufferOffset_ ||
+           offset >= BufferOffset_ + 3 * int64_t(BufferSize_);
+  }
   char16_t CharAt(int64_t offset) const;
   void SetViewPos(int64_t offset, bool redraw);
   void GoToPosition(int64_t offset, bool redraw);
@@ -244,7 +254,13 @@ class BinHexModel {
   bool GetCharExtents(const QString& line, std::vector<int>& extents) const;
   bool LineEndsWithEol(const QString& text, int64_t p) const;
   bool LineStartsAfterEol(int64_t p) const;
-  unsigned char BufferByte(int64_t index) const;
+  unsigned char BufferByte(int64_t index) const {
+    const int64_t size = int64_t(Buffer_.size());
+    if (index < 0 || index >= size) return 0;
+    int64_t at = index + BufferRotation_;
+    if (at >= size) at -= size;
+    return static_cast<unsigned char>(Buffer_[size_t(at)]);
+  }
   bool ReadWindow(int64_t offset);
   void DrawSelection(QPainter& painter, const QString& text, int x, int64_t p, int y);
   void DrawReadErrorLine(QPainter* painter);
@@ -267,6 +283,30 @@ class BinHexModel {
   uint64_t BufferHandleGeneration_ = 0;
   int64_t BufferFileSize_ = -1;
   int64_t BufferLoadedOffset_ = -1;  // BufferOffset of the bytes the ring holds; -1: none
+  // The lines of the last page laid out, kept while nothing they depend on has changed, so
+  // that redrawing the same page (a new selection, a second redraw) lays nothing out again.
+  struct PageLine {
+    QString text;
+    int64_t position = 0;
+    int64_t next = -1;
+    bool endsWithEol = false;
+    bool startsAfterEol = false;
+  };
+  struct LayoutKey {
+    int64_t viewPos = -1, bufferOffset = 0, fileSize = 0;
+    uint64_t contentVersion = 0;
+    int bitmapWidth = 0, lines = 0, lineHeight = 0, mode = 0, unicodeOrder = 0, tabSize = 0;
+    int gutterWidth = 0;
+    bool wrap = false, nonPrintable = false, gutter = false;
+    QFont font;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  std::vector<PageLine> PageLines_;
+  LayoutKey LayoutKey_;
+  bool LayoutValid_ = false;
+  uint64_t ContentVersion_ = 0;
+  QFont MetricsFont_;
+  bool MetricsValid_ = false;
   bool PaintPicture_ = true;
   bool PictureStale_ = false;
   int BitmapWidth_ = 0;

@@ -253,6 +253,7 @@ TKvStreamSearch::~TKvStreamSearch() {
 }
 
 void TKvStreamSearch::FreeStream() {
+  DropWindow();
   if (OwnsStream_ && Stream_) {
     delete Stream_;
     Stream_ = nullptr;
@@ -282,6 +283,7 @@ void TKvStreamSearch::SetStream(TKvSearchStream* AStream) {
   FileName_.clear();
   OwnsStream_ = false;
   Stream_ = AStream;
+  DropWindow();
 }
 
 void TKvStreamSearch::SetContext(std::unique_ptr<StreamSearchContext> context) {
@@ -294,6 +296,7 @@ bool TKvStreamSearch::FindFirst(const QString& AText, TKvEncoding AEncoding,
   Encoding_ = AEncoding;
   Options_ = AOptions;
   StartPosition_ = AStartPos;
+  DropWindow();  // a new search reads the file afresh
   DoFindFirst();
   return FoundStart_ >= 0;
 }
@@ -336,6 +339,42 @@ void TKvStreamSearch::DoFindNext() {
   FoundLength_ = FoundStart_ >= 0 ? int64_t(SearchString_.size()) * CharSize_ : 0;
 }
 
+void TKvStreamSearch::DropWindow() {
+  windowPos_ = -1;
+  windowLength_ = 0;
+  windowStream_ = nullptr;
+}
+
+const char* TKvStreamSearch::ReadBlock(int64_t pos, int64_t& read) {
+  constexpr int64_t windowSize = 16 * int64_t(BlockSize);
+  const int64_t windowEnd = windowPos_ + windowLength_;
+  if (windowStream_ == Stream_ && windowPos_ >= 0 && windowStreamSize_ == StreamSize_ &&
+      pos >= windowPos_ && pos <= windowEnd &&
+      (pos + BlockSize <= windowEnd || windowReachesEnd_)) {
+    read = std::min<int64_t>(BlockSize, windowEnd - pos);
+    return window_.data() + (pos - windowPos_);
+  }
+  DropWindow();
+  window_.resize(size_t(windowSize));
+  int64_t got = -1;
+  if (Stream_->seek(pos)) got = Stream_->read(window_.data(), windowSize);
+  if (got >= 0) {
+    windowPos_ = pos;
+    windowLength_ = got;
+    windowReachesEnd_ = got < windowSize;
+    windowStream_ = Stream_;
+    windowStreamSize_ = StreamSize_;
+    read = std::min<int64_t>(BlockSize, got);
+    return window_.data();
+  }
+  // The large read failed: read just this block, so the error names the block that fails.
+  if (!block_) block_ = std::make_unique<char[]>(BlockSize);
+  read = -1;
+  if (Stream_->seek(pos)) read = Stream_->read(block_.get(), BlockSize);
+  if (read < 0) throw platform::VclError(QStringLiteral("Read error at offset %1").arg(pos));
+  return block_.get();
+}
+
 int64_t TKvStreamSearch::FindInBlocks(const QString& text, TKvEncoding encoding,
                                       TKvStreamSearchOptions options, int64_t startPos) {
   if (text.isEmpty()) return -1;
@@ -366,20 +405,25 @@ int64_t TKvStreamSearch::FindInBlocks(const QString& text, TKvEncoding encoding,
   char* block = block_.get();
 
   for (;;) {
-    std::memset(block, 0, BlockSize);
     int64_t read = -1;
-    if (Stream_->seek(pos)) read = Stream_->read(block, BlockSize);
-    if (read < 0) throw platform::VclError(QStringLiteral("Read error at offset %1").arg(pos));
+    const char* data = ReadBlock(pos, read);
     const bool lastBlock = read < BlockSize;
     int found;
     if (c == 2) {
-      if (encoding == vEncUnicodeBE)
-        for (int64_t k = 0; k + 1 < read; k += 2) std::swap(block[k], block[k + 1]);
-      found = FindTextWide(text, QStringView(reinterpret_cast<const char16_t*>(block), read / 2),
+      const char* units = data;
+      if (encoding == vEncUnicodeBE) {
+        for (int64_t k = 0; k + 1 < read; k += 2) {
+          const char first = data[k], second = data[k + 1];
+          block[k] = second;
+          block[k + 1] = first;
+        }
+        units = block;
+      }
+      found = FindTextWide(text, QStringView(reinterpret_cast<const char16_t*>(units), read / 2),
                            lastBlock, caseSensitive, wholeWords);
     } else {
       found =
-          FindTextAnsi(ansiText, QByteArrayView(block, read), lastBlock, caseSensitive, wholeWords);
+          FindTextAnsi(ansiText, QByteArrayView(data, read), lastBlock, caseSensitive, wholeWords);
     }
     if (found >= 1) return pos + int64_t(found - 1) * c;
     if (!progressContinues(pos)) return -1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "search/KvEncoding.h"
 
@@ -102,6 +103,16 @@ class TKvStreamSearch : public QObject {
   TKvEncoding Encoding_ = vEncANSI;
   TKvStreamSearchOptions Options_ = 0;
   std::unique_ptr<StreamSearchContext> context_;
+  // The blocks of a FindFirst/FindNext chain are views into one larger window of the file,
+  // read once, so consecutive searches neither copy nor read a block again.
+  const char* ReadBlock(int64_t pos, int64_t& read);
+  void DropWindow();
+  std::vector<char> window_;
+  int64_t windowPos_ = -1;
+  int64_t windowLength_ = 0;
+  int64_t windowStreamSize_ = -1;
+  bool windowReachesEnd_ = false;
+  TKvSearchStream* windowStream_ = nullptr;
   std::unique_ptr<char[]> block_;
 };
 

@@ -11,16 +11,22 @@
 
 namespace {
 
+// The search window is disabled around each search step. No message is processed between
+// the disabling and the enabling that follows it, so the state is applied only when messages
+// are processed (and when the step is over), which spares re-enabling every child per hit.
 class SuchFormScanHost : public TitleScanHost {
  public:
-  explicit SuchFormScanHost(TSuchForm& form) : form_(form) {}
+  explicit SuchFormScanHost(TSuchForm& form) : form_(form), enabled_(form.isEnabled()) {}
+  ~SuchFormScanHost() override { applyEnabled(); }
+  void processMessages() override {
+    applyEnabled();
+    TitleScanHost::processMessages();
+  }
   void setMainCaption(const QString& caption) override {
     if (MainForm_QX_PDF && MainForm_QX_PDF->windowTitle() != caption)
       MainForm_QX_PDF->setWindowTitle(caption);
   }
-  void setSearchWindowEnabled(bool enabled) override {
-    if (form_.isEnabled() != enabled) form_.setEnabled(enabled);
-  }
+  void setSearchWindowEnabled(bool enabled) override { enabled_ = enabled; }
   void clearMemo() override {
     if (form_.TntMemo1 && !form_.TntMemo1->document()->isEmpty()) form_.TntMemo1->clear();
   }
@@ -32,7 +38,11 @@ class SuchFormScanHost : public TitleScanHost {
   }
 
  private:
+  void applyEnabled() {
+    if (form_.isEnabled() != enabled_) form_.setEnabled(enabled_);
+  }
   TSuchForm& form_;
+  bool enabled_;
 };
 
 }  // namespace

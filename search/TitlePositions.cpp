@@ -51,6 +51,10 @@ void processMessagesNowAndThen() {
   }
 }
 
+void TitleScanHost::processMessages() {
+  processMessagesNowAndThen();
+}
+
 TitlePositionsScan::TitlePositionsScan(TitleScanHost& host, BinHexModel& viewer2,
                                        TKvStreamSearch& search)
     : host_(host), viewer2_(viewer2), search_(search) {}
@@ -79,7 +83,7 @@ void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
   host_.clearMemo();
   FindUtf8_TitelPos(true);
   while (state.HitFound) {
-    processMessagesNowAndThen();
+    host_.processMessages();
     host_.clearMemo();
     state.StreamSearchText = state.DocumentMarkerPrefix;
     FindUtf8_TitelPos(false);
@@ -92,7 +96,7 @@ void TitlePositionsScan::FindUtf8_TitelPos(bool first) {
   SearchModuleState& state = searchModuleState();
   host_.setMainCaption(QStringLiteral("UTF8-DB: Erstelle Liste der Datei-Positionen"));
   const QByteArray searchTermBytes = platform::wideToAnsi(state.DocumentMarkerPrefix);
-  processMessagesNowAndThen();
+  host_.processMessages();
   if (first) viewer2_.SetSelection(0, 0, false, false);
   host_.setSearchWindowEnabled(false);
   const TKvStreamSearchOptions options = host_.caseSensitive() ? ssoCaseSensitive : 0;
@@ -133,7 +137,7 @@ void TitlePositionsScan::FindUtf8_TitelPos(bool first) {
     noHit();
     return;
   }
-  processMessagesNowAndThen();
+  host_.processMessages();
   viewer2_.SetSelection(search_.FoundStart(), search_.FoundLength(), true, true);
   viewer2_.SelectLineAt(false, search_.FoundStart());
   state.HitFound = true;

@@ -18,6 +18,8 @@ struct TitleScanHost {
   virtual void clearMemo() = 0;            // the hidden memo TntMemo1
   virtual bool caseSensitive() const = 0;  // GrossKleinBeachten
   virtual bool wholeWords() const = 0;     // NurGanzeWoerterCheckBox
+  // Lets the application process pending messages (at most every few milliseconds).
+  virtual void processMessages();
 };
 
 // The scan over Viewer2 and the search window's stream search; state in searchModuleState()

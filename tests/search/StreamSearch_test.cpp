@@ -23,13 +23,15 @@ class MemoryStream : public TKvSearchStream {
     return true;
   }
   int64_t read(char* buffer, int64_t count) override {
-    if (failFrom_ >= 0 && pos_ >= failFrom_) return -1;
+    ++reads;
+    if (failFrom_ >= 0 && pos_ + count > failFrom_) return -1;  // a bad spot in the range
     int64_t n = std::clamp<int64_t>(data_.size() - pos_, 0, count);
     memcpy(buffer, data_.constData() + pos_, size_t(n));
     pos_ += n;
     return n;
   }
   void failReadsFrom(int64_t offset) { failFrom_ = offset; }
+  int reads = 0;
 
  private:
   QByteArray data_;
@@ -344,7 +346,7 @@ TEST(StreamSearch, ModeActiveSearchesTheSharedTextAndMarkerSearchIgnoresWholeWor
 TEST(StreamSearch, ReadErrorNamesTheBlockOffset) {
   QByteArray file(200000, 'x');
   MemoryStream stream(file);
-  stream.failReadsFrom(65536 - 4);
+  stream.failReadsFrom(65536 + 10);
   TKvStreamSearch search;
   search.SetStream(&stream);
   try {

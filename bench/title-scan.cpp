@@ -1,0 +1,92 @@
+// title-scan [DOCUMENTS]: writes a document file of DOCUMENTS (100000) documents under /tmp,
+// runs the title scan over it and prints "documents=N lines=N seconds=S mb=M".
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <random>
+
+#include "common/Utf8ByteText.h"
+#include "common/WriteToStream.h"
+#include "main/MainModuleState.h"
+#include "platform/Dialogs.h"
+#include "platform/WideStringList.h"
+#include "search/BinHexModel.h"
+#include "search/SearchModuleState.h"
+#include "search/StreamSearch.h"
+#include "search/TitlePositions.h"
+
+namespace {
+
+struct BenchHost : TitleScanHost {
+  QString caption;
+  bool enabled = true;
+  void setMainCaption(const QString& text) override { caption = text; }
+  void setSearchWindowEnabled(bool on) override { enabled = on; }
+  void clearMemo() override {}
+  bool caseSensitive() const override { return false; }
+  bool wholeWords() const override { return false; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  const int documents = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const QString base = "/tmp/varnik-title-bench";
+  QDir().mkpath(base + "/Datenbank");
+  const QString documentFile = base + "/Datenbank/Bench_UTF8Dokument.txt";
+  const QString countFile = documentFile + ".count";
+  QFile countIn(countFile);
+  const bool haveFile = countIn.open(QIODevice::ReadOnly) && countIn.readAll().toInt() == documents;
+  if (!haveFile) {
+    std::mt19937 random(3);
+    const char* words[] = {"Bericht", "über",   "die",     "Maßnahme", "der",    "Gemeinde",
+                           "und",     "Straße", "Prüfung", "Jahr",     "Antrag", "Förderung"};
+    QFile out(documentFile);
+    if (!out.open(QIODevice::WriteOnly)) return 1;
+    QByteArray chunk;
+    for (int d = 0; d < documents; ++d) {
+      const QByteArray path = "C:\\Archiv\\Ordner " + QByteArray::number(d / 100) +
+                              "\\Dokument Nummer " + QByteArray::number(d) + " Übersicht.pdf";
+      chunk += " \r\n \r\n \r\n#" + path + "\r\n" + QByteArray(path.size() / 2, '=') + "\r\n";
+      const int lines = std::uniform_int_distribution<int>(5, 40)(random);
+      for (int l = 0; l < lines; ++l) {
+        const int count = std::uniform_int_distribution<int>(3, 14)(random);
+        for (int w = 0; w < count; ++w) {
+          chunk += words[random() % 12];
+          chunk += ' ';
+        }
+        chunk += "\r\n";
+      }
+      if (chunk.size() > (8 << 20)) {
+        out.write(chunk);
+        chunk.clear();
+      }
+    }
+    out.write(chunk);
+    QFile countOut(countFile);
+    if (countOut.open(QIODevice::WriteOnly)) countOut.write(QByteArray::number(documents));
+  }
+  MainModuleState& main = mainModuleState();
+  main.BaseFolder = "C:" + QString(base).replace('/', '\\') + "\\";
+  main.CurrentDatabaseName = "Bench";
+  WriteToStream("PFAD_UND_ENDUNGEN= " + makeUtf8ByteText(u"C:\\Archiv") + " *.pdf    \r\n",
+                main.BaseFolder + "Datenbank\\Bench.dat", 65001);
+  platform::DialogScript dialogs;
+  BenchHost host;
+  BinHexModel viewer2;  // hidden, as the search window's Viewer2
+  viewer2.SetPaintPicture(false);
+  TKvStreamSearch search;
+  QElapsedTimer clock;
+  clock.start();
+  TitlePositionsScan(host, viewer2, search).Button4Click();
+  const double seconds = clock.nsecsElapsed() / 1e9;
+  std::printf("documents=%d lines=%d seconds=%.3f mb=%.1f dialogs=%d\n", documents,
+              main.TitlePositionsList->Count(), seconds, QFileInfo(documentFile).size() / 1e6,
+              int(dialogs.shown().size()));
+  return 0;
+}

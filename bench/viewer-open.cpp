@@ -1,0 +1,37 @@
+// viewer-open FILE: opens FILE (a host path) in a shown viewer and draws its first page;
+// prints "bytes=N open_and_first_page_ms=T lines=L".
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "platform/Dialogs.h"
+#include "search/KvBinHex.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: viewer-open FILE\n");
+    return 2;
+  }
+  const QString host = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+  const QString path = "C:" + QString(host).replace('/', '\\');
+  platform::DialogScript dialogs;
+  TKvBinHex viewer;
+  viewer.setFont(QFont("Arial Unicode MS", 11));
+  viewer.SetTextWrap(true);
+  viewer.SetTextWidthFit(true);
+  viewer.resize(1000, 800);
+  viewer.show();
+  QApplication::processEvents();
+  QElapsedTimer clock;
+  clock.start();
+  const bool opened = viewer.OpenFile(path, true);
+  viewer.repaint();  // the picture reaches the screen
+  const double ms = clock.nsecsElapsed() / 1e6;
+  std::printf("bytes=%lld open_and_first_page_ms=%.2f lines=%d opened=%d\n",
+              (long long)viewer.FileSize(), ms, viewer.model().StrPositions().Count(), opened);
+  return 0;
+}
