@@ -40,14 +40,20 @@ TEinstellform::TEinstellform(QWidget* parent) : QDialog(parent) {
   KurzhinweisImViewerZeigenCheckBox->setChecked(true);
   place(KurzhinweisImViewerZeigenCheckBox, QRect(24, 232, 400, 24), akTopLeft, client);
 
+  // The captions show beside the pictures; an empty caption leaves the picture alone.
   SpeedButton1 = speedButton(this, "SpeedButton1", QStringLiteral("+    "));
-  SpeedButton1->setToolTip(QString());
-  place(SpeedButton1, QRect(24, 268, 60, 30), akTopLeft, client);
+  SpeedButton1->setIcon(pictures::pixmap(pictures::LargerFontGlyph));
+  SpeedButton1->setIconSize(QSize(36, 24));
+  SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  place(SpeedButton1, QRect(24, 268, 76, 30), akTopLeft, client);
   Label1 = named<QLabel>(this, "Label1", QStringLiteral("Schriftgröße Text-Viewer"));
   Label1->setAlignment(Qt::AlignCenter);
-  place(Label1, QRect(92, 272, 263, 22), akTopLeft, client);
+  place(Label1, QRect(104, 272, 239, 22), akTopLeft, client);
   SpeedButton2 = speedButton(this, "SpeedButton2", QStringLiteral("-    "));
-  place(SpeedButton2, QRect(363, 268, 60, 30), akTopLeft, client);
+  SpeedButton2->setIcon(pictures::pixmap(pictures::SmallerFontGlyph));
+  SpeedButton2->setIconSize(QSize(36, 24));
+  SpeedButton2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  place(SpeedButton2, QRect(347, 268, 76, 30), akTopLeft, client);
 
   Label2 =
       named<QLabel>(this, "Label2", QStringLiteral("Diese Browser sind auf Ihrem PC installiert:"));

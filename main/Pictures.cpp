@@ -41,6 +41,10 @@ const char* fileName(Picture picture) {
       return "Laden.png";
     case SortGlyph:
       return "Sortieren.png";
+    case LargerFontGlyph:
+      return "Schrift_groesser.png";
+    case SmallerFontGlyph:
+      return "Schrift_kleiner.png";
     case CornerDecoration:
       return "Ecke.png";
     case SearchingAddress:

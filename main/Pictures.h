@@ -17,6 +17,8 @@ enum Picture {
   InternetGlyph,     // "Suche im Internet"
   LoadGlyph,         // the document load buttons
   SortGlyph,         // "Sortierte Listen erstellen"
+  LargerFontGlyph,   // the settings window's font buttons
+  SmallerFontGlyph,
   CornerDecoration,  // 27 x 26, the search window's Image4
   SearchingAddress,  // 24 x 24 green symbol: addresses that search by themselves
   PlainAddress,      // 24 x 24 white symbol: the other addresses

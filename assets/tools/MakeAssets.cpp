@@ -209,6 +209,19 @@ void glyphs() {
     p.drawLine(22, 16, 18, 20);
     save(image, "Sortieren.png");
   }
+  for (auto [name, sign] :
+       {std::pair{"Schrift_groesser.png", "+"}, std::pair{"Schrift_kleiner.png", "-"}}) {
+    QImage image = canvas(36, 24);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(30, 40, 80));
+    p.setFont(QFont("DejaVu Sans", sign[0] == '+' ? 15 : 11, QFont::Bold));
+    p.drawText(QRect(0, 0, 22, 24), Qt::AlignCenter, "A");
+    p.setPen(QPen(QColor(20, 120, 40), 2.5));
+    p.drawLine(24, 12, 34, 12);
+    if (sign[0] == '+') p.drawLine(29, 7, 29, 17);
+    save(image, name);
+  }
   {
     QImage image = canvas(27, 26);
     QPainter p(&image);
