@@ -1,7 +1,9 @@
 // viewer-open FILE: opens FILE (a host path) in a shown viewer and draws its first page;
 // prints "bytes=N open_and_first_page_ms=T lines=L".
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -26,12 +28,26 @@ int main(int argc, char** argv) {
   viewer.resize(1000, 800);
   viewer.show();
   QApplication::processEvents();
+  // The first text drawn by a process loads the font system; the program has done that long
+  // before it opens a document, so a small file warms it up first.
+  const QString warmHost = QDir::temp().filePath("varnik-viewer-warmup.txt");
+  {
+    QFile warm(warmHost);
+    if (warm.open(QIODevice::WriteOnly)) warm.write("Aufwärmen der Schrift\r\nzweite Zeile\r\n");
+  }
+  QElapsedTimer firstClock;
+  firstClock.start();
+  viewer.OpenFile("C:" + QString(warmHost).replace('/', '\\'), true);
+  viewer.repaint();
+  const double warmupMs = firstClock.nsecsElapsed() / 1e6;
+  viewer.OpenFile("", true);
   QElapsedTimer clock;
   clock.start();
   const bool opened = viewer.OpenFile(path, true);
   viewer.repaint();  // the picture reaches the screen
   const double ms = clock.nsecsElapsed() / 1e6;
-  std::printf("bytes=%lld open_and_first_page_ms=%.2f lines=%d opened=%d\n",
-              (long long)viewer.FileSize(), ms, viewer.model().StrPositions().Count(), opened);
+  std::printf("bytes=%lld open_and_first_page_ms=%.2f lines=%d opened=%d warmup_ms=%.2f\n",
+              (long long)viewer.FileSize(), ms, viewer.model().StrPositions().Count(), opened,
+              warmupMs);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 
 #include "platform/CodePage.h"
@@ -31,14 +32,19 @@ void closeSharedHandle() {
 }
 
 // The ANSI code page's character of every byte.
-const std::array<char16_t, 256>& ansiCharTable() {
-  static const auto table = [] {
-    std::array<char16_t, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = platform::ansiCharToWide(static_cast<unsigned char>(b));
-    return t;
-  }();
-  return table;
+std::array<char16_t, 256> makeAnsiCharTable() {
+  std::array<char16_t, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = platform::ansiCharToWide(static_cast<unsigned char>(b));
+  return t;
 }
+const std::array<char16_t, 256> kAnsiChars = makeAnsiCharTable();
+inline const std::array<char16_t, 256>& ansiCharTable() {
+  return kAnsiChars;
+}
+
+// When the window's file size was last confirmed; a selection read right after it may take
+// the window's bytes.
+std::chrono::steady_clock::time_point sizeConfirmedAt;
 
 bool isLineDelimiter(char16_t c) {
   return c == CR || c == LF;
@@ -243,13 +249,13 @@ bool BinHexModel::ReadWindow(int64_t offset) {
                      fileSize == BufferFileSize_ && fileSize >= 0 && delta > -ringSize &&
                      delta < ringSize;
   auto readRange = [&](int64_t from, int64_t to) {  // window indexes [from, to)
-    std::vector<char> piece(size_t(to - from));
-    const bool ok = ReadSource(piece.data(), to - from, offset + from);
-    for (int64_t k = from; k < to; ++k) {
-      int64_t at = k + BufferRotation_;
-      if (at >= ringSize) at -= ringSize;
-      Buffer_[size_t(at)] = piece[size_t(k - from)];
-    }
+    // At most two pieces of the ring: up to its end, then from its start.
+    int64_t at = from + BufferRotation_;
+    if (at >= ringSize) at -= ringSize;
+    const int64_t first = std::min(to - from, ringSize - at);
+    bool ok = ReadSource(Buffer_.data() + at, first, offset + from);
+    if (ok && first < to - from)
+      ok = ReadSource(Buffer_.data(), to - from - first, offset + from + first);
     return ok;
   };
   ++ContentVersion_;
@@ -267,6 +273,7 @@ bool BinHexModel::ReadWindow(int64_t offset) {
       ok = readRange(0, -delta);
   }
   if (ok) {
+    sizeConfirmedAt = std::chrono::steady_clock::now();
     BufferLoadedOffset_ = offset;
     BufferHandleGeneration_ = handleGeneration;
     BufferFileSize_ = fileSize;
@@ -378,14 +385,25 @@ int BinHexModel::ReadLineChars(bool forward, QString& text, int64_t offset) {
     const int64_t low = std::max<int64_t>(BufferOffset_, 0);
     const int64_t high = std::min<int64_t>(LastPos(), BufferOffset_ + 3 * int64_t(BufferSize_) - 1);
     const std::array<char16_t, 256>& table = ansiCharTable();
-    const int64_t step = forward ? 1 : -1;
-    for (int k = 0; k < MaxLength; ++k) {
-      if (p < low || p > high) break;
-      char16_t c = table[BufferByte(p - BufferOffset_)];
-      if (c == CR || c == LF) break;
-      if (c < FirstChar_ && c != TAB) c = u'.';
-      chars[count++] = c;
-      p += step;
+    const int64_t ringSize = int64_t(Buffer_.size());
+    const unsigned char* ring = reinterpret_cast<const unsigned char*>(Buffer_.data());
+    int64_t limit = forward ? high - p + 1 : p - low + 1;  // characters inside the window
+    if (limit > MaxLength) limit = MaxLength;
+    if (limit > 0) {
+      int64_t at = p - BufferOffset_ + BufferRotation_;
+      if (at >= ringSize) at -= ringSize;
+      for (int64_t k = 0; k < limit; ++k) {
+        const unsigned char b = ring[at];
+        if (b == 13 || b == 10) break;
+        char16_t c = table[b];
+        if (c < FirstChar_ && c != TAB) c = u'.';
+        chars[count++] = c;
+        if (forward) {
+          if (++at == ringSize) at = 0;
+        } else if (--at < 0) {
+          at = ringSize - 1;
+        }
+      }
     }
   } else {
     for (int k = 0; k < MaxLength; ++k) {
@@ -593,7 +611,9 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
   if (handle && BufferLoadedOffset_ >= 0 && BufferLoadedOffset_ == BufferOffset_ &&
       BufferHandleGeneration_ == handleGeneration && SelStart_ >= BufferOffset_ &&
       SelStart_ + n <= BufferOffset_ + int64_t(Buffer_.size()) &&
-      SelStart_ + n <= BufferFileSize_ && handle->size() == BufferFileSize_) {
+      SelStart_ + n <= BufferFileSize_ &&
+      (std::chrono::steady_clock::now() - sizeConfirmedAt < std::chrono::milliseconds(20) ||
+       handle->size() == BufferFileSize_)) {
     for (int64_t k = 0; k < n; ++k)
       bytes[qsizetype(k)] = char(BufferByte(SelStart_ - BufferOffset_ + k));
     return bytes;

@@ -1,5 +1,6 @@
 #include "search/StreamSearch.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -207,7 +208,7 @@ int FindTextAnsi(QByteArrayView SubText, QByteArrayView Text, bool LastBlock, bo
   if (SubText.isEmpty() || Text.isEmpty() || SubText.size() > Text.size()) return 0;
   const AnsiTables& tables = ansiTables();
   const auto* text = reinterpret_cast<const unsigned char*>(Text.data());
-  std::vector<unsigned char> sub(SubText.begin(), SubText.end());
+  QVarLengthArray<unsigned char, 128> sub(SubText.begin(), SubText.end());
   if (!CaseSensitive)
     for (auto& b : sub) b = tables.lower[b];
   auto lower = [&](unsigned char b) { return tables.lower[b]; };
@@ -224,7 +225,7 @@ int FindTextWide(QStringView SubText, QStringView Text, bool LastBlock, bool Cas
                  bool WholeWords) {
   if (SubText.isEmpty() || Text.isEmpty() || SubText.size() > Text.size()) return 0;
   const auto* text = reinterpret_cast<const char16_t*>(Text.utf16());
-  std::vector<char16_t> sub(SubText.size());
+  QVarLengthArray<char16_t, 128> sub(SubText.size());
   std::memcpy(sub.data(), SubText.utf16(), sub.size() * sizeof(char16_t));
   const WideTables* tables = CaseSensitive ? nullptr : &wideTables();
   if (tables)
@@ -379,7 +380,12 @@ int64_t TKvStreamSearch::FindInBlocks(const QString& text, TKvEncoding encoding,
                                       TKvStreamSearchOptions options, int64_t startPos) {
   if (text.isEmpty()) return -1;
   StartPosition_ = startPos;
-  StreamSize_ = Stream_ ? Stream_->size() : 0;
+  // Within a chain of searches over the window read last, the size read with that window
+  // holds; a search that needs new bytes reads the size afresh.
+  const bool inWindow = windowStream_ == Stream_ && Stream_ && windowPos_ >= 0 &&
+                        startPos >= windowPos_ &&
+                        startPos + BlockSize <= windowPos_ + windowLength_;
+  StreamSize_ = !Stream_ ? 0 : inWindow ? windowStreamSize_ : Stream_->size();
   CharSize_ = CharSizeOf(encoding);
   const int64_t c = CharSize_;
   if (StreamSize_ < c) return -1;
@@ -399,7 +405,11 @@ int64_t TKvStreamSearch::FindInBlocks(const QString& text, TKvEncoding encoding,
 
   const bool caseSensitive = options & ssoCaseSensitive;
   const bool wholeWords = options & ssoWholeWords;
-  const QByteArray ansiText = c == 1 ? platform::wideToAnsi(text) : QByteArray();
+  if (c == 1 && text != ansiSource_) {
+    ansiSource_ = text;
+    ansiText_ = platform::wideToAnsi(text);
+  }
+  const QByteArray& ansiText = ansiText_;
   const int64_t advance = BlockSize - (int64_t(text.size()) + 1) * c;
   if (!block_) block_ = std::make_unique<char[]>(BlockSize);
   char* block = block_.get();

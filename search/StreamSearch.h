@@ -114,6 +114,8 @@ class TKvStreamSearch : public QObject {
   bool windowReachesEnd_ = false;
   TKvSearchStream* windowStream_ = nullptr;
   std::unique_ptr<char[]> block_;
+  QString ansiSource_;  // the text last converted to the ANSI code page, and its bytes
+  QByteArray ansiText_;
 };
 
 // 1-based position of the first acceptable occurrence of SubText in Text, 0 when none (also
