@@ -44,6 +44,7 @@ struct ValueLine {
   RegDataType type = RegDataType::Other;
   QString text;           // for the string types
   bool deletion = false;  // "Name"=- of an import file: no value
+  bool hexData = false;   // hex:, hex(n): data, which may continue on further lines
 };
 
 struct Section {
@@ -130,6 +131,7 @@ void parseValue(ValueLine& line) {
   while (pos < text.size() && text[pos] == u' ') ++pos;
   const QStringView data = QStringView(text).mid(pos);
   line.isValue = true;
+  line.hexData = data.startsWith(u"hex", Qt::CaseInsensitive);
   if (data.startsWith(u'"')) {
     qsizetype end = 0;
     line.text = unescapeString(data.mid(1), end);
@@ -185,13 +187,24 @@ RegFile parseFile(QByteArray contents) {
     if (trimmed.isEmpty()) continue;  // blank lines are rewritten between sections
     ValueLine value;
     value.raw = line;
-    // Hex data may continue on the next lines, each ending in "\".
-    while (value.raw.trimmed().endsWith('\\') && i + 1 < lines.size()) {
-      QByteArray next = lines[++i];
-      if (next.endsWith('\r')) next.chop(1);
-      value.raw += kLineEnd + next;
-    }
     parseValue(value);
+    // Hex data may continue on the next lines, each ending in "\"; a line that starts a
+    // section or a value never continues one.
+    bool joined = false;
+    while (value.hexData && value.raw.trimmed().endsWith('\\') && i + 1 < lines.size()) {
+      QByteArray next = lines[i + 1];
+      if (next.endsWith('\r')) next.chop(1);
+      const QByteArray nextTrimmed = next.trimmed();
+      if (nextTrimmed.startsWith('[') || nextTrimmed.startsWith('"') || nextTrimmed.startsWith('@'))
+        break;
+      value.raw += kLineEnd + next;
+      joined = true;
+      ++i;
+    }
+    if (joined) {
+      value = ValueLine{value.raw};
+      parseValue(value);
+    }
     file.sections.last().lines.append(value);
   }
   return file;

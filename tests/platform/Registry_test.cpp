@@ -180,6 +180,18 @@ TEST_F(RegistryTest, OtherTypesAreKeptAndReadAsWrongType) {
   EXPECT_TRUE(after.contains("[HKEY_LOCAL_MACHINE\\Software\\Fremd]\r\n\"Zahl\"=\"fremd\""));
 }
 
+TEST_F(RegistryTest, BrokenContinuationSwallowsNoLaterLine) {
+  writeFile(path(),
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Heldrun\\Varnik-PDF]\r\n"
+            "\"Bytes\"=hex:01,\\\r\n");  // a continuation without its next line
+  write("Danach", "1");
+  write("Noch", "2");
+  EXPECT_EQ(read("Danach"), "1");
+  EXPECT_EQ(read("Noch"), "2");
+  EXPECT_THROW(read("Bytes"), VclError);
+}
+
 TEST_F(RegistryTest, MissingKeysAndValuesReadEmpty) {
   EXPECT_EQ(read("x"), "<no key>");  // no file at all
   TRegistry registry;
@@ -256,6 +268,48 @@ TEST_F(RegistryTest, KilledWriterNeverLosesTheFile) {
   }
   write("Danach", "1");  // the next writer clears what a killed one left beside the file
   EXPECT_EQ(QDir(temp_.hostPath("config")).entryList(QDir::Files), QStringList({"HKCU.reg"}));
+}
+
+TEST_F(RegistryTest, DamagedFilesNeverBreakReadsOrWrites) {
+  // Random lines from the format's own pieces, and plain binary junk.
+  const QList<QByteArray> pieces = {"[",
+                                    "]",
+                                    "\"",
+                                    "\\",
+                                    "=",
+                                    "@",
+                                    "hex:",
+                                    "hex(1):",
+                                    "dword:",
+                                    "00,",
+                                    "-",
+                                    "\r",
+                                    "\n",
+                                    "\r\n",
+                                    "HKEY_CURRENT_USER",
+                                    "\\Software\\Heldrun\\Varnik-PDF",
+                                    "Name",
+                                    " ",
+                                    "\xC3",
+                                    "\xFF\xFE",
+                                    QByteArray(1, '\0'),
+                                    "Windows Registry Editor"};
+  QRandomGenerator random(4711);
+  for (int round = 0; round < 150; ++round) {
+    QByteArray junk;
+    if (round % 10 == 9) {
+      for (int i = 0; i < 4096; ++i) junk.append(char(random.bounded(256)));
+    } else {
+      for (int i = 0; i < 60; ++i) junk += pieces[random.bounded(int(pieces.size()))];
+    }
+    writeFile(path(), junk);
+    try {
+      read("Name");  // may be missing or of the wrong type, but must not crash
+    } catch (const VclError&) {
+    }
+    write("Sicher", "Wert " + QString::number(round));
+    EXPECT_EQ(read("sicher"), "Wert " + QString::number(round)) << "round " << round;
+  }
 }
 
 TEST(RegistryPath, NamedByEnvironmentElseConfigFolder) {
