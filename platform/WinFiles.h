@@ -94,13 +94,18 @@ class WinFile {
   WinFile(WinFile&& other) noexcept;
   WinFile& operator=(WinFile&& other) noexcept;
 
-  // Returns false and leaves the handle closed on failure (lastError() says why).
+  // Returns false and leaves the handle closed on failure (lastError() says why). Share modes
+  // hold between the handles of our programs (advisory locks): an open that another handle's
+  // access or denied sharing forbids fails with 32 and changes nothing (no truncation).
+  // ShareDelete is always granted. Programs that take no such locks are not held back.
   bool open(const QString& windowsPath, Access access, unsigned share, Disposition disposition);
   bool isOpen() const { return fd_ >= 0; }
   void close();
-  int64_t read(void* buffer, int64_t count);         // bytes read, -1 on error
-  int64_t write(const void* buffer, int64_t count);  // bytes written, -1 on error
-  bool seek(int64_t offset);                         // from the start
+  int64_t read(void* buffer, int64_t count);  // bytes read (0 at the end), -1 on error
+  // Bytes written; fewer than count when the disk filled up on the way (lastError() 112),
+  // -1 when nothing could be written.
+  int64_t write(const void* buffer, int64_t count);
+  bool seek(int64_t offset);  // from the start
   int64_t position() const;
   int64_t size() const;                         // -1 on error
   int lastError() const { return lastError_; }  // Windows error number (2 not found, 5 denied ...)
