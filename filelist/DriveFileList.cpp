@@ -5,6 +5,12 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/ClassLib.h"
+
+#if KORIDEX_HAVE_ICU
+#include <unicode/ucol.h>
+#endif
+
 namespace filelist {
 
 QString DriveFileListFileName(const QString& driveArgument) {
@@ -34,11 +40,17 @@ QString BuilderStatusLine(uint32_t elapsedMs, int64_t count, bool finished) {
                    : " Dateien mit Ordnerangabe eingelesen...");
 }
 
+bool IsListedRecord(const TFileID& record) {
+  if (record.FileKind == 2 || record.RecordNumber == 5 || record.RecordNumber == 11) return false;
+  // "X:" + FullPath contains ":\$" (and so ":\$### ID") exactly when FullPath begins with
+  // "\$" or holds ":\$" itself.
+  return !record.FullPath.startsWith(QLatin1String("\\$")) &&
+         !record.FullPath.contains(QLatin1String(":\\$"));
+}
+
 QString ListedPath(QChar driveLetter, const TFileID& record) {
-  if (record.FileKind == 2 || record.RecordNumber == 5 || record.RecordNumber == 11) return {};
-  QString path = QString(driveLetter) + ":" + record.FullPath;
-  if (path.contains(":\\$### ID") || path.contains(":\\$")) return {};
-  return path;
+  if (!IsListedRecord(record)) return {};
+  return QString(driveLetter) + ':' + record.FullPath;
 }
 
 qsizetype FolderPartLength(const QString& path) {
@@ -47,60 +59,141 @@ qsizetype FolderPartLength(const QString& path) {
   return 0;
 }
 
-SortedPathList::SortedPathList(const TFileIDs& records)
-    : records_(records), collator_(QLocale::system()) {
-  collator_.setCaseSensitivity(Qt::CaseInsensitive);
-  plainOrder_ = QLocale::system().language() == QLocale::C;
-}
+// Sort keys of the paths, packed into large blocks. Every path of a list starts with the same
+// drive letter and ":", so the keys of the paths from the root order them as the full paths.
+struct SortedPathList::Keys {
+  static constexpr size_t kBlock = 8 << 20;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  size_t used = kBlock;
+#if KORIDEX_HAVE_ICU
+  UCollator* collator = nullptr;
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(4096);
+#endif
+  // The C locale compares without regard to case by code point, not by a language's order:
+  // its keys are the UTF-8 of the case-folded paths.
+  bool plainOrder = QLocale::system().language() == QLocale::C;
 
-int SortedPathList::compareKeys(uint32_t a, uint32_t b) const {
-  if (!plainOrder_) return keys_[a].compare(keys_[b]);
-  const QByteArray& x = plainKeys_[a];
-  const QByteArray& y = plainKeys_[b];
-  const int c = std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
-  return c != 0 ? c : (x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0);
-}
+  Keys() {
+#if KORIDEX_HAVE_ICU
+    if (!plainOrder) {
+      // The settings the locale comparison of the platform uses (QCollator over ICU).
+      UErrorCode status = U_ZERO_ERROR;
+      collator = ucol_open(QLocale::system().bcp47Name().toLatin1().constData(), &status);
+      if (U_FAILURE(status)) {
+        collator = nullptr;
+        plainOrder = true;
+      } else {
+        ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+      }
+    }
+#endif
+  }
+  // Without ICU at build time only the C locale has keys; other locales sort by comparing
+  // the paths themselves.
+  bool haveKeys() const {
+#if KORIDEX_HAVE_ICU
+    return true;
+#else
+    return plainOrder;
+#endif
+  }
+  ~Keys() {
+#if KORIDEX_HAVE_ICU
+    if (collator) ucol_close(collator);
+#endif
+  }
+  const char* store(const char* bytes, size_t length) {
+    if (length > kBlock - used) {
+      blocks.emplace_back(new char[std::max(kBlock, length)]);
+      used = 0;
+    }
+    char* at = blocks.back().get() + used;
+    std::memcpy(at, bytes, length);
+    used += length;
+    return at;
+  }
+  // The key of a path; its bytes compare as the paths do.
+  const char* key(const QString& path, uint32_t& length) {
+    if (plainOrder) {
+      const QByteArray folded = path.toCaseFolded().toUtf8();
+      length = uint32_t(folded.size());
+      return store(folded.constData(), size_t(folded.size()));
+    }
+#if KORIDEX_HAVE_ICU
+    const auto* units = reinterpret_cast<const UChar*>(path.utf16());
+    int32_t size = ucol_getSortKey(collator, units, int32_t(path.size()), buffer.data(),
+                                   int32_t(buffer.size()));
+    if (size > int32_t(buffer.size())) {
+      buffer.resize(size_t(size) * 2);
+      size = ucol_getSortKey(collator, units, int32_t(path.size()), buffer.data(),
+                             int32_t(buffer.size()));
+    }
+    // Without the terminating zero: the shorter of two keys that agree is the smaller.
+    length = uint32_t(std::max(size - 1, 0));
+    return store(reinterpret_cast<const char*>(buffer.data()), length);
+#else
+    length = 0;
+    return nullptr;
+#endif
+  }
+};
+
+SortedPathList::SortedPathList(const TFileIDs& records)
+    : records_(records), keys_(std::make_unique<Keys>()) {}
+
+SortedPathList::~SortedPathList() = default;
 
 QString SortedPathList::pathOf(const Entry& entry) const {
-  return QString(entry.letter) + ":" + records_.Items[size_t(entry.index)].FullPath;
+  return QString(letter_) + ':' + records_.Items[size_t(entry.index)].FullPath;
 }
 
 bool SortedPathList::offer(QChar driveLetter, int index) {
-  const QString path = ListedPath(driveLetter, records_.Items[size_t(index)]);
-  if (path.isEmpty()) return false;
-  // The sort key stands for the locale comparison, so sorting costs one key per path
-  // instead of a locale comparison per pair.
-  // UTF-8 of the folded path orders by code point, as the C locale's comparison does.
-  if (plainOrder_)
-    plainKeys_.push_back(path.toCaseFolded().toUtf8());
-  else
-    keys_.push_back(collator_.sortKey(path));
-  entries_.push_back({index, driveLetter});
+  const TFileID& record = records_.Items[size_t(index)];
+  if (!IsListedRecord(record)) return false;
+  letter_ = driveLetter;
+  Entry entry{nullptr, 0, index};
+  if (keys_->haveKeys()) entry.key = keys_->key(record.FullPath, entry.keyLength);
+  entries_.push_back(entry);
   return true;
 }
 
+namespace {
+int compareKeys(const char* a, uint32_t aLength, const char* b, uint32_t bLength) {
+  const int c = std::memcmp(a, b, std::min(aLength, bLength));
+  return c != 0 ? c : (aLength < bLength ? -1 : aLength > bLength ? 1 : 0);
+}
+}  // namespace
+
 int64_t SortedPathList::finish() {
-  order_.resize(entries_.size());
-  std::iota(order_.begin(), order_.end(), 0u);
+  const bool haveKeys = keys_->haveKeys();
+  const auto compare = [this, haveKeys](const Entry& a, const Entry& b) {
+    if (haveKeys) return compareKeys(a.key, a.keyLength, b.key, b.keyLength);
+    return platform::compareTextIgnoreCase(records_.Items[size_t(a.index)].FullPath,
+                                           records_.Items[size_t(b.index)].FullPath);
+  };
   // Equal paths keep the order they were offered in, so the first offered stays.
-  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
-    const int c = compareKeys(a, b);
-    return c != 0 ? c < 0 : a < b;
+  std::sort(entries_.begin(), entries_.end(), [&compare](const Entry& a, const Entry& b) {
+    const int c = compare(a, b);
+    return c != 0 ? c < 0 : a.index < b.index;
   });
-  const auto last = std::unique(order_.begin(), order_.end(),
-                                [this](uint32_t a, uint32_t b) { return compareKeys(a, b) == 0; });
-  order_.erase(last, order_.end());
-  std::vector<QCollatorSortKey>().swap(keys_);
-  std::vector<QByteArray>().swap(plainKeys_);
-  return int64_t(order_.size());
+  const auto last =
+      std::unique(entries_.begin(), entries_.end(),
+                  [&compare](const Entry& a, const Entry& b) { return compare(a, b) == 0; });
+  entries_.erase(last, entries_.end());
+  entries_.shrink_to_fit();
+  keys_.reset();  // the keys are not needed for the lines
+  return int64_t(entries_.size());
 }
 
 void SortedPathList::forEachLine(const std::function<void(const QString& line)>& line) const {
   QString previous;  // the path before, whether its line was written in full or not
   qsizetype previousFolderLength = -1;
   QString text;
-  for (const uint32_t i : order_) {
-    QString path = pathOf(entries_[i]);
+  for (const Entry& entry : entries_) {
+    QString path = pathOf(entry);
     const qsizetype folderLength = FolderPartLength(path);
     if (folderLength == previousFolderLength &&
         QStringView(path).left(folderLength) == QStringView(previous).left(previousFolderLength)) {

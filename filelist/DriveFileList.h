@@ -2,10 +2,10 @@
 // The drive file list: which records it lists, their order (the user's locale, without
 // regard to case; of equal paths the first offered stays), the lines with their
 // same-folder form, and the builder's caption and status line.
-#include <QCollator>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "filelist/NTFSVolume.h"
@@ -21,16 +21,21 @@ QString InsertThousandSeparators(int64_t count);
 // " Zeit: hh:mm:ss  -  <count> Dateien mit Ordnerangabe eingelesen..." ("." when finished)
 QString BuilderStatusLine(uint32_t elapsedMs, int64_t count, bool finished);
 
-// The path a record is listed under ("E:\Daten\a.pdf"), or an empty text when the list
-// leaves it out: directories, the root and $Extend, and whatever lies under ":\$".
+// Whether the list takes a record: not a directory, the root or $Extend, and nothing under
+// ":\$" once the drive letter and ":" stand before its path.
+bool IsListedRecord(const TFileID& record);
+// The path a record is listed under ("E:\Daten\a.pdf"), or an empty text when it is not.
 QString ListedPath(QChar driveLetter, const TFileID& record);
 
 // Collects the listed paths of the records offered in ascending record number and forms the
-// lines of the file from them.
+// lines of the file from them. The order is that of platform::compareTextIgnoreCase, reached
+// through one sort key per path instead of a locale comparison per pair.
 class SortedPathList {
  public:
   explicit SortedPathList(const TFileIDs& records);
-  // Offers record `index`; true when its path is listed (it may still prove a duplicate).
+  ~SortedPathList();
+  // Offers record `index` under the drive letter; true when its path is listed (it may still
+  // prove equal to one offered before).
   bool offer(QChar driveLetter, int index);
   int64_t offeredCount() const { return int64_t(entries_.size()); }
   // Sorts, drops the later of equal paths and returns how many stay.
@@ -41,21 +46,17 @@ class SortedPathList {
 
  private:
   struct Entry {
-    int index;
-    QChar letter;
+    const char* key;
+    uint32_t keyLength;
+    int32_t index;
   };
+  struct Keys;
   QString pathOf(const Entry& entry) const;
-  int compareKeys(uint32_t a, uint32_t b) const;
 
   const TFileIDs& records_;
-  QCollator collator_;
+  QChar letter_;
+  std::unique_ptr<Keys> keys_;
   std::vector<Entry> entries_;
-  // The C locale compares without regard to case but not by the locale's order; its keys are
-  // the case-folded paths, the keys of every other locale are the collator's.
-  bool plainOrder_ = false;
-  std::vector<QCollatorSortKey> keys_;
-  std::vector<QByteArray> plainKeys_;
-  std::vector<uint32_t> order_;
 };
 
 // The folder part of a path: up to and including its last "\" (or ":").

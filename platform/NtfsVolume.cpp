@@ -27,8 +27,8 @@ uint64_t le64(const uint8_t* p) {
 }
 
 constexpr int kStride = 512;  // NTFS protects every 512 bytes of a record, whatever the sector
-constexpr int64_t kChunkBytes = 4 << 20;  // the table is read in pieces of this size
-constexpr size_t kCachedChunks = 4;
+constexpr int64_t kChunkBytes = 2 << 20;  // the table is read in pieces of this size
+constexpr size_t kCachedChunks = 3;
 constexpr size_t kMaxRuns = 1 << 20;
 constexpr int64_t kMaxBitmapBytes = 256 << 20;
 constexpr uint64_t kMaxClusters = uint64_t(1) << 40;
@@ -172,34 +172,40 @@ struct NtfsVolume::State {
   std::vector<uint8_t> bitmap;
 
   struct Chunk {
-    int64_t first;  // first byte of the piece inside the $MFT data
-    std::vector<uint8_t> bytes;
+    int64_t first = -1;  // first byte of the piece inside the $MFT data
+    std::unique_ptr<uint8_t[]> bytes;
   };
   std::list<Chunk> cache;  // most recently used first
 
   // Reads bytes of a stream given by its runs; what no run maps or what lies outside the
   // device reads as zeros, so a hostile run list only ever yields empty records.
   void readStream(const std::vector<Run>& runs, int64_t offset, uint8_t* out, int64_t count) {
-    std::memset(out, 0, size_t(count));
+    const int64_t deviceSize = source->size();
     auto it = std::upper_bound(runs.begin(), runs.end(), offset / clusterSize,
                                [](int64_t vcn, const Run& r) { return vcn < r.vcn; });
     if (it != runs.begin()) --it;
-    const int64_t deviceSize = source->size();
-    int64_t done = 0;
-    for (; it != runs.end() && done < count; ++it) {
-      const int64_t runStart = it->vcn * clusterSize;  // vcn and length are below 2^40
-      const int64_t runEnd = runStart + it->length * clusterSize;
-      const int64_t from = std::max(offset + done, runStart);
-      if (runEnd <= from) continue;
-      if (from >= offset + count) break;
-      const int64_t to = std::min(offset + count, runEnd);
-      if (it->lcn >= 0 && it->lcn <= deviceSize / clusterSize) {
-        const int64_t deviceOffset = it->lcn * clusterSize + (from - runStart);
-        const int64_t n = to - from;
-        if (deviceOffset <= deviceSize && n <= deviceSize - deviceOffset)
-          source->readAt(deviceOffset, out + (from - offset), n);
+    int64_t at = offset;
+    const int64_t end = offset + count;
+    while (at < end) {
+      while (it != runs.end() && (it->vcn + it->length) * clusterSize <= at) ++it;
+      if (it == runs.end() || it->vcn * clusterSize > at) {
+        // A hole in the mapping: zeros up to the next run.
+        const int64_t to = it == runs.end() ? end : std::min(end, it->vcn * clusterSize);
+        std::memset(out + (at - offset), 0, size_t(to - at));
+        at = to;
+        continue;
       }
-      done = to - offset;
+      const int64_t runStart = it->vcn * clusterSize;  // vcn and length are below 2^40
+      const int64_t to = std::min(end, (it->vcn + it->length) * clusterSize);
+      const int64_t n = to - at;
+      bool read = false;
+      if (it->lcn >= 0 && it->lcn <= deviceSize / clusterSize) {
+        const int64_t deviceOffset = it->lcn * clusterSize + (at - runStart);
+        if (deviceOffset <= deviceSize && n <= deviceSize - deviceOffset)
+          read = source->readAt(deviceOffset, out + (at - offset), n);
+      }
+      if (!read) std::memset(out + (at - offset), 0, size_t(n));
+      at = to;
     }
   }
 
@@ -209,15 +215,23 @@ struct NtfsVolume::State {
     auto hit =
         std::find_if(cache.begin(), cache.end(), [&](const Chunk& c) { return c.first == first; });
     if (hit == cache.end()) {
-      if (cache.size() >= kCachedChunks) cache.pop_back();
+      // The buffers are allocated once and reused: fresh memory for every piece would cost
+      // more than reading it.
+      Chunk chunk;
+      if (cache.size() >= kCachedChunks) {
+        chunk = std::move(cache.back());
+        cache.pop_back();
+      } else {
+        chunk.bytes.reset(new uint8_t[size_t(kChunkBytes)]);
+      }
+      chunk.first = first;
       const int64_t length = std::min(kChunkBytes, records * recordSize - first);
-      Chunk chunk{first, std::vector<uint8_t>(size_t(length))};
-      readStream(mftRuns, first, chunk.bytes.data(), length);
+      readStream(mftRuns, first, chunk.bytes.get(), length);
       cache.push_front(std::move(chunk));
     } else if (hit != cache.begin()) {
       cache.splice(cache.begin(), cache, hit);
     }
-    return cache.front().bytes.data() + (byteOffset - first);
+    return cache.front().bytes.get() + (byteOffset - first);
   }
 
   bool inUse(int64_t number) const {

@@ -102,7 +102,7 @@ class RecordBuilder {
     std::memcpy(a.data() + 4, &length, 4);
     std::memcpy(a.data() + 0x10, &valueLength, 4);
     a[0x14] = 24;
-    std::memcpy(a.data() + 24, value.data(), value.size());
+    if (!value.empty()) std::memcpy(a.data() + 24, value.data(), value.size());
     return raw(a);
   }
   void put16(size_t at, uint16_t v) { std::memcpy(bytes_.data() + at, &v, 2); }

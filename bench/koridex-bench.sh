@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Times Koridex against find on one NTFS image with N files (run as root, by hand):
+#   bench/koridex-bench.sh N [work folder]
+# Makes the image with mkntfs, fills it through ntfs-3g with bin/bench/koridex_tree (folders of
+# 10 to 200 files), unmounts, runs Koridex (offscreen) until its list file is complete, then
+# mounts again and runs find over the mounted volume. Keeps the image for a second run when
+# KEEP_IMAGE=1 and it exists.
+set -euo pipefail
+N=${1:-300000}
+WORK=${2:-/tmp/koridex-bench-$N}
+HERE=$(cd "$(dirname "$0")" && pwd)
+BIN=${VARNIK_BIN_DIR:-$HERE/../bin}
+IMG=$WORK/volume.img
+MNT=$WORK/mnt
+PROG=$WORK/program
+mkdir -p "$WORK" "$MNT" "$PROG/Datenbank"
+
+mount_image() {  # ntfs-3g in the foreground, so its end can be waited for after umount
+  ntfs-3g -o no_detach,big_writes "$IMG" "$MNT" &
+  DRIVER=$!
+  for _ in $(seq 1 2000); do grep -q " $MNT " /proc/self/mountinfo && return 0; sleep 0.01; done
+  echo "ntfs-3g did not mount" >&2
+  exit 1
+}
+unmount_image() {
+  umount "$MNT"
+  wait "$DRIVER"
+}
+
+if [ "${KEEP_IMAGE:-0}" != 1 ] || [ ! -e "$IMG" ]; then
+  rm -f "$IMG"
+  truncate -s $(( N / 1000 * 4 + 512 ))M "$IMG"
+  mkntfs -F -Q -q -s 512 -c 4096 "$IMG" >/dev/null 2>&1
+  mount_image
+  START=$(date +%s.%N)
+  "$BIN/bench/koridex_tree" "$MNT" "$N" 1
+  unmount_image
+  echo "created $N files through ntfs-3g in $(echo "$(date +%s.%N) - $START" | bc) s"
+fi
+
+cp "$BIN/Koridex" "$PROG/Koridex"
+LIST=$PROG/Datenbank/Haupt_Dateinamen_Liste_Laufwerk_E.txt
+rm -f "$LIST"
+echo "E: $MNT | $IMG" > "$WORK/Laufwerke.txt"
+sync
+START=$(date +%s.%N)
+QT_QPA_PLATFORM=offscreen VARNIK_DRIVE_MAP=$WORK/Laufwerke.txt XDG_CONFIG_HOME=$WORK/config \
+  "$PROG/Koridex" open E &
+PID=$!
+HWM=0
+exec {NEVER}<> <(:)  # a pipe nobody writes to: read -t on it is a sleep without a new process
+sample_memory() {
+  local key value rest
+  while read -r key value rest; do
+    [ "$key" = VmHWM: ] && [ "$value" -gt "$HWM" ] && HWM=$value
+  done < "/proc/$PID/status" 2>/dev/null || true
+}
+while [ ! -e "$LIST" ]; do
+  if ! kill -0 "$PID" 2>/dev/null; then echo "Koridex ended without a list" >&2; exit 1; fi
+  sample_memory
+  read -r -t 0.002 -u "$NEVER" || true
+done
+KORIDEX=$(echo "$(date +%s.%N) - $START" | bc)
+sample_memory
+wait "$PID"
+LINES=$(wc -l < "$LIST")
+
+mount_image
+START=$(date +%s.%N)
+FOUND=$(find "$MNT" -type f | wc -l)
+FIND=$(echo "$(date +%s.%N) - $START" | bc)
+unmount_image
+
+echo "Koridex: $LINES files listed in $KORIDEX s, peak memory $(( HWM / 1024 )) MB"
+echo "find:    $FOUND files in $FIND s"
+echo "ratio:   $(echo "scale=1; $FIND / $KORIDEX" | bc) times faster than find"

@@ -1,0 +1,46 @@
+// Times the phases of Koridex's work on one drive of the drive map, without windows:
+// walk of the master file table, path building, sorting, encoding the lines.
+// Usage: VARNIK_DRIVE_MAP=map koridex_phases LETTER
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "common/WriteToStream.h"
+#include "filelist/DriveFileList.h"
+#include "filelist/NTFSVolume.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QString letter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "E";
+  QElapsedTimer clock;
+  clock.start();
+  filelist::TNTFSVolume volume(letter);
+  filelist::TFileIDs records;
+  volume.ScanMft(records, {});
+  const qint64 walk = clock.restart();
+  volume.BuildFullPaths(records, {});
+  filelist::TNTFSVolume::StripNamePrefixes(records);
+  const qint64 paths = clock.restart();
+  filelist::SortedPathList list(records);
+  for (int i = 0; i < records.Count(); ++i) list.offer(letter.at(0), i);
+  const qint64 keys = clock.restart();
+  const int64_t listed = list.finish();
+  const qint64 sort = clock.restart();
+  qint64 bytes = 0;
+  QString slice;
+  list.forEachLine([&](const QString& line) {
+    slice += line;
+    slice += QLatin1String("\r\n");
+    if (slice.size() > (1 << 18)) {
+      bytes += encodeForCodePage(slice, 65001).size();
+      slice.clear();
+    }
+  });
+  bytes += encodeForCodePage(slice, 65001).size();
+  const qint64 lines = clock.restart();
+  std::printf(
+      "%d records, %lld listed, %lld bytes\nwalk %lld ms, paths %lld ms, keys %lld ms, sort %lld "
+      "ms, lines %lld ms\n",
+      records.Count(), (long long)listed, bytes, walk, paths, keys, sort, lines);
+  return 0;
+}
