@@ -278,7 +278,12 @@ void TMainForm_QX_PDF::FormCreate(const StartEnvironment& environment) {
         {"Browser", QStringLiteral("standard")},
         {"Suchwort_in_Zwischenablage_kopieren", QStringLiteral("1")},
         {"Kurzhinweis_imViewer_anzeigen", QStringLiteral("1")}};
-    for (const auto& [name, value] : defaults) writeSetting(QString::fromLatin1(name), value);
+    // A registry that refuses the writes is reported once; the start goes on with defaults.
+    try {
+      for (const auto& [name, value] : defaults) writeSetting(QString::fromLatin1(name), value);
+    } catch (const std::exception& error) {
+      platform::showException(error);
+    }
   }
 
   // 4: small screens open the windows as wide as the screen.
@@ -381,7 +386,11 @@ void TMainForm_QX_PDF::FormPaint() {
     state.BrowserChoice = readSetting(QStringLiteral("Browser"));
     if (state.BrowserChoice.isEmpty()) {
       state.BrowserChoice = QStringLiteral("standard");
-      writeSetting(QStringLiteral("Browser"), state.BrowserChoice);
+      try {
+        writeSetting(QStringLiteral("Browser"), state.BrowserChoice);
+      } catch (const std::exception& error) {
+        platform::showException(error);  // the set-up goes on with "standard"
+      }
     }
     // 4, 5: colours.
     ApplyWindowColor(readSetting(QStringLiteral("Farbe")));

@@ -46,7 +46,7 @@ std::unique_ptr<platform::DialogScript> scriptedAnswersFromEnvironment() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  platform::GuardedApplication application(argc, argv);
   platform::setApplicationTitle(QStringLiteral("Varnik-PDF"));
   const std::unique_ptr<platform::DialogScript> script = scriptedAnswersFromEnvironment();
 

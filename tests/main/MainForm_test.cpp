@@ -292,6 +292,28 @@ TEST_F(MainWindow, ADatabaseFolderThatCannotBeCreatedIsReportedAndTheProgramGoes
   EXPECT_FALSE(mainModuleState().MainFirstPaintPending);
 }
 
+TEST_F(MainWindow, ARegistryThatRefusesWritesIsReportedAndTheProgramStartsAnyway) {
+  const QByteArray registry = qgetenv("VARNIK_REGISTRY");
+  qputenv("VARNIK_REGISTRY", base.hostPath("kein/Ordner/HKCU.reg").toUtf8());
+  touch(base.hostPath("kein"));  // a file where the registry's folder would be
+  makeDatabaseFolders();
+  start();
+  qputenv("VARNIK_REGISTRY", registry);
+  EXPECT_EQ(
+      dialogs.texts(),
+      (QStringList{QString::fromUtf8("Konnte Daten für 'Ausgewaehlte_Datenbank' nicht setzen"),
+                   QString::fromUtf8("Konnte Daten für 'Browser' nicht setzen")}));
+  EXPECT_EQ(mainModuleState().BaseFolder, base.windowsPath());
+  EXPECT_EQ(mainModuleState().BrowserChoice, "standard");
+  EXPECT_EQ(design::color(mainForm.get()), platform::clHighlight);
+  EXPECT_EQ(mainForm->size(), QSize(900, 506));
+  EXPECT_FALSE(mainModuleState().MainFirstPaintPending);
+  // The next paint does not run the set-up again.
+  dialogs.clear();
+  mainForm->FormPaint();
+  EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
 TEST_F(MainWindow, ClosingStoresTheSettingsAndEmptiesTheTempFolder) {
   makeDatabaseFolders();
   touch(base.hostPath("Datenbank/Akten.dat"));
