@@ -234,6 +234,8 @@ uint32_t windowsErrorFromErrno(int error) {
     case ENOSPC:
     case EDQUOT:
       return ERROR_DISK_FULL;
+    case EFBIG:
+      return 223;  // ERROR_FILE_TOO_LARGE
     case ENAMETOOLONG:
       return ERROR_FILENAME_EXCED_RANGE;
     case EINVAL:

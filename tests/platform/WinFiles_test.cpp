@@ -195,6 +195,14 @@ TEST(WinFile, DispositionsAndErrors) {
   EXPECT_EQ(again.size(), 0);
 }
 
+TEST(WinFile, FullDiskIsAFailedWrite) {
+  WinFile full;
+  ASSERT_TRUE(
+      full.open("C:\\dev\\full", Access::Write, ShareRead | ShareWrite, Disposition::OpenExisting));
+  EXPECT_EQ(full.write("abc", 3), -1);
+  EXPECT_EQ(full.lastError(), int(ERROR_DISK_FULL));
+}
+
 struct ShareCase {
   Access firstAccess;
   unsigned firstShare;
