@@ -202,8 +202,10 @@ RegFile parseFile(QByteArray contents) {
       ++i;
     }
     if (joined) {
-      value = ValueLine{value.raw};
-      parseValue(value);
+      ValueLine whole;
+      whole.raw = value.raw;
+      parseValue(whole);
+      value = whole;
     }
     file.sections.last().lines.append(value);
   }
