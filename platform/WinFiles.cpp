@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/DriveMap.h"
+#include "platform/ElevatedFile.h"
 
 namespace platform {
 
@@ -182,6 +184,40 @@ void holdSlot(int fd, LockSlot slot, bool readable) {
     lock.l_len = 1;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES)) return;
   }
+}
+
+// The owner an elevated program gives its files: the user who started it and that user's group.
+void giveToUser(int fd, int64_t user) {
+  gid_t group = gid_t(-1);
+  bool ok = false;
+  const int64_t sudoGroup = qEnvironmentVariable("SUDO_GID").toLongLong(&ok);
+  if (ok && qEnvironmentVariableIsEmpty("PKEXEC_UID"))
+    group = gid_t(sudoGroup);
+  else if (const passwd* entry = ::getpwuid(uid_t(user)))
+    group = entry->pw_gid;
+  (void)!::fchown(fd, uid_t(user), group);
+}
+
+// Creates the missing folders of a path; run elevated for a user, each new folder is the
+// user's and no folder on the way may be a link.
+bool makeFolders(const QString& folder, int64_t user) {
+  if (user < 0) return QDir().mkpath(folder) || fail(EACCES);
+  QString path;
+  for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
+    path += u'/' + part;
+    const QByteArray bytes = hostBytes(path);
+    struct stat st;
+    if (::lstat(bytes.constData(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return fail(S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR);
+      continue;
+    }
+    if (::mkdir(bytes.constData(), 0700) != 0 && errno != EEXIST) return fail(errno);
+    const int created = ::open(bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (created < 0) return fail(errno);
+    giveToUser(created, user);
+    ::close(created);
+  }
+  return true;
 }
 
 // Files "<name>.<pid>.new" that a writer killed before its rename left behind. Called under
@@ -603,12 +639,25 @@ bool readHostFile(const QString& hostPath, QByteArray& contents) {
 
 bool rewriteFileLocked(const QString& hostPath,
                        const std::function<std::optional<QByteArray>(const QByteArray&)>& change) {
-  const QByteArray path = hostBytes(hostPath);
-  const QFileInfo info(hostPath);
-  if (!QDir().mkpath(info.absolutePath())) return fail(EACCES);
+  // Run elevated for a user (pkexec, sudo), we write into that user's folders: no link is
+  // followed and what we create belongs to the user.
+  const int64_t user = ::geteuid() == 0 ? invokingUserId() : -1;
+  QString target = hostPath;
+  const QFileInfo linkInfo(hostPath);
+  if (linkInfo.isSymLink()) {
+    if (user >= 0) return fail(ELOOP);
+    // Settings kept elsewhere through a link are replaced where it points, so the link stays.
+    const QString resolved = linkInfo.canonicalFilePath();
+    target = resolved.isEmpty() ? linkInfo.symLinkTarget() : resolved;
+  }
+  const QByteArray path = hostBytes(target);
+  const QFileInfo info(target);
+  if (!makeFolders(info.absolutePath(), user)) return false;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | (user >= 0 ? O_NOFOLLOW : 0), 0600);
     if (fd < 0) return fail(errno);
+    if (user >= 0) giveToUser(fd, user);
     while (::flock(fd, LOCK_EX) != 0) {
       if (errno != EINTR) {
         const int error = errno;
@@ -636,13 +685,16 @@ bool rewriteFileLocked(const QString& hostPath,
       return true;
     }
     const QByteArray temp = path + "." + QByteArray::number(::getpid()) + ".new";
-    const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::unlink(temp.constData());
+    const int out =
+        ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
       const int error = errno;
       ::close(fd);
       return fail(error);
     }
     ::fchmod(out, locked.st_mode & 0777);
+    if (user >= 0) giveToUser(out, user);
     bool ok = writeAll(out, replacement->constData(), replacement->size()) && ::fsync(out) == 0;
     int error = errno;
     ok = (::close(out) == 0) && ok;

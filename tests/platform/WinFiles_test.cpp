@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <ostream>
 
@@ -270,4 +271,51 @@ TEST(HostFiles, RewriteReplacesWholeAndKeepsOnRefusal) {
   EXPECT_EQ(QDir(temp.hostPath("cfg")).entryList(QDir::Files), QStringList({"state.txt"}));
   ASSERT_TRUE(readHostFile(temp.hostPath("none"), contents));
   EXPECT_TRUE(contents.isEmpty());
+}
+
+TEST(HostFiles, RewriteKeepsASymbolicLink) {
+  TempFolder temp;
+  makeFile(temp.hostPath("elsewhere/real.txt"), "old\n");
+  ASSERT_EQ(::symlink(temp.hostPath("elsewhere/real.txt").toUtf8().constData(),
+                      temp.hostPath("link.txt").toUtf8().constData()),
+            0);
+  EXPECT_TRUE(rewriteFileLocked(temp.hostPath("link.txt"), [](const QByteArray& old) {
+    return std::optional<QByteArray>(old + "new\n");
+  }));
+  EXPECT_TRUE(QFileInfo(temp.hostPath("link.txt")).isSymLink());
+  QByteArray contents;
+  ASSERT_TRUE(readHostFile(temp.hostPath("elsewhere/real.txt"), contents));
+  EXPECT_EQ(contents, "old\nnew\n");
+}
+
+TEST(HostFiles, ElevatedRewriteGivesFilesToTheUserAndFollowsNoLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  TempFolder temp;
+  const QByteArray saved = qgetenv("PKEXEC_UID");
+  qputenv("PKEXEC_UID", "65534");
+  const QString path = temp.hostPath("home/.config/Heldrun/map.txt");
+  QDir().mkpath(temp.hostPath("home"));
+  EXPECT_TRUE(rewriteFileLocked(
+      path, [](const QByteArray&) { return std::optional<QByteArray>("D: /media/x\n"); }));
+  struct stat st;
+  ASSERT_EQ(::stat(path.toUtf8().constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  ASSERT_EQ(::stat(temp.hostPath("home/.config").toUtf8().constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);  // a folder made on the way is the user's too
+  ASSERT_EQ(::stat(temp.hostPath("home").toUtf8().constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);  // what existed stays as it was
+  makeFile(temp.hostPath("secret.txt"), "root's\n");
+  ASSERT_EQ(::symlink(temp.hostPath("secret.txt").toUtf8().constData(),
+                      temp.hostPath("home/link.txt").toUtf8().constData()),
+            0);
+  EXPECT_FALSE(rewriteFileLocked(temp.hostPath("home/link.txt"), [](const QByteArray&) {
+    return std::optional<QByteArray>("overwritten");
+  }));
+  QByteArray contents;
+  ASSERT_TRUE(readHostFile(temp.hostPath("secret.txt"), contents));
+  EXPECT_EQ(contents, "root's\n");
+  if (saved.isNull())
+    qunsetenv("PKEXEC_UID");
+  else
+    qputenv("PKEXEC_UID", saved);
 }
