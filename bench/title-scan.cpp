@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 #include "common/Utf8ByteText.h"
@@ -30,6 +31,13 @@ struct BenchHost : TitleScanHost {
 };
 
 }  // namespace
+
+// CPU time of this thread: the figure without the waits for other programs on a busy machine.
+static double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
@@ -81,12 +89,14 @@ int main(int argc, char** argv) {
   BinHexModel viewer2;  // hidden, as the search window's Viewer2
   viewer2.SetPaintPicture(false);
   TKvStreamSearch search;
+  const double cpuStart = threadCpuSeconds();
   QElapsedTimer clock;
   clock.start();
   TitlePositionsScan(host, viewer2, search).Button4Click();
   const double seconds = clock.nsecsElapsed() / 1e9;
-  std::printf("documents=%d lines=%d seconds=%.3f mb=%.1f dialogs=%d\n", documents,
+  const double cpuSeconds = threadCpuSeconds() - cpuStart;
+  std::printf("documents=%d lines=%d seconds=%.3f mb=%.1f dialogs=%d cpu_seconds=%.3f\n", documents,
               main.TitlePositionsList->Count(), seconds, QFileInfo(documentFile).size() / 1e6,
-              int(dialogs.shown().size()));
+              int(dialogs.shown().size()), cpuSeconds);
   return 0;
 }

@@ -6,9 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/Dialogs.h"
 #include "search/KvBinHex.h"
+
+// CPU time of this thread: the figure without the waits for other programs on a busy machine.
+static double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
@@ -33,7 +41,11 @@ int main(int argc, char** argv) {
   const QString warmHost = QDir::temp().filePath("varnik-viewer-warmup.txt");
   {
     QFile warm(warmHost);
-    if (warm.open(QIODevice::WriteOnly)) warm.write("Aufwärmen der Schrift\r\nzweite Zeile\r\n");
+    if (warm.open(QIODevice::WriteOnly))
+      warm.write(
+          "Aufw\xC3\xA4rmen der Schrift: abcdefghijklmnopqrstuvwxyz "
+          "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\r\n"
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZ \xC3\x84\xC3\x96\xC3\x9C 0123456789 .,;:!?()-\r\n");
   }
   QElapsedTimer firstClock;
   firstClock.start();
@@ -41,13 +53,17 @@ int main(int argc, char** argv) {
   viewer.repaint();
   const double warmupMs = firstClock.nsecsElapsed() / 1e6;
   viewer.OpenFile("", true);
+  const double cpuStart = threadCpuSeconds();
   QElapsedTimer clock;
   clock.start();
   const bool opened = viewer.OpenFile(path, true);
+  const double openMs = clock.nsecsElapsed() / 1e6;
   viewer.repaint();  // the picture reaches the screen
   const double ms = clock.nsecsElapsed() / 1e6;
-  std::printf("bytes=%lld open_and_first_page_ms=%.2f lines=%d opened=%d warmup_ms=%.2f\n",
-              (long long)viewer.FileSize(), ms, viewer.model().StrPositions().Count(), opened,
-              warmupMs);
+  std::printf(
+      "bytes=%lld open_and_first_page_ms=%.2f lines=%d opened=%d warmup_ms=%.2f "
+      "open_and_layout_ms=%.2f cpu_ms=%.2f\n",
+      (long long)viewer.FileSize(), ms, viewer.model().StrPositions().Count(), opened, warmupMs,
+      openMs, (threadCpuSeconds() - cpuStart) * 1000);
   return 0;
 }

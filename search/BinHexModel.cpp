@@ -45,6 +45,7 @@ inline const std::array<char16_t, 256>& ansiCharTable() {
 // When the window's file size was last confirmed; a selection read right after it may take
 // the window's bytes.
 std::chrono::steady_clock::time_point sizeConfirmedAt;
+uint64_t sizeConfirmedGeneration = 0;
 
 bool isLineDelimiter(char16_t c) {
   return c == CR || c == LF;
@@ -225,17 +226,19 @@ bool BinHexModel::SourceIsOpen() const {
 }
 
 bool BinHexModel::ReadSource(char* destination, int64_t count, int64_t offset) {
-  std::memset(destination, 0, size_t(count));
+  // Whatever is not read (the end of the file, a failure) is left zero.
   platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
-  if (!handle || !handle->seek(offset)) return false;
   int64_t done = 0;
-  while (done < count) {
+  bool ok = handle && handle->seek(offset);
+  while (ok && done < count) {
     const int64_t got = handle->read(destination + done, count - done);
-    if (got < 0) return false;
-    if (got == 0) break;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
     done += got;
   }
-  return true;
+  if (!ok) done = 0;
+  std::memset(destination + done, 0, size_t(count - done));
+  return ok;
 }
 
 // Loads the window at offset. While the same handle serves the same file size, the bytes the
@@ -243,7 +246,12 @@ bool BinHexModel::ReadSource(char* destination, int64_t count, int64_t offset) {
 bool BinHexModel::ReadWindow(int64_t offset) {
   platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
   const int64_t ringSize = int64_t(Buffer_.size());
-  const int64_t fileSize = handle ? handle->size() : -1;
+  // The size confirmed through this very handle a moment ago still holds.
+  const bool sizeFresh =
+      handle && BufferHandleGeneration_ == handleGeneration && BufferLoadedOffset_ >= 0 &&
+      sizeConfirmedGeneration == handleGeneration &&
+      std::chrono::steady_clock::now() - sizeConfirmedAt < std::chrono::milliseconds(20);
+  const int64_t fileSize = !handle ? -1 : sizeFresh ? BufferFileSize_ : handle->size();
   const int64_t delta = offset - BufferLoadedOffset_;
   const bool reuse = BufferLoadedOffset_ >= 0 && BufferHandleGeneration_ == handleGeneration &&
                      fileSize == BufferFileSize_ && fileSize >= 0 && delta > -ringSize &&
@@ -273,7 +281,10 @@ bool BinHexModel::ReadWindow(int64_t offset) {
       ok = readRange(0, -delta);
   }
   if (ok) {
-    sizeConfirmedAt = std::chrono::steady_clock::now();
+    if (!sizeFresh) {
+      sizeConfirmedAt = std::chrono::steady_clock::now();
+      sizeConfirmedGeneration = handleGeneration;
+    }
     BufferLoadedOffset_ = offset;
     BufferHandleGeneration_ = handleGeneration;
     BufferFileSize_ = fileSize;
@@ -612,7 +623,8 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
       BufferHandleGeneration_ == handleGeneration && SelStart_ >= BufferOffset_ &&
       SelStart_ + n <= BufferOffset_ + int64_t(Buffer_.size()) &&
       SelStart_ + n <= BufferFileSize_ &&
-      (std::chrono::steady_clock::now() - sizeConfirmedAt < std::chrono::milliseconds(20) ||
+      ((sizeConfirmedGeneration == handleGeneration &&
+        std::chrono::steady_clock::now() - sizeConfirmedAt < std::chrono::milliseconds(20)) ||
        handle->size() == BufferFileSize_)) {
     for (int64_t k = 0; k < n; ++k)
       bytes[qsizetype(k)] = char(BufferByte(SelStart_ - BufferOffset_ + k));

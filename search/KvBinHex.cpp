@@ -77,11 +77,29 @@ void TKvBinHex::Redraw() {
   model_->Redraw();
 }
 
+// The bars a page of the model will show, set before it is drawn, so that a bar that appears
+// does not lay the page out a second time. A page holds at most 200 lines of 2048 characters,
+// so a larger file always shows the vertical bar.
+void TKvBinHex::PrepareScrollBars() {
+  const BinHexModel& m = *model_;
+  const bool drawable = m.ReadOK() && !m.FileIsEmpty();
+  const int64_t pageLimit =
+      int64_t(BinHexModel::MaxLinesPerPage) * BinHexModel::MaxLength * m.CharSize();
+  const bool vertical = drawable && (m.ViewPos() != 0 || m.FileSize() > pageLimit);
+  const bool horizontal = drawable && !(m.IsTextMode() && m.TextWrap());
+  if (vertical && vertical_->isHidden()) vertical_->show();
+  if (horizontal_->isHidden() == horizontal) horizontal_->setVisible(horizontal);
+  LayoutScrollBars();
+}
+
 bool TKvBinHex::OpenFile(const QString& name, bool redraw) {
-  model_->SetPaintPicture(isVisible());
-  const QRect client = ClientRect();
-  model_->SetClientSize(client.width(), client.height());
-  return model_->OpenFile(name, redraw);
+  if (name == model_->FileName()) return true;
+  const bool result = model_->OpenFile(name, false);
+  if (redraw) {
+    PrepareScrollBars();
+    Redraw();
+  }
+  return result;
 }
 
 void TKvBinHex::SetMode(TKvBinHexMode mode) {
@@ -153,10 +171,20 @@ void TKvBinHex::paintEvent(QPaintEvent*) {
     Redraw();
   }
   QPainter painter(this);
-  painter.fillRect(rect(), palette().color(QPalette::Mid));
   const QRect client = ClientRect();
-  painter.fillRect(client, platform::toQColor(model_->Color));
-  painter.drawImage(client.topLeft(), model_->Bitmap());
+  // The frame and the corner between the bars; the picture covers the client area.
+  const QColor frame = palette().color(QPalette::Mid);
+  painter.fillRect(QRect(0, 0, width(), kFrame), frame);
+  painter.fillRect(QRect(0, height() - kFrame, width(), kFrame), frame);
+  painter.fillRect(QRect(0, 0, kFrame, height()), frame);
+  painter.fillRect(QRect(width() - kFrame, 0, kFrame, height()), frame);
+  if (!vertical_->isHidden() && !horizontal_->isHidden())
+    painter.fillRect(
+        QRect(client.right() + 1, client.bottom() + 1, vertical_->width(), horizontal_->height()),
+        palette().color(QPalette::Window));
+  const QImage& picture = model_->Bitmap();
+  if (picture.size() != client.size()) painter.fillRect(client, platform::toQColor(model_->Color));
+  painter.drawImage(client.topLeft(), picture);
 }
 
 void TKvBinHex::resizeEvent(QResizeEvent*) {

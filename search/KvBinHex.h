@@ -74,6 +74,7 @@ class TKvBinHex : public QWidget {
 
  private:
   void ApplyScrollBars();
+  void PrepareScrollBars();
   void LayoutScrollBars();
   void VerticalScrolled(int action);
   void HorizontalScrolled(int value);

@@ -206,6 +206,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ViewerFiles, UnicodeLinesAndAFileRewrittenBehindANewHandle) {
+  const QString text = u"a\r\nb\u00E4\nd"_qs;
+  BinHexModel model;
+  model.SetMode(vbmodeUnicode);
+  model.SetClientSize(300, 300);
+  const QString path = write(
+      "u.txt", QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) + "x");
+  ASSERT_TRUE(model.OpenFile(path, true));
+  EXPECT_EQ(lines(model), (QStringList{"a", u"b\u00E4"_qs, "d"}));
+  EXPECT_EQ(offsets(model), (QList<int64_t>{0, 6, 12}));
+  model.SetSelection(6, 4, false, false);
+  EXPECT_EQ(model.GetSelectedTextWide(), u"b\u00E4"_qs);
+  // The file is rewritten and opened again (a new handle): the new bytes show.
+  model.OpenFile("", true);
+  const QString other = u"neu\r\n"_qs;
+  write("u.txt", QByteArray(reinterpret_cast<const char*>(other.utf16()), other.size() * 2));
+  ASSERT_TRUE(model.OpenFile(path, true));
+  EXPECT_EQ(lines(model), QStringList{"neu"});
+  model.SetSelection(0, 6, false, false);
+  EXPECT_EQ(model.GetSelectedTextWide(), "neu");
+}
+
 TEST_F(ViewerFiles, LongLineWithoutWrapIsCutAt2048) {
   BinHexModel model;
   model.SetClientSize(400, 400);

@@ -183,6 +183,23 @@ TEST(StreamSearchProperty, FastSearchEqualsThePlainAlgorithmOnRandomData) {
   }
 }
 
+TEST(StreamSearchProperty, LongChainsOverSeveralMegabytesEqualThePlainAlgorithm) {
+  std::mt19937 random(99);
+  QByteArray file(3 * 1024 * 1024 + 777, 'x');
+  for (auto& b : file) b = "abcdefgh ,.XYZ"[random() % 14];
+  for (int k = 0; k < 2500; ++k) file.replace(int(random() % (file.size() - 8)), 6, " Wort ");
+  for (int optionBits = 0; optionBits < 4; ++optionBits) {
+    MemoryStream stream(file);
+    TKvStreamSearch search;
+    search.SetStream(&stream);
+    const auto fast = allHits(search, "wort", vEncANSI, optionBits);
+    EXPECT_EQ(fast, refHits(file, "wort", 1, optionBits & 1, optionBits & 2)) << optionBits;
+    EXPECT_EQ(fast.isEmpty(), bool(optionBits & 1));
+    const auto wide = allHits(search, "Wo", vEncUnicodeLE, optionBits, 5000);
+    EXPECT_EQ(wide, refHits(file, "Wo", 2, optionBits & 1, optionBits & 2, 5000)) << optionBits;
+  }
+}
+
 TEST(StreamSearchProperty, MatchersEqualThePlainRulesOnShortTexts) {
   std::mt19937 random(7);
   const QByteArray alphabet("aAbB.\xE4\xC4_\x8A\x9A\xFF\x9F", 12);
