@@ -4,8 +4,10 @@
 
 #include <ostream>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace platform;
@@ -172,4 +174,43 @@ TEST(DriveMapPath, NamedByEnvironmentElseConfigFolder) {
   EXPECT_EQ(DriveMap::mapFilePath(), "/cfg/Heldrun/Varnik-PDF/Laufwerke.txt");
   qputenv("XDG_CONFIG_HOME", savedConfig);
   qputenv("VARNIK_DRIVE_MAP", saved);
+}
+
+// Runs only when a test starts this program as its helper: converts one host path.
+TEST(DriveMapHelper, Run) {
+  const QString mountInfo = qEnvironmentVariable("VARNIK_TEST_MOUNTINFO");
+  if (mountInfo.isEmpty()) GTEST_SKIP() << "helper for the cross-process test";
+  DriveMap::setMountInfoPath(mountInfo);
+  const QString windows = DriveMap::toWindowsPath(qEnvironmentVariable("VARNIK_TEST_PATH"));
+  fprintf(stdout, "windows:%s\n", windows.toUtf8().constData());
+}
+
+TEST_F(DriveMapTest, ProgramsAssigningAtOnceNeverShareALetter) {
+  std::vector<std::unique_ptr<QProcess>> helpers;
+  const QStringList roots = {root("archiv") + "/a", root("usb stick") + "/b",
+                             root("archiv") + "/inner/c", root("archiv") + "/d"};
+  for (const QString& path : roots) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VARNIK_DRIVE_MAP", mapPath());
+    env.insert("VARNIK_TEST_MOUNTINFO", mountInfo_);
+    env.insert("VARNIK_TEST_PATH", path);
+    process->setProcessEnvironment(env);
+    process->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DriveMapHelper.Run"});
+    helpers.push_back(std::move(process));
+  }
+  QStringList letters;
+  for (auto& process : helpers) {
+    ASSERT_TRUE(process->waitForFinished(30000));
+    const QByteArray out = process->readAllStandardOutput();
+    const qsizetype at = out.indexOf("windows:");
+    ASSERT_GE(at, 0);
+    letters.append(QString::fromUtf8(out.mid(at + 8, 2)));
+  }
+  // Two mounts in four conversions: the two archive paths share its letter.
+  EXPECT_EQ(letters[0], letters[3]);
+  EXPECT_NE(letters[0], letters[1]);
+  EXPECT_NE(letters[0], letters[2]);
+  EXPECT_NE(letters[1], letters[2]);
+  EXPECT_EQ(DriveMap::entries().size(), 4);  // C: and one line per mount
 }
