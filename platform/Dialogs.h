@@ -69,6 +69,8 @@ class DialogScript {
  public:
   DialogScript();  // installs itself; uninstalls on destruction
   ~DialogScript();
+  DialogScript(const DialogScript&) = delete;
+  DialogScript& operator=(const DialogScript&) = delete;
   void answer(int modalResult);                         // queue one answer
   void setDefaultAnswer(int modalResult);               // when the queue is empty
   void onShow(std::function<int(const ShownDialog&)>);  // compute answers instead
