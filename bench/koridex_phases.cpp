@@ -27,16 +27,8 @@ int main(int argc, char** argv) {
   const int64_t listed = list.finish();
   const qint64 sort = clock.restart();
   qint64 bytes = 0;
-  QString slice;
-  list.forEachLine([&](const QString& line) {
-    slice += line;
-    slice += QLatin1String("\r\n");
-    if (slice.size() > (1 << 18)) {
-      bytes += encodeForCodePage(slice, 65001).size();
-      slice.clear();
-    }
-  });
-  bytes += encodeForCodePage(slice, 65001).size();
+  list.writeLines(1 << 18,
+                  [&](QString& slice) { bytes += encodeForCodePage(slice, 65001).size(); });
   const qint64 lines = clock.restart();
   std::printf(
       "%d records, %lld listed, %lld bytes\nwalk %lld ms, paths %lld ms, keys %lld ms, sort %lld "

@@ -146,10 +146,6 @@ SortedPathList::SortedPathList(const TFileIDs& records)
 
 SortedPathList::~SortedPathList() = default;
 
-QString SortedPathList::pathOf(const Entry& entry) const {
-  return QString(letter_) + ':' + records_.Items[size_t(entry.index)].FullPath;
-}
-
 bool SortedPathList::offer(QChar driveLetter, int index) {
   const TFileID& record = records_.Items[size_t(index)];
   if (!IsListedRecord(record)) return false;
@@ -188,24 +184,42 @@ int64_t SortedPathList::finish() {
   return int64_t(entries_.size());
 }
 
-void SortedPathList::forEachLine(const std::function<void(const QString& line)>& line) const {
-  QString previous;  // the path before, whether its line was written in full or not
-  qsizetype previousFolderLength = -1;
+void SortedPathList::writeLines(qsizetype flushUnits,
+                                const std::function<void(QString& text)>& flush) const {
   QString text;
+  text.reserve(flushUnits + 4096);
+  // The folder part of "X:" + FullPath is "X:" and FullPath up to its last "\" or ":";
+  // the previous path is the previous entry, whatever form its line took.
+  QStringView previousFolder;
+  bool first = true;
   for (const Entry& entry : entries_) {
-    QString path = pathOf(entry);
-    const qsizetype folderLength = FolderPartLength(path);
-    if (folderLength == previousFolderLength &&
-        QStringView(path).left(folderLength) == QStringView(previous).left(previousFolderLength)) {
-      text = "\" ";
-      text += QStringView(path).mid(folderLength);
-      line(text);
+    const QString& path = records_.Items[size_t(entry.index)].FullPath;
+    qsizetype cut = path.size();
+    while (cut > 0 && path.at(cut - 1) != '\\' && path.at(cut - 1) != ':') --cut;
+    const QStringView folder = QStringView(path).left(cut);
+    if (!first && cut > 0 && folder == previousFolder) {
+      text += QLatin1String("\" ");
+      text += QStringView(path).mid(cut);
     } else {
-      line(path);
+      text += letter_;
+      text += ':';
+      text += path;
     }
-    previous = std::move(path);
-    previousFolderLength = folderLength;
+    text += QLatin1String("\r\n");
+    previousFolder = folder;
+    first = false;
+    if (text.size() >= flushUnits) {
+      flush(text);
+      text.clear();
+    }
   }
+  flush(text);
+}
+
+void SortedPathList::forEachLine(const std::function<void(const QString& line)>& line) const {
+  writeLines(1, [&line](QString& text) {
+    if (!text.isEmpty()) line(text.chopped(2));
+  });
 }
 
 }  // namespace filelist

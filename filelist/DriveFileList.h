@@ -41,7 +41,10 @@ class SortedPathList {
   // Sorts, drops the later of equal paths and returns how many stay.
   int64_t finish();
   // The lines in order, full paths or "\" " + file name" when the folder part equals that of
-  // the path before (case-sensitive); each is handed to `line` without its CR LF.
+  // the path before (case-sensitive), each followed by CR LF, appended to a text that
+  // `flush` is handed whenever it has grown past `flushUnits` and once at the end.
+  void writeLines(qsizetype flushUnits, const std::function<void(QString& text)>& flush) const;
+  // The same lines one by one, without their CR LF (tests).
   void forEachLine(const std::function<void(const QString& line)>& line) const;
 
  private:
@@ -51,7 +54,6 @@ class SortedPathList {
     int32_t index;
   };
   struct Keys;
-  QString pathOf(const Entry& entry) const;
 
   const TFileIDs& records_;
   QChar letter_;

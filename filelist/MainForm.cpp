@@ -192,21 +192,12 @@ void TMainForm::writeListFile(const filelist::SortedPathList& list) {
   // older list stays untouched until the new one is complete.
   platform::ElevatedFile file;
   if (hostPath.isEmpty() || !file.create(hostPath)) throw cannotCreate();
-  QString slice;
-  slice.reserve(kWriteSliceUnits + 4096);
   bool ok = true;
-  const auto flush = [&] {
+  list.writeLines(kWriteSliceUnits, [&](QString& slice) {
     // The one encoder of the text-file writer, code page 65001, applied slice by slice:
     // it encodes every UTF-16 unit by itself, so slices join to the bytes of the whole text.
     const QByteArray bytes = encodeForCodePage(slice, 65001);
     ok = ok && file.write(bytes.constData(), bytes.size());
-    slice.clear();
-  };
-  list.forEachLine([&](const QString& line) {
-    slice += line;
-    slice += QLatin1String("\r\n");
-    if (slice.size() >= kWriteSliceUnits) flush();
   });
-  flush();
   if (!ok || !file.commit()) throw cannotCreate();
 }

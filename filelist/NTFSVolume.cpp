@@ -199,13 +199,15 @@ bool TNTFSVolume::parseBaseRecord(uint64_t wanted, bool reachedThroughBase, TFil
         entry.Attributes |= get32(v + 0x38);
         const uint32_t units = v[0x40];
         if (0x42 + 2 * units <= length - 24) {
-          QString name(qsizetype(units), Qt::Uninitialized);
-          std::memcpy(name.data(), v + 0x42, 2 * units);
+          // "\" and the name in one allocation: a walk makes a million of these.
+          QString name(qsizetype(units) + 1, Qt::Uninitialized);
+          name[0] = '\\';
+          std::memcpy(name.data() + 1, v + 0x42, 2 * units);
           if (v[0x41] != 2) {
-            entry.Name = "\\" + name;
+            entry.Name = std::move(name);
             haveLongName = true;
           } else {
-            dosName = "\\" + name;
+            dosName = std::move(name);
           }
         }
       }
@@ -328,7 +330,11 @@ void TNTFSVolume::BuildFullPaths(TFileIDs& list, const std::function<void()>& pr
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
       TFileID& entry = items[size_t(*it)];
-      entry.FullPath = prefix + entry.Name;
+      QString path;
+      path.reserve(prefix.size() + entry.Name.size());
+      path += prefix;
+      path += entry.Name;
+      entry.FullPath = std::move(path);
       prefix = entry.FullPath;
       state[size_t(*it)] = 2;
     }
