@@ -141,8 +141,7 @@ void BinHexModel::ResetFileState() {
   ReadOK_ = true;
   UnicodeOrder_ = 0;
   SourceIsFile_ = false;
-  Buffer_.clear();
-  Buffer_.shrink_to_fit();
+  Buffer_.clear();  // the memory stays for the next file
   ++ContentVersion_;
   BufferSize_ = 0;
   BufferRotation_ = 0;
@@ -685,8 +684,17 @@ void BinHexModel::FillBackground(int width, int height) {
     PictureStale_ = true;
     return;
   }
-  if (Bitmap_.width() != BitmapWidth_ || Bitmap_.height() != BitmapHeight_)
-    Bitmap_ = QImage(BitmapWidth_, BitmapHeight_, QImage::Format_RGB32);
+  if (Bitmap_.width() != BitmapWidth_ || Bitmap_.height() != BitmapHeight_) {
+    // The picture's memory only grows, so a bar that comes and goes costs no new pages.
+    // Copies of an earlier picture keep their memory alive through the cleanup function.
+    const size_t bytes = size_t(BitmapWidth_) * 4 * size_t(BitmapHeight_);
+    if (!BitmapMemory_ || BitmapMemory_->size() < bytes)
+      BitmapMemory_ = std::make_shared<std::vector<uchar>>(std::max<size_t>(bytes, 1));
+    auto* keeper = new std::shared_ptr<std::vector<uchar>>(BitmapMemory_);
+    Bitmap_ = QImage(
+        BitmapMemory_->data(), BitmapWidth_, BitmapHeight_, BitmapWidth_ * 4, QImage::Format_RGB32,
+        [](void* info) { delete static_cast<std::shared_ptr<std::vector<uchar>>*>(info); }, keeper);
+  }
   Bitmap_.fill(BackgroundColor());
   if (TextGutter && BitmapWidth_ > 0) {
     QPainter painter(&Bitmap_);

@@ -329,6 +329,7 @@ class BinHexModel {
   int ClientHeight_ = 150;
   int LastClientHeight_ = 0;
 
+  std::shared_ptr<std::vector<uchar>> BitmapMemory_;
   QImage Bitmap_;
   TStrPositions StrPositions_;
   BinHexScrollBar VerticalBar_;

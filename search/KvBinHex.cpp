@@ -29,6 +29,8 @@ TKvBinHex::TKvBinHex(QWidget* parent) : QWidget(parent), model_(std::make_unique
     update();
   };
   model_->SelectionChanged = [this] { emit OnSelectionChange(); };
+  // Not shown yet: pages are laid out, and painted once the viewer shows.
+  model_->SetPaintPicture(false);
   LayoutScrollBars();
 }
 
@@ -203,6 +205,21 @@ void TKvBinHex::changeEvent(QEvent* event) {
     Redraw();
   }
   QWidget::changeEvent(event);
+}
+
+void TKvBinHex::SetOnSearchProgress(TKvStreamSearchProgress handler) {
+  model_->StreamSearch().OnProgress = std::move(handler);
+}
+
+void TKvBinHex::showEvent(QShowEvent* event) {
+  model_->SetPaintPicture(true);
+  if (model_->PictureStale()) Redraw();
+  QWidget::showEvent(event);
+}
+
+void TKvBinHex::hideEvent(QHideEvent* event) {
+  model_->SetPaintPicture(false);
+  QWidget::hideEvent(event);
 }
 
 void TKvBinHex::VerticalScrolled(int action) {

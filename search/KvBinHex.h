@@ -9,6 +9,7 @@
 
 #include "platform/ClassLib.h"
 #include "search/BinHexModel.h"
+#include "search/StreamSearch.h"
 
 class QScrollBar;
 class TKvStreamSearch;
@@ -59,6 +60,8 @@ class TKvBinHex : public QWidget {
   void SetFontColor(platform::TColor color);  // text colour of the drawing font
   void SetFontOEM(const QFont& font) { model_->FontOEM = font; }
   TKvStreamSearch& StreamSearch() { return model_->StreamSearch(); }
+  // OnSearchProgress: handed to the viewer's own stream search.
+  void SetOnSearchProgress(TKvStreamSearchProgress handler);
   // The search window's coupling (memo feed); nullptr restores the plain drawing.
   void SetPageHooks(BinHexPageHooks* hooks) { model_->SetPageHooks(hooks); }
 
@@ -71,6 +74,8 @@ class TKvBinHex : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void ApplyScrollBars();

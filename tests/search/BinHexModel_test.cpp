@@ -324,7 +324,7 @@ TEST_F(ViewerFiles, PagePictureShowsTextAndInvertedSelection) {
   model.Color = platform::clWhite;
   model.SetClientSize(300, 100);
   ASSERT_TRUE(model.OpenFile(write("d.txt", "MMMMMMMMMM\nWWWW"), true));
-  const QImage before = model.Bitmap();
+  const QImage before = model.Bitmap().copy();
   auto darkPixels = [](const QImage& image, QRect area) {
     int dark = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -338,7 +338,7 @@ TEST_F(ViewerFiles, PagePictureShowsTextAndInvertedSelection) {
   EXPECT_GT(darkPixels(before, firstLine), 20);
   EXPECT_EQ(darkPixels(before, below), 0);
   model.SetSelection(0, 4, false, false);
-  const QImage selected = model.Bitmap();
+  const QImage selected = model.Bitmap().copy();
   QPoint end;
   ASSERT_TRUE(model.CoordFromPos(4, end));
   const QRect inverted(3, 1, end.x() - 4, lineHeight - 2);
@@ -417,7 +417,21 @@ TEST_F(ViewerFiles, ControlDrawsThroughItsModel) {
   ASSERT_TRUE(viewer.OpenFile(write("c.txt", "Hallo Welt"), true));
   EXPECT_EQ(viewer.model().StrPositions().Count(), 1);
   EXPECT_EQ(viewer.model().StrPositions().Item(0).Text, "Hallo Welt");
+  EXPECT_TRUE(viewer.model().PictureStale());  // hidden: laid out, not painted
   viewer.SetSelection(6, 4);
   EXPECT_EQ(viewer.GetSelectedText(), QByteArray("Welt"));
+  int selections = 0, scrolls = 0;
+  QObject::connect(&viewer, &TKvBinHex::OnSelectionChange, [&] { ++selections; });
+  QObject::connect(&viewer, &TKvBinHex::OnScroll, [&] { ++scrolls; });
+  viewer.SelectLineAt(true, 1);
+  EXPECT_EQ(viewer.GetSelectedText(), QByteArray("Hallo"));
+  EXPECT_EQ(selections, 1);
+  viewer.show();
+  EXPECT_FALSE(viewer.model().PictureStale());
+  // Inside the single border, above the horizontal bar (no wrap); no vertical bar.
+  EXPECT_EQ(viewer.model().Bitmap().width(), 298);
+  EXPECT_LT(viewer.model().Bitmap().height(), 198);
+  EXPECT_TRUE(viewer.model().HorizontalBar().visible);
+  EXPECT_FALSE(viewer.model().VerticalBar().visible);
   EXPECT_TRUE(viewer.OpenFile(""));
 }
