@@ -228,6 +228,32 @@ TEST_F(ViewerFiles, UnicodeLinesAndAFileRewrittenBehindANewHandle) {
   EXPECT_EQ(model.GetSelectedTextWide(), "neu");
 }
 
+TEST_F(ViewerFiles, MegabytesWithoutALineBreakAndBinaryGarbage) {
+  QByteArray garbage(3 * 1024 * 1024 + 1, '\0');
+  for (int i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 2654435761u) >> 13);
+  for (const bool noBreaks : {true, false}) {
+    QByteArray bytes = garbage;
+    if (noBreaks) bytes.replace('\r', 'r').replace('\n', 'n');
+    BinHexModel model;
+    model.SetClientSize(300, 300);
+    ASSERT_TRUE(model.OpenFile(write(noBreaks ? "n.bin" : "g.bin", bytes), true));
+    model.GoToEnd(true);
+    EXPECT_TRUE(model.AtEnd());
+    EXPECT_GT(model.ViewPos(), bytes.size() - 200 * 2048);
+    const int64_t end = model.ViewPos();
+    model.ScrollLinesUp(3);
+    EXPECT_LT(model.ViewPos(), end);
+    model.GoToPosition(bytes.size() / 2, true);
+    EXPECT_LE(model.ViewPos(), bytes.size() / 2);
+    EXPECT_GE(model.ViewPos(), bytes.size() / 2 - 2 * 2048);
+    model.SelectLineAt(false, bytes.size() / 2);
+    EXPECT_LE(model.SelLength(), 2 * 2048 + 1);
+    if (noBreaks) EXPECT_EQ(model.SelLength(), 2 * 2048 + 1);
+    model.GoToPosition(int64_t(1) << 40, true);  // beyond the file: the end
+    EXPECT_TRUE(model.AtEnd());
+  }
+}
+
 TEST_F(ViewerFiles, LongLineWithoutWrapIsCutAt2048) {
   BinHexModel model;
   model.SetClientSize(400, 400);
