@@ -4,7 +4,8 @@
 # Makes the image with mkntfs, fills it through ntfs-3g with bin/bench/koridex_tree (folders of
 # 10 to 200 files), unmounts, runs Koridex (offscreen) until its list file is complete, then
 # mounts again and runs find over the mounted volume. Keeps the image for a second run when
-# KEEP_IMAGE=1 and it exists.
+# KEEP_IMAGE=1 and it exists. COLD=1 empties the page cache before each of the two timed runs
+# (both then read the volume from the disk).
 set -euo pipefail
 N=${1:-300000}
 WORK=${2:-/tmp/koridex-bench-$N}
@@ -42,7 +43,11 @@ cp "$BIN/Koridex" "$PROG/Koridex"
 LIST=$PROG/Datenbank/Haupt_Dateinamen_Liste_Laufwerk_E.txt
 rm -f "$LIST"
 echo "E: $MNT | $IMG" > "$WORK/Laufwerke.txt"
+drop_caches() {
+  if [ "${COLD:-0}" = 1 ]; then sync; echo 3 > /proc/sys/vm/drop_caches; fi
+}
 sync
+drop_caches
 START=$(date +%s.%N)
 QT_QPA_PLATFORM=offscreen VARNIK_DRIVE_MAP=$WORK/Laufwerke.txt XDG_CONFIG_HOME=$WORK/config \
   "$PROG/Koridex" open E &
@@ -66,6 +71,7 @@ wait "$PID"
 LINES=$(wc -l < "$LIST")
 
 mount_image
+drop_caches
 START=$(date +%s.%N)
 FOUND=$(find "$MNT" -type f | wc -l)
 FIND=$(echo "$(date +%s.%N) - $START" | bc)
@@ -73,4 +79,4 @@ unmount_image
 
 echo "Koridex: $LINES files listed in $KORIDEX s, peak memory $(( HWM / 1024 )) MB"
 echo "find:    $FOUND files in $FIND s"
-echo "ratio:   $(echo "scale=1; $FIND / $KORIDEX" | bc) times faster than find"
+echo "ratio:   $(echo "scale=1; $FIND / $KORIDEX" | bc) times faster than find (page cache: $([ "${COLD:-0}" = 1 ] && echo emptied || echo warm))"

@@ -8,8 +8,10 @@
 #include "common/WriteToStream.h"
 #include "filelist/DriveFileList.h"
 #include "filelist/NTFSVolume.h"
+#include "platform/Volumes.h"
 
 int main(int argc, char** argv) {
+  platform::useLargeMemoryPages(argv);  // as Koridex does
   QCoreApplication app(argc, argv);
   const QString letter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "E";
   QElapsedTimer clock;

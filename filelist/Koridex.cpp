@@ -4,8 +4,10 @@
 
 #include "filelist/MainForm.h"
 #include "platform/ClassLib.h"
+#include "platform/Volumes.h"
 
 int main(int argc, char** argv) {
+  platform::useLargeMemoryPages(argv);
   // The class part of the window's WM_CLASS, by which the window is known as the design's.
   QApplication::setApplicationName("TMainForm");
   QApplication app(argc, argv);

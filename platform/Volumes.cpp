@@ -4,6 +4,11 @@
 #include <QFileInfo>
 #include <optional>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "platform/DriveMap.h"
 
 namespace platform {
@@ -62,6 +67,22 @@ std::unique_ptr<NtfsVolume> openVolumeDevice(const QString& devicePath, int* err
     return nullptr;
   }
   return NtfsVolume::openDevice(devicePath.mid(4), error);
+}
+
+void useLargeMemoryPages(char** argv) {
+  static const char marker[] = "VARNIK_LARGE_PAGES";
+  if (!argv || !argv[0] || std::getenv(marker)) return;
+  const char* current = std::getenv("GLIBC_TUNABLES");
+  std::string tunables = current ? current : "";
+  if (tunables.find("glibc.malloc.hugetlb") != std::string::npos) return;
+  tunables += (tunables.empty() ? "" : ":") + std::string("glibc.malloc.hugetlb=1");
+  if (::setenv(marker, "1", 1) != 0 || ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
+  ::execv("/proc/self/exe", argv);
+  // Not started again: go on with the ordinary pages.
+  if (current)
+    ::setenv("GLIBC_TUNABLES", current, 1);
+  else
+    ::unsetenv("GLIBC_TUNABLES");
 }
 
 }  // namespace platform

@@ -26,4 +26,9 @@ bool GetVolumeNameForVolumeMountPointA(const QString& mountPoint, QString* volum
 // a Windows error number when it cannot be opened or holds no readable NTFS volume.
 std::unique_ptr<NtfsVolume> openVolumeDevice(const QString& devicePath, int* error);
 
+// A walk over a whole volume's table holds a million small records: the program asks the C
+// library for large memory pages (started again once with that setting), which spares most
+// of the cost of fresh memory. Call first thing in main(); returns when nothing is to do.
+void useLargeMemoryPages(char** argv);
+
 }  // namespace platform
