@@ -85,6 +85,14 @@ QString expandTabs(const QString& line, int tabSize, std::vector<int>* ends) {
 
 }  // namespace
 
+bool ViewerFileHandleValid() {
+  return searchModuleState().ViewerFileHandle != nullptr;
+}
+
+void CloseViewerFileHandle() {
+  closeSharedHandle();
+}
+
 void TStrPositions::Clear(int charSize) {
   for (int i = 0; i < Count_; ++i) Items_[i] = TStrPosition{};
   Count_ = 0;

@@ -19,6 +19,11 @@
 class QPainter;
 class TKvStreamSearch;
 
+// The shared handle of all viewers (searchModuleState().ViewerFileHandle): whether one is open,
+// and closing it (as the build and the sorted-list panel do before they rewrite documents).
+bool ViewerFileHandleValid();
+void CloseViewerFileHandle();
+
 enum TKvBinHexMode : uint8_t {
   vbmodeText = 0,
   vbmodeBinary = 1,

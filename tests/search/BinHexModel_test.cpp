@@ -146,6 +146,13 @@ TEST_F(ViewerFiles, OneSharedHandleBetweenTwoInstances) {
   viewer.GoToPosition(100, true);
   EXPECT_TRUE(viewer.ReadOK());
   EXPECT_TRUE(dialogs.shown().isEmpty());
+  // The build closes the shared handle directly: reads stop silently as well.
+  viewer.SetMode(vbmodeText);
+  EXPECT_TRUE(ViewerFileHandleValid());
+  CloseViewerFileHandle();
+  EXPECT_FALSE(ViewerFileHandleValid());
+  viewer.GoToPosition(2000000, true);
+  EXPECT_TRUE(dialogs.shown().isEmpty());
   // Setting the mode reopens it at its position.
   viewer.SetMode(vbmodeText);
   EXPECT_TRUE(viewer.SourceIsOpen());
