@@ -1,0 +1,51 @@
+// The search window's title-position handlers on a real TSuchForm.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/Utf8ByteText.h"
+#include "common/WriteToStream.h"
+#include "main/MainModuleState.h"
+#include "platform/Dialogs.h"
+#include "platform/WideStringList.h"
+#include "search/KvBinHex.h"
+#include "search/SearchModuleState.h"
+#include "search/StreamSearch.h"
+#include "search/SuchForm.h"
+#include "tests/support/TempFolder.h"
+
+TEST(SuchFormTitlePositions, Button4ClickWritesTheTitleFileAndLookupsUseIt) {
+  testing_support::TempFolder folder;
+  platform::DialogScript dialogs;
+  QDir(folder.hostPath()).mkdir("Datenbank");
+  MainModuleState& main = mainModuleState();
+  main.BaseFolder = folder.windowsPath();
+  main.CurrentDatabaseName = "Fenster";
+  WriteToStream("PFAD_UND_ENDUNGEN= " + makeUtf8ByteText(u"D:\\Akten") + " *.pdf    \r\n",
+                folder.windowsPath("Datenbank\\Fenster.dat"), 65001);
+  const QByteArray doc =
+      " \r\n \r\n \r\n#D:\\Akten\\eins.pdf\r\n=========\r\nText\r\n"
+      " \r\n \r\n \r\n#D:\\Akten\\zwei.pdf\r\n=========\r\nmehr Text\r\n";
+  QFile file(folder.hostPath("Datenbank/Fenster_UTF8Dokument.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(doc);
+  file.close();
+
+  TSuchForm form;
+  form.GrossKleinBeachten->setChecked(true);
+  form.Button4Click();
+  EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+  EXPECT_TRUE(form.isEnabled());
+  EXPECT_FALSE(searchModuleState().SearchModeActive);
+  EXPECT_EQ(searchModuleState().DocumentMarkerPrefix, "#D:\\");
+  QFile titles(folder.hostPath("Datenbank/Fenster_Utf8_TitelPositionen.txt"));
+  ASSERT_TRUE(titles.open(QIODevice::ReadOnly));
+  EXPECT_EQ(titles.readAll(), "9 #D:\\Akten\\eins.pdf\r\n" +
+                                  QByteArray::number(doc.lastIndexOf('#')) +
+                                  " #D:\\Akten\\zwei.pdf\r\n");
+  EXPECT_EQ(form.GetPfadUtf8(20), "D:\\Akten\\eins.pdf");
+  EXPECT_EQ(form.GetPfadUtf8(doc.size() - 2), "D:\\Akten\\zwei.pdf");
+  EXPECT_EQ(form.GetPfadUnicode(20), "");
+  EXPECT_EQ(form.Search->Stream(), nullptr);
+}
