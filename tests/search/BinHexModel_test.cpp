@@ -261,6 +261,26 @@ TEST_F(ViewerFiles, MegabytesWithoutALineBreakAndBinaryGarbage) {
   }
 }
 
+TEST_F(ViewerFiles, HorizontalScrollShiftsTheLinesAndIsClamped) {
+  BinHexModel model;
+  model.SetClientSize(200, 200);
+  ASSERT_TRUE(model.OpenFile(write("hs.txt", QByteArray(300, 'w') + "\nkurz"), true));
+  const int widest = model.MaxLineWidth();
+  ASSERT_GT(widest, 200);
+  EXPECT_EQ(model.HorizontalBar().maximum, widest);
+  EXPECT_EQ(model.HorizontalBar().page, 201);
+  model.SetHScroll(50, true);
+  EXPECT_EQ(model.HScrollPos(), 50);
+  EXPECT_EQ(model.StrPositions().Item(0).Point.x(), 2 - 50);
+  EXPECT_EQ(model.HorizontalBar().position, 50);
+  model.SetHScroll(1 << 20, true);
+  EXPECT_EQ(model.HScrollPos(), model.MaxHScroll());
+  EXPECT_EQ(model.MaxHScroll(), widest - 200);
+  model.SetTextWrap(true);  // wrapping puts the scroll back to 0 and hides the bar
+  EXPECT_EQ(model.HScrollPos(), 0);
+  EXPECT_FALSE(model.HorizontalBar().visible);
+}
+
 TEST_F(ViewerFiles, LongLineWithoutWrapIsCutAt2048) {
   BinHexModel model;
   model.SetClientSize(400, 400);
