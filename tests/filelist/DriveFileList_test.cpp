@@ -86,10 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(DriveFileList, UmlautsSortWithTheirBaseLetterInALanguageLocale) {
-  if (QLocale::system().language() == QLocale::C) GTEST_SKIP() << "the C locale orders by code";
-  EXPECT_EQ(linesOf({{40, "\\Zebra.pdf"}, {41, "\\Äpfel.pdf"}, {42, "\\Birnen.pdf"}}),
-            (QStringList{QString::fromUtf8("C:\\Äpfel.pdf"), "\" Birnen.pdf", "\" Zebra.pdf"}));
+// A language's order puts umlauts with their base letter; the C locale orders by code.
+TEST(DriveFileList, UmlautsSortByTheLocale) {
+  const QStringList lines =
+      linesOf({{40, "\\Zebra.pdf"}, {41, "\\Äpfel.pdf"}, {42, "\\Birnen.pdf"}});
+  if (QLocale::system().language() == QLocale::C)
+    EXPECT_EQ(lines,
+              (QStringList{"C:\\Birnen.pdf", "\" Zebra.pdf", QString::fromUtf8("\" Äpfel.pdf")}));
+  else
+    EXPECT_EQ(lines,
+              (QStringList{QString::fromUtf8("C:\\Äpfel.pdf"), "\" Birnen.pdf", "\" Zebra.pdf"}));
 }
 
 TEST(DriveFileList, LetterAsPassedAndFileName) {
@@ -165,9 +171,11 @@ TEST(DriveFileList, OrderInAGermanLocale) {
   env.insert("LANG", "de_DE.UTF-8");
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=DriveFileList.OrderAndDuplicatesFollowTheLocaleComparison:"
-               "Cases/DriveFileLines.*:DriveFileList.ReportsTheLocale:DriveFileList.Umlauts*"});
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {"--gtest_filter=DriveFileList.OrderAndDuplicatesFollowTheLocaleComparison:"
+       "Cases/"
+       "DriveFileLines.*:DriveFileList.ReportsTheLocale:DriveFileList.UmlautsSortByTheLocale"});
   ASSERT_TRUE(child.waitForFinished(60000));
   const QString output = QString::fromUtf8(child.readAll());
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
