@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <functional>
 #include <random>
 
 #include "filelist/DriveFileList.h"
@@ -242,6 +243,125 @@ TEST_F(NtfsFuzz, DamagedRecordsNeverCrashTheReader) {
   }
   EXPECT_GT(rounds, 100);
 }
+
+// The offset in the image of the first attribute of a type in the table's own record.
+int64_t attributeInRecord0(const QByteArray& image, int64_t mftOffset, uint32_t type) {
+  int64_t at = mftOffset + get16(image, int(mftOffset + 0x14));
+  while (at + 8 < mftOffset + 1024) {
+    uint32_t t, length;
+    std::memcpy(&t, image.constData() + at, 4);
+    std::memcpy(&length, image.constData() + at + 4, 4);
+    if (t == 0xFFFFFFFF || length == 0) return -1;
+    if (t == type) return at;
+    at += length;
+  }
+  return -1;
+}
+
+// Damage made on purpose where a reader is easily fooled, and how much of the list survives.
+struct HostileCase {
+  const char* what;
+  std::function<void(QByteArray& image, int64_t mftOffset)> damage;
+  enum { Nothing, All, AllButOne } listed;
+};
+
+class HostileImages : public NtfsFuzz, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileImages, AreReadWithinTheDevice) {
+  ASSERT_GT(image_->size(), 1 << 20) << "no fuzz image";
+  MemoryVolumes intact(*image_);
+  const int64_t intactLines = listVolume(intact);
+  QByteArray damaged = *image_;
+  const int64_t cluster = int64_t(get16(damaged, 0x0B)) * uchar(damaged[0x0D]);
+  int64_t mftLcn;
+  std::memcpy(&mftLcn, damaged.constData() + 0x30, 8);
+  GetParam().damage(damaged, mftLcn * cluster);
+  platform::DialogScript script;
+  MemoryVolumes volumes(damaged);
+  const int64_t lines = listVolume(volumes);
+  EXPECT_FALSE(volumes.outside);
+  switch (GetParam().listed) {
+    case HostileCase::Nothing:
+      EXPECT_EQ(lines, 0);
+      break;
+    case HostileCase::All:
+      EXPECT_EQ(lines, intactLines);
+      break;
+    case HostileCase::AllButOne:
+      EXPECT_EQ(lines, intactLines - 1);
+      break;
+  }
+}
+
+void setRunList(QByteArray& image, int64_t attribute, const QByteArray& runs) {
+  const int64_t at = attribute + get16(image, int(attribute + 0x20));
+  std::memcpy(image.data() + at, runs.constData(), size_t(runs.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileImages,
+    ::testing::Values(HostileCase{"table run outside the device",
+                                  [](QByteArray& image, int64_t mft) {
+                                    // 64 clusters at cluster 0x7FFFFFF0: far beyond the 4 MB
+                                    // device.
+                                    setRunList(image, attributeInRecord0(image, mft, 0x80),
+                                               QByteArray("\x41\x40\xF0\xFF\xFF\x7F\x00", 7));
+                                  },
+                                  HostileCase::Nothing},
+                      HostileCase{"table run with a negative cluster",
+                                  [](QByteArray& image, int64_t mft) {
+                                    setRunList(image, attributeInRecord0(image, mft, 0x80),
+                                               QByteArray("\x41\x40\x00\x00\x00\x80\x00", 7));
+                                  },
+                                  HostileCase::Nothing},
+                      HostileCase{"table sizes of 2^63",
+                                  [](QByteArray& image, int64_t mft) {
+                                    const int64_t data = attributeInRecord0(image, mft, 0x80);
+                                    const int64_t huge = INT64_MAX;
+                                    std::memcpy(image.data() + data + 0x28, &huge, 8);
+                                    std::memcpy(image.data() + data + 0x30, &huge, 8);
+                                    std::memcpy(image.data() + data + 0x38, &huge, 8);
+                                  },
+                                  HostileCase::All},
+                      HostileCase{"bitmap with a run outside the device",
+                                  [](QByteArray& image, int64_t mft) {
+                                    const int64_t bitmap = attributeInRecord0(image, mft, 0xB0);
+                                    if (image.data()[bitmap + 8])
+                                      setRunList(image, bitmap,
+                                                 QByteArray("\x41\x01\xF0\xFF\xFF\x7F\x00", 7));
+                                    else
+                                      image.data()[bitmap + 0x18] =
+                                          0;  // resident: no record in use
+                                  },
+                                  HostileCase::Nothing},
+                      HostileCase{"table record without its signature",
+                                  [](QByteArray& image, int64_t mft) {
+                                    std::memcpy(image.data() + mft, "XXXX", 4);
+                                  },
+                                  HostileCase::Nothing},
+                      HostileCase{"table far beyond the device",
+                                  [](QByteArray& image, int64_t) {
+                                    const int64_t lcn = int64_t(1) << 50;
+                                    std::memcpy(image.data() + 0x30, &lcn, 8);
+                                  },
+                                  HostileCase::Nothing},
+                      HostileCase{"clusters of 2^-12 sectors",
+                                  [](QByteArray& image, int64_t) { image[0x0D] = char(0xF4); },
+                                  HostileCase::Nothing},
+                      HostileCase{"sector tails of the first file record disagree",
+                                  [](QByteArray& image, int64_t mft) {
+                                    // Record 64 is the first record of the tree (a listed file).
+                                    const int64_t record = mft + 1024 * 64;
+                                    image.data()[record + 1022] =
+                                        char(image.data()[record + 1022] ^ 0x55);
+                                  },
+                                  HostileCase::AllButOne}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        if (isalnum(uchar(*p))) name += *p;
+      return name;
+    });
 
 TEST_F(NtfsFuzz, InputsThatOnceBrokeTheReaderAreReadSafely) {
   const QDir fixtures(VARNIK_FIXTURES_DIR "/ntfs");
