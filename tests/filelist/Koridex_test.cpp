@@ -17,6 +17,7 @@
 #include "platform/ClassLib.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
+#include "tests/filelist/FakeVolume.h"
 #include "tests/filelist/KoridexProgram.h"
 #include "tests/filelist/NtfsTestImage.h"
 
@@ -197,8 +198,10 @@ TEST_F(Koridex, WithoutADriveArgumentTheWindowStaysAndNothingIsWritten) {
 struct FormRun {
   bool ended = false;
   std::unique_ptr<TMainForm> form;
-  FormRun(const QStringList& arguments, const QString& folder, bool admin = true) {
+  FormRun(const QStringList& arguments, const QString& folder, bool admin = true,
+          filelist::VolumeApi* volumes = nullptr) {
     KoridexSurroundings s;
+    s.volumes = volumes;
     s.arguments = arguments;
     s.executableFolder = folder;
     s.isUserAdmin = [admin] { return admin; };
@@ -259,6 +262,20 @@ TEST_F(Koridex, ManyFilesMakeAboutFiftySixProgressStepsAndAreAllListed) {
       << run.form->sb->currentMessage().toStdString();
   const QStringList paths = checkedPaths(readAll(folder.listPath("E")));
   EXPECT_EQ(paths.size(), images->manyFiles);
+}
+
+TEST_F(Koridex, FewerThan56RecordsMakeAProgressStepAtEveryRecord) {
+  fake_volume::FakeVolume volume;
+  volume.records[5] = fake_volume::RecordBuilder().directory().fileName(5, ".").end();
+  for (uint64_t r = 16; r < 16 + 54; ++r)
+    volume.records[r] = fake_volume::RecordBuilder().fileName(5, QString("d%1.pdf").arg(r)).end();
+  platform::DialogScript script;
+  ProgramFolder folder;
+  FormRun run({"open", "E"}, folder.dir.path(), true, &volume);
+  run.showAndWait(10000);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.form->progressSteps(), 55);
+  EXPECT_EQ(checkedPaths(readAll(folder.listPath("E"))).size(), 54);
 }
 
 TEST_F(Koridex, ListThatCannotBeCreatedShowsTheErrorAndKeepsTheCaption) {
