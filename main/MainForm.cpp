@@ -39,16 +39,14 @@ using mainwindow::DesignWindowColor;
 
 namespace {
 
-const QString kSettingsKey = QStringLiteral("Software\\Heldrun\\Varnik-PDF\\");
-
 QString readSetting(const QString& name) {
   QString value;
-  LeseRegKey(kSettingsKey, name, value);
+  LeseRegKey(SettingsKey, name, value);
   return value;
 }
 
 void writeSetting(const QString& name, const QString& value) {
-  SchreibeRegKey(kSettingsKey, name, value);
+  SchreibeRegKey(SettingsKey, name, value);
 }
 
 // The database list's entries are drawn by the window (ListBox1DrawItem), 23 pixels high.

@@ -290,6 +290,10 @@ void TSuchForm::CreateControls() {
 
   Search = new TKvStreamSearch(this);
   Search->setObjectName(QStringLiteral("Search"));
+  // The stream search reads its options from the window's two check boxes at every step.
+  Search->SetContext(
+      makeModuleStateSearchContext([this] { return GrossKleinBeachten->isChecked(); },
+                                   [this] { return NurGanzeWoerterCheckBox->isChecked(); }));
   Timer1 = new platform::TTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);

@@ -49,3 +49,27 @@ TEST(SuchFormTitlePositions, Button4ClickWritesTheTitleFileAndLookupsUseIt) {
   EXPECT_EQ(form.GetPfadUnicode(20), "");
   EXPECT_EQ(form.Search->Stream(), nullptr);
 }
+
+// The window's stream search takes case and whole-word options from its two check boxes at
+// every step, not from the last FindFirst.
+TEST(SuchFormStreamSearch, FindNextFollowsTheCheckBoxes) {
+  testing_support::TempFolder folder;
+  QFile file(folder.hostPath("text.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Haus haus Hausboot");
+  file.close();
+  searchModuleState().SearchModeActive = false;
+  searchModuleState().StreamSearchText.clear();  // no document-start search pending
+
+  TSuchForm form;
+  form.Search->SetFileName(folder.windowsPath("text.txt"));
+  ASSERT_TRUE(form.Search->FindFirst("haus", vEncANSI, 0, 0));
+  EXPECT_EQ(form.Search->FoundStart(), 0);
+  form.GrossKleinBeachten->setChecked(true);
+  ASSERT_TRUE(form.Search->FindNext());
+  EXPECT_EQ(form.Search->FoundStart(), 5);
+  form.GrossKleinBeachten->setChecked(false);
+  form.NurGanzeWoerterCheckBox->setChecked(true);
+  EXPECT_FALSE(form.Search->FindNext());  // "Hausboot" is no whole word "haus"
+  form.Search->FreeStream();
+}
