@@ -251,7 +251,8 @@ void TNTFSVolume::ScanMft(TFileIDs& list, const std::function<void()>& processMe
   const bool haveLast = lastRecord(last);
   if (haveLast) walkHandle_ = api_.CreateFile(devicePath_);
   if (haveLast && walkHandle_) {
-    list.Items.reserve(list.Items.size() + size_t(std::min<uint64_t>(last + 1, 1 << 24)));
+    // Room for the whole walk at once (a volume that claims more grows the list as it goes).
+    list.Items.reserve(list.Items.size() + size_t(std::min<uint64_t>(last + 1, 1 << 22)));
     const uint32_t recordSize = uint32_t(peekBuffer_.size() - 27);
     uint64_t wanted = last;
     for (;;) {
