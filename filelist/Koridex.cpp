@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   platform::useLargeMemoryPages(argv);
   // The class part of the window's WM_CLASS, by which the window is known as the design's.
   QApplication::setApplicationName("TMainForm");
-  QApplication app(argc, argv);
+  platform::GuardedApplication app(argc, argv);
   platform::setApplicationTitle("Koridex");
   TMainForm form;
   if (form.refused()) return 0;
