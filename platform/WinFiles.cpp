@@ -1,5 +1,8 @@
 #include "platform/WinFiles.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -460,6 +463,15 @@ FileFinder::FileFinder(const QString& windowsMask, uint32_t attributeMask)
       if (matchesWildcard(QFile::decodeName(name), pattern)) consider(name);
     }
     ::closedir(dir);
+    // NTFS hands out a folder's entries in the order of their upper-cased names; Linux in no
+    // fixed order. Sorting keeps lists built from a folder (and indexes stored into them) stable.
+    std::vector<std::pair<QString, FindData>> keyed;
+    keyed.reserve(size_t(state_->found.size()));
+    for (FindData& data : state_->found) keyed.emplace_back(data.name.toUpper(), std::move(data));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    state_->found.clear();
+    for (auto& entry : keyed) state_->found.append(std::move(entry.second));
   } else {
     failFor(hostFolder, errno);
     return;

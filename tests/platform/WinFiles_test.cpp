@@ -319,3 +319,16 @@ TEST(HostFiles, ElevatedRewriteGivesFilesToTheUserAndFollowsNoLink) {
   else
     qputenv("PKEXEC_UID", saved);
 }
+
+// Entries come in the order of their upper-cased names, as NTFS hands them out, whatever
+// order the host's folder keeps them in.
+TEST(FileFinder, ReportsEntriesInUpperCaseNameOrder) {
+  TempFolder temp;
+  for (const char* name : {"post.dat", "Zeit.dat", "akten.dat", "Bericht.dat", "_x.dat"})
+    makeFile(temp.hostPath(name));
+  FileFinder finder(temp.windowsPath("*.dat"));
+  QStringList names;
+  FindData data;
+  while (finder.next(data)) names.append(data.name);
+  EXPECT_EQ(names, QStringList({"akten.dat", "Bericht.dat", "post.dat", "Zeit.dat", "_x.dat"}));
+}
