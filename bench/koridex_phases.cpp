@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
   const int64_t listed = list.finish();
   const qint64 sort = clock.restart();
   qint64 bytes = 0;
-  list.writeLines(1 << 18,
-                  [&](QString& slice) { bytes += encodeForCodePage(slice, 65001).size(); });
+  list.writeUtf8Lines(1 << 20, [&](const char*, size_t size) { bytes += qint64(size); });
   const qint64 lines = clock.restart();
   std::printf(
       "%d records, %lld listed, %lld bytes\nwalk %lld ms, paths %lld ms, keys %lld ms, sort %lld "

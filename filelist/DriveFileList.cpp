@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "platform/ClassLib.h"
+#include "platform/UnicodeUnit.h"
 
 #if KORIDEX_HAVE_ICU
 #include <unicode/ucol.h>
@@ -69,9 +70,10 @@ struct SortedPathList::Keys {
   UCollator* collator = nullptr;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(4096);
 #endif
-  // The C locale compares without regard to case by code point, not by a language's order:
-  // its keys are the UTF-8 of the case-folded paths.
+  // The C locale compares the case-folded UTF-16 units, not by a language's order.
   bool plainOrder = QLocale::system().language() == QLocale::C;
+  // Set once a path without a key was offered.
+  bool comparePaths = false;
 
   Keys() {
 #if KORIDEX_HAVE_ICU
@@ -94,6 +96,7 @@ struct SortedPathList::Keys {
   // Without ICU at build time only the C locale has keys; other locales sort by comparing
   // the paths themselves.
   bool haveKeys() const {
+    if (comparePaths) return false;
 #if KORIDEX_HAVE_ICU
     return true;
 #else
@@ -105,22 +108,69 @@ struct SortedPathList::Keys {
     if (collator) ucol_close(collator);
 #endif
   }
-  const char* store(const char* bytes, size_t length) {
+  // Room for `length` bytes at the end of the last block; `used` is not advanced.
+  char* room(size_t length) {
     if (length > kBlock - used) {
       blocks.emplace_back(new char[std::max(kBlock, length)]);
       used = 0;
     }
-    char* at = blocks.back().get() + used;
+    return blocks.back().get() + used;
+  }
+  const char* store(const char* bytes, size_t length) {
+    char* at = room(length);
     std::memcpy(at, bytes, length);
     used += length;
     return at;
   }
-  // The key of a path; its bytes compare as the paths do.
+  // Folding of single units as the comparison of the C locale folds them (one unit of the
+  // basic plane at a time); 0 when not looked up yet (only 0 itself folds to 0, and it is
+  // handled as ASCII).
+  std::vector<char16_t> folded = std::vector<char16_t>(0x10000, 0);
+  char16_t foldUnit(char16_t unit) {
+    char16_t& known = folded[unit];
+    if (known == 0) known = char16_t(QChar::toCaseFolded(char32_t(unit)));
+    return known;
+  }
+  // The key of a path in the C locale: its case-folded UTF-16 units, each written as UTF-8
+  // writes a code point of that value, which keeps the order of the units. Nullptr for a
+  // path with surrogates: the comparison folds those as pairs, and their units would need
+  // another order than the one of UTF-8.
+  const char* foldedKey(const QString& path, uint32_t& length) {
+    const auto* units = reinterpret_cast<const char16_t*>(path.utf16());
+    const size_t count = size_t(path.size());
+    char* const start = room(3 * count);
+    char* at = start;
+    for (size_t i = 0; i < count; ++i) {
+      char16_t unit = units[i];
+      if (unit < 0x80) {
+        *at++ = char(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit);
+        continue;
+      }
+      if (unit >= 0xD800 && unit < 0xE000) return nullptr;
+      unit = foldUnit(unit);
+      if (unit < 0x80) {
+        *at++ = char(unit);
+      } else if (unit < 0x800) {
+        *at++ = char(0xC0 | (unit >> 6));
+        *at++ = char(0x80 | (unit & 0x3F));
+      } else {
+        *at++ = char(0xE0 | (unit >> 12));
+        *at++ = char(0x80 | ((unit >> 6) & 0x3F));
+        *at++ = char(0x80 | (unit & 0x3F));
+      }
+    }
+    length = uint32_t(at - start);
+    used += length;
+    return start;
+  }
+  // The key of a path; its bytes compare as the paths do. Nullptr when this path has none:
+  // from then on the list sorts by comparing the paths themselves.
   const char* key(const QString& path, uint32_t& length) {
+    length = 0;
     if (plainOrder) {
-      const QByteArray folded = path.toCaseFolded().toUtf8();
-      length = uint32_t(folded.size());
-      return store(folded.constData(), size_t(folded.size()));
+      const char* fast = foldedKey(path, length);
+      if (!fast) comparePaths = true;
+      return fast;
     }
 #if KORIDEX_HAVE_ICU
     const auto* units = reinterpret_cast<const UChar*>(path.utf16());
@@ -214,6 +264,54 @@ void SortedPathList::writeLines(qsizetype flushUnits,
     }
   }
   flush(text);
+}
+
+void SortedPathList::writeUtf8Lines(
+    size_t flushBytes, const std::function<void(const char* bytes, size_t size)>& flush) const {
+  std::vector<char> bytes(flushBytes + 4096);
+  size_t used = 0;
+  // The writer encodes every UTF-16 unit by itself, so the parts of a line encoded one by one
+  // join to the bytes of the whole text.
+  const auto put = [&bytes, &used](const char16_t* units, qsizetype count) {
+    used += size_t(platform::encodeUtf8Units(units, count, bytes.data() + used, true));
+  };
+  const char16_t letterAndColon[2] = {char16_t(letter_.unicode()), u':'};
+  const char16_t* previousFolder = nullptr;
+  qsizetype previousCut = 0;
+  bool first = true;
+  for (const Entry& entry : entries_) {
+    const QString& path = records_.Items[size_t(entry.index)].FullPath;
+    const auto* units = reinterpret_cast<const char16_t*>(path.utf16());
+    const qsizetype size = path.size();
+    qsizetype cut = size;
+    while (cut > 0 && units[cut - 1] != u'\\' && units[cut - 1] != u':') --cut;
+    // At most three bytes a unit, and the letter, colon, quote, blank, CR and LF.
+    const size_t need = 3 * size_t(size) + 8;
+    if (used + need > bytes.size()) {
+      if (used > 0) flush(bytes.data(), used);
+      used = 0;
+      if (need > bytes.size()) bytes.resize(need);
+    }
+    if (!first && cut > 0 && cut == previousCut &&
+        std::memcmp(units, previousFolder, size_t(cut) * 2) == 0) {
+      bytes[used++] = '"';
+      bytes[used++] = ' ';
+      put(units + cut, size - cut);
+    } else {
+      put(letterAndColon, 2);
+      put(units, size);
+    }
+    bytes[used++] = '\r';
+    bytes[used++] = '\n';
+    previousFolder = units;
+    previousCut = cut;
+    first = false;
+    if (used >= flushBytes) {
+      flush(bytes.data(), used);
+      used = 0;
+    }
+  }
+  if (used > 0) flush(bytes.data(), used);
 }
 
 void SortedPathList::forEachLine(const std::function<void(const QString& line)>& line) const {

@@ -44,6 +44,11 @@ class SortedPathList {
   // the path before (case-sensitive), each followed by CR LF, appended to a text that
   // `flush` is handed whenever it has grown past `flushUnits` and once at the end.
   void writeLines(qsizetype flushUnits, const std::function<void(QString& text)>& flush) const;
+  // The same lines as UTF-8 bytes, exactly as the text-file writer encodes their text with
+  // code page 65001, handed to `flush` whenever they have grown past `flushBytes` and once
+  // at the end when any are left.
+  void writeUtf8Lines(size_t flushBytes,
+                      const std::function<void(const char* bytes, size_t size)>& flush) const;
   // The same lines one by one, without their CR LF (tests).
   void forEachLine(const std::function<void(const QString& line)>& line) const;
 

@@ -25,8 +25,8 @@ const char kAdminMessage[] =
     "Starten Sie das Programm mit Adminrechten! Rechte Maustaste und im Menü auf \"Als "
     "Administrator ausführen\" klicken.";
 
-// The list is encoded and written in slices of this many UTF-16 units.
-constexpr qsizetype kWriteSliceUnits = 1 << 18;
+// The list is written in slices of this many bytes.
+constexpr size_t kWriteSliceBytes = 1 << 20;
 
 QString withTrailingBackslash(QString folder) {
   if (!folder.endsWith('\\')) folder += '\\';
@@ -193,11 +193,9 @@ void TMainForm::writeListFile(const filelist::SortedPathList& list) {
   platform::ElevatedFile file;
   if (hostPath.isEmpty() || !file.create(hostPath)) throw cannotCreate();
   bool ok = true;
-  list.writeLines(kWriteSliceUnits, [&](QString& slice) {
-    // The one encoder of the text-file writer, code page 65001, applied slice by slice:
-    // it encodes every UTF-16 unit by itself, so slices join to the bytes of the whole text.
-    const QByteArray bytes = encodeForCodePage(slice, 65001);
-    ok = ok && file.write(bytes.constData(), bytes.size());
+  // The bytes of the text-file writer with code page 65001, encoded straight from the paths.
+  list.writeUtf8Lines(kWriteSliceBytes, [&](const char* bytes, size_t size) {
+    ok = ok && file.write(bytes, qint64(size));
   });
   if (!ok || !file.commit()) throw cannotCreate();
 }

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <random>
 
+#include "common/WriteToStream.h"
 #include "filelist/DriveFileList.h"
 #include "platform/ClassLib.h"
 
@@ -118,15 +119,13 @@ TEST(DriveFileList, StatusLine) {
 // Random paths from pieces that differ in case, accents, punctuation and script: the list
 // must come out in the order of the locale comparison, and every path left out must equal
 // one that stayed.
-TEST(DriveFileList, OrderAndDuplicatesFollowTheLocaleComparison) {
-  const char* pieces[] = {"a",  "A", "ä", "Ä", "b", "B", "z", "ß",  "ss", "SS", "-", " ", "_", "1",
-                          "10", "2", "é", "e", "E", "ω", "Ω", "日", "\\", ".",  "$", "ﬁ", "fi"};
+void expectLocaleOrder(const std::vector<const char*>& pieces) {
   std::mt19937 random(4711);
   TFileIDs records;
   for (int i = 0; i < 3000; ++i) {
     QString path = "\\";
     const int n = 1 + int(random() % 6);
-    for (int k = 0; k < n; ++k) path += QString::fromUtf8(pieces[random() % std::size(pieces)]);
+    for (int k = 0; k < n; ++k) path += QString::fromUtf8(pieces[random() % pieces.size()]);
     TFileID e;
     e.RecordNumber = uint64_t(100 + i);
     e.FullPath = path;
@@ -162,6 +161,23 @@ TEST(DriveFileList, OrderAndDuplicatesFollowTheLocaleComparison) {
   EXPECT_LT(kept, offered.size()) << "the pieces make some paths equal without regard to case";
 }
 
+const std::vector<const char*> kPieces = {"a", "A",  "ä",  "Ä", "b",  "B", "z",  "ß", "ss", "SS",
+                                          "-", " ",  "_",  "1", "10", "2", "é",  "e", "E",  "ω",
+                                          "Ω", "日", "\\", ".", "$",  "ﬁ", "fi", "K", "k",  "ς",
+                                          "σ", "Σ",  "İ",  "ı", "I",  "ǅ", "ǆ"};
+
+TEST(DriveFileList, OrderAndDuplicatesFollowTheLocaleComparison) {
+  expectLocaleOrder(kPieces);
+}
+
+// Characters outside the basic plane: the C locale compares their UTF-16 units, which sort
+// before the units from U+E000 on.
+TEST(DriveFileList, OrderWithSurrogatePairsFollowsTheLocaleComparison) {
+  std::vector<const char*> pieces = kPieces;
+  pieces.insert(pieces.end(), {"😀", "𐐀", "𐐨", "\uFB01", "\uFFFD"});
+  expectLocaleOrder(pieces);
+}
+
 // The same in a German locale, where the order is the locale's and not the C locale's.
 TEST(DriveFileList, OrderInAGermanLocale) {
   if (QLocale::system().language() == QLocale::German) GTEST_SKIP() << "runs in the child";
@@ -171,15 +187,49 @@ TEST(DriveFileList, OrderInAGermanLocale) {
   env.insert("LANG", "de_DE.UTF-8");
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(
-      QCoreApplication::applicationFilePath(),
-      {"--gtest_filter=DriveFileList.OrderAndDuplicatesFollowTheLocaleComparison:"
-       "Cases/"
-       "DriveFileLines.*:DriveFileList.ReportsTheLocale:DriveFileList.UmlautsSortByTheLocale"});
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=DriveFileList.OrderAndDuplicatesFollowTheLocaleComparison:"
+               "DriveFileList.OrderWithSurrogatePairsFollowsTheLocaleComparison:"
+               "Cases/"
+               "DriveFileLines.*:DriveFileList.ReportsTheLocale:DriveFileList."
+               "Utf8LinesAreTheWritersBytes:DriveFileList.UmlautsSortByTheLocale"});
   ASSERT_TRUE(child.waitForFinished(60000));
   const QString output = QString::fromUtf8(child.readAll());
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains("locale de")) << output.toStdString();
+}
+
+// The bytes written straight from the paths are those of the text-file writer's encoder over
+// the text of the lines: umlauts, three-byte units, surrogate pairs, a lone surrogate.
+TEST(DriveFileList, Utf8LinesAreTheWritersBytes) {
+  TFileIDs records;
+  const QString paths[] = {"\\Ä\\ö.pdf",
+                           "\\Ä\\b.pdf",
+                           "\\日本\\x",
+                           "\\日本\\y😀",
+                           QString("\\a") + QChar(0xD800) + "\\z",
+                           "\\ascii\\name",
+                           "\\ascii\\name2"};
+  for (const QString& path : paths) {
+    TFileID e;
+    e.RecordNumber = uint64_t(100 + records.Count());
+    e.FullPath = path;
+    e.FileKind = 1;
+    records.Items.push_back(e);
+  }
+  SortedPathList list(records);
+  for (int i = 0; i < records.Count(); ++i) list.offer('E', i);
+  list.finish();
+  QString text;
+  list.writeLines(1 << 16, [&](QString& slice) { text += slice; });
+  for (const size_t flushBytes : {size_t(1), size_t(7), size_t(1) << 20}) {
+    QByteArray bytes;
+    list.writeUtf8Lines(flushBytes, [&](const char* data, size_t size) {
+      EXPECT_GT(size, 0u);
+      bytes.append(data, qsizetype(size));
+    });
+    EXPECT_EQ(bytes, encodeForCodePage(text, 65001)) << flushBytes;
+  }
 }
 
 TEST(DriveFileList, ReportsTheLocale) {
