@@ -1,5 +1,10 @@
 #include "main/Utf8Lenient.h"
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "platform/CodePage.h"
 #include "platform/UnicodeUnit.h"
 
@@ -13,39 +18,139 @@ inline bool isContinuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
 
+// Where the units go: written to dest[at] (Write) or merely counted. Counting lets the
+// parallel decoder know where each part's units start before any of them is written.
+template <bool Write>
+struct Units {
+  char16_t* dest;
+  qsizetype at = 0;
+  inline void put(char16_t unit) {
+    if constexpr (Write) dest[at] = unit;
+    ++at;
+  }
+};
+
 // Decodes the sequence that starts with the byte s[i] >= 80 and advances i; returns false when
 // the input ends with it.
-inline bool decodeHigh(const unsigned char* s, qsizetype count, qsizetype& i, char16_t*& out) {
+template <bool Write>
+inline bool decodeHigh(const unsigned char* s, qsizetype count, qsizetype& i, Units<Write>& out) {
   const unsigned char b = s[i];
   if (i + 1 >= count) {  // a high byte at the very end stands for itself
-    *out++ = b;
+    out.put(b);
     return false;
   }
   const unsigned char second = s[i + 1];
   if (!isContinuation(second)) {
-    *out++ = b;
+    out.put(b);
     i += 1;
     return true;
   }
   if (!(b & 0x20)) {  // 80-9F and C0-DF: two bytes
-    *out++ = static_cast<char16_t>(((b & 0x1F) << 6) | (second & 0x3F));
+    out.put(static_cast<char16_t>(((b & 0x1F) << 6) | (second & 0x3F)));
     i += 2;
     return true;
   }
   // A0-BF and E0-FF: three bytes
   if (i + 2 >= count) {
-    *out++ = b;  // the continuation byte before the end is dropped
+    out.put(b);  // the continuation byte before the end is dropped
     return false;
   }
   const unsigned char third = s[i + 2];
   if (!isContinuation(third)) {
-    *out++ = b;  // the second byte is dropped, decoding goes on at the third
+    out.put(b);  // the second byte is dropped, decoding goes on at the third
     i += 2;
     return true;
   }
-  *out++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F));
+  out.put(static_cast<char16_t>(((b & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F)));
   i += 3;
   return true;
+}
+
+// Decodes (or counts) all count bytes into dest, which has room for limit units (at least as
+// many as the decoding gives); no terminator. Nothing is stored past limit, not even
+// temporarily, so that threads can fill neighbouring parts of one text.
+template <bool Write>
+qsizetype decodeAll(char16_t* dest, const unsigned char* s, qsizetype count, qsizetype limit) {
+  Units<Write> out{dest};
+  qsizetype i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: widen them all, keep as many as are ASCII. Close to the limit the
+  // units are stored one by one.
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= count && out.at + 16 <= limit) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if constexpr (Write) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + out.at), _mm_unpacklo_epi8(x, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + out.at + 8), _mm_unpackhi_epi8(x, zero));
+    }
+    const unsigned mask = unsigned(_mm_movemask_epi8(x));
+    if (mask == 0) {
+      i += 16;
+      out.at += 16;
+      continue;
+    }
+    const int ascii = __builtin_ctz(mask);
+    i += ascii;
+    out.at += ascii;
+    if (!decodeHigh(s, count, i, out)) return out.at;
+  }
+#endif
+  while (i < count) {
+    if (s[i] < 0x80) {
+      out.put(s[i++]);
+    } else if (!decodeHigh(s, count, i, out)) {
+      break;
+    }
+  }
+  return out.at;
+}
+
+// Below this size one thread decodes: starting threads would cost more than it saves.
+constexpr qsizetype ParallelBytes = 32 * 1024 * 1024;
+
+// A large text is decoded by several threads, each its own part of the input into its own part
+// of the result. On this kind of virtual machine the first touch of fresh memory costs far more
+// than the decoding, per page and per processor; spread over the processors it is paid in
+// parallel. A part begins at a byte that is no continuation byte: the sequential decoder starts a
+// sequence there, and a part's end treats a cut sequence exactly as that following byte would.
+// Returns the units written.
+qsizetype decodeParallel(char16_t* dest, const unsigned char* s, qsizetype count) {
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const int parts = int(std::min<qsizetype>(std::min(hardware, 8u), count / (ParallelBytes / 4)));
+  std::vector<qsizetype> bounds(parts + 1, count);
+  bounds[0] = 0;
+  for (int k = 1; k < parts; ++k) {
+    qsizetype at = std::max(bounds[k - 1], count / parts * k);
+    while (at < count && isContinuation(s[at])) ++at;
+    bounds[k] = at;
+  }
+  // Runs step(k) for every part, part 0 on this thread; a part whose thread cannot be started
+  // runs here as well.
+  auto eachPart = [parts](auto step) {
+    std::vector<std::thread> threads;
+    threads.reserve(parts);
+    for (int k = 1; k < parts; ++k) {
+      try {
+        threads.emplace_back(step, k);
+      } catch (const std::system_error&) {
+        step(k);
+      }
+    }
+    step(0);
+    for (std::thread& thread : threads) thread.join();
+  };
+  // First each part's units are counted, so that every part knows where its units begin.
+  std::vector<qsizetype> starts(parts + 1, 0);
+  eachPart([&](int k) {
+    starts[k + 1] = decodeAll<false>(nullptr, s + bounds[k], bounds[k + 1] - bounds[k],
+                                     bounds[k + 1] - bounds[k]);
+  });
+  for (int k = 0; k < parts; ++k) starts[k + 1] += starts[k];
+  eachPart([&](int k) {
+    decodeAll<true>(dest + starts[k], s + bounds[k], bounds[k + 1] - bounds[k],
+                    starts[k + 1] - starts[k]);
+  });
+  return starts[parts];
 }
 
 }  // namespace
@@ -55,49 +160,22 @@ qsizetype Utf8ToUnicodeLenient(char16_t* dest, qsizetype room, const char* sourc
   if (!source || !dest || room < 1) return 0;
   const auto* s = reinterpret_cast<const unsigned char*>(source);
   char16_t* out = dest;
-  qsizetype i = 0;
-  bool ended = false;  // the input ended inside a sequence
   if (room - 1 >= count) {
     // The room cannot run out (never more units than bytes), so no unit needs a room check.
-#ifdef __SSE2__
-    // Sixteen bytes at a time: widen them all, keep as many as are ASCII. The stores stay
-    // inside the room because out never runs ahead of i.
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 16 <= count) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(x, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(x, zero));
-      const unsigned mask = unsigned(_mm_movemask_epi8(x));
-      if (mask == 0) {
-        i += 16;
-        out += 16;
-        continue;
-      }
-      const int ascii = __builtin_ctz(mask);
-      i += ascii;
-      out += ascii;
-      if (!decodeHigh(s, count, i, out)) {
-        ended = true;
-        break;
-      }
-    }
-#endif
-    while (!ended && i < count) {
-      if (s[i] < 0x80) {
-        *out++ = s[i++];
-      } else if (!decodeHigh(s, count, i, out)) {
-        break;
-      }
-    }
+    out += count >= ParallelBytes ? decodeParallel(dest, s, count)
+                                  : decodeAll<true>(dest, s, count, count);
   } else {
-    char16_t* const last = dest + (room - 1);  // one unit stays for the terminator
-    while (i < count && out < last) {
+    const qsizetype last = room - 1;  // one unit stays for the terminator
+    Units<true> units{dest};
+    qsizetype i = 0;
+    while (i < count && units.at < last) {
       if (s[i] < 0x80) {
-        *out++ = s[i++];
-      } else if (!decodeHigh(s, count, i, out)) {
+        units.put(s[i++]);
+      } else if (!decodeHigh(s, count, i, units)) {
         break;
       }
     }
+    out += units.at;
   }
   *out++ = 0;
   return out - dest;
