@@ -136,7 +136,7 @@ struct SortedPathList::Keys {
   // path with surrogates: the comparison folds those as pairs, and their units would need
   // another order than the one of UTF-8.
   const char* foldedKey(const QString& path, uint32_t& length) {
-    const auto* units = reinterpret_cast<const char16_t*>(path.utf16());
+    const auto* units = reinterpret_cast<const char16_t*>(path.constData());
     const size_t count = size_t(path.size());
     char* const start = room(3 * count);
     char* at = start;
@@ -197,6 +197,9 @@ SortedPathList::SortedPathList(const TFileIDs& records)
 SortedPathList::~SortedPathList() = default;
 
 bool SortedPathList::offer(QChar driveLetter, int index) {
+  // Records are offered in turn; the path a few records on is asked for ahead.
+  if (size_t(index) + 8 < records_.Items.size())
+    __builtin_prefetch(records_.Items[size_t(index) + 8].FullPath.constData());
   const TFileID& record = records_.Items[size_t(index)];
   if (!IsListedRecord(record)) return false;
   letter_ = driveLetter;
@@ -279,9 +282,17 @@ void SortedPathList::writeUtf8Lines(
   const char16_t* previousFolder = nullptr;
   qsizetype previousCut = 0;
   bool first = true;
-  for (const Entry& entry : entries_) {
+  const size_t total = entries_.size();
+  for (size_t n = 0; n < total; ++n) {
+    // The records and their paths lie scattered in memory; asking for them ahead hides the
+    // wait for most of them.
+    if (n + 16 < total)
+      __builtin_prefetch(&records_.Items[size_t(entries_[n + 16].index)].FullPath);
+    if (n + 8 < total)
+      __builtin_prefetch(records_.Items[size_t(entries_[n + 8].index)].FullPath.constData());
+    const Entry& entry = entries_[n];
     const QString& path = records_.Items[size_t(entry.index)].FullPath;
-    const auto* units = reinterpret_cast<const char16_t*>(path.utf16());
+    const auto* units = reinterpret_cast<const char16_t*>(path.constData());
     const qsizetype size = path.size();
     qsizetype cut = size;
     while (cut > 0 && units[cut - 1] != u'\\' && units[cut - 1] != u':') --cut;

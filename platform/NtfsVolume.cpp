@@ -27,7 +27,8 @@ uint64_t le64(const uint8_t* p) {
 }
 
 constexpr int kStride = 512;  // NTFS protects every 512 bytes of a record, whatever the sector
-constexpr int64_t kChunkBytes = 2 << 20;  // the table is read in pieces of this size
+constexpr int64_t kChunkBytes =
+    256 << 10;  // the table is read in pieces of this size, small enough to stay in the cache
 constexpr size_t kCachedChunks = 3;
 constexpr size_t kMaxRuns = 1 << 20;
 constexpr int64_t kMaxBitmapBytes = 256 << 20;
