@@ -203,8 +203,12 @@ bool SortedPathList::offer(QChar driveLetter, int index) {
   const TFileID& record = records_.Items[size_t(index)];
   if (!IsListedRecord(record)) return false;
   letter_ = driveLetter;
-  Entry entry{nullptr, 0, index};
-  if (keys_->haveKeys()) entry.key = keys_->key(record.FullPath, entry.keyLength);
+  Entry entry{nullptr, 0, index, 0};
+  if (keys_->haveKeys()) {
+    entry.key = keys_->key(record.FullPath, entry.keyLength);
+    for (uint32_t i = 0; i < 8; ++i)
+      entry.keyStart = (entry.keyStart << 8) | (i < entry.keyLength ? uint8_t(entry.key[i]) : 0);
+  }
   entries_.push_back(entry);
   return true;
 }
@@ -219,6 +223,9 @@ int compareKeys(const char* a, uint32_t aLength, const char* b, uint32_t bLength
 int64_t SortedPathList::finish() {
   const bool haveKeys = keys_->haveKeys();
   const auto compare = [this, haveKeys](const Entry& a, const Entry& b) {
+    // Where the first 8 bytes differ they decide, zeros after a shorter key included: the
+    // shorter key then agrees with the longer one up to its end and is the smaller.
+    if (haveKeys && a.keyStart != b.keyStart) return a.keyStart < b.keyStart ? -1 : 1;
     if (haveKeys) return compareKeys(a.key, a.keyLength, b.key, b.keyLength);
     return platform::compareTextIgnoreCase(records_.Items[size_t(a.index)].FullPath,
                                            records_.Items[size_t(b.index)].FullPath);

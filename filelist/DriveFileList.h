@@ -57,6 +57,7 @@ class SortedPathList {
     const char* key;
     uint32_t keyLength;
     int32_t index;
+    uint64_t keyStart;  // the first 8 bytes of the key as a big-endian number, zeros after it
   };
   struct Keys;
 
