@@ -67,9 +67,10 @@ inline bool decodeHigh(const unsigned char* s, qsizetype count, qsizetype& i, Un
 }
 
 // Decodes (or counts) all count bytes into dest, which has room for limit units (at least as
-// many as the decoding gives); no terminator. Nothing is stored past limit, not even
-// temporarily, so that threads can fill neighbouring parts of one text.
-template <bool Write>
+// many as the decoding gives); no terminator. With Limited nothing is stored past limit, not even
+// temporarily, so that threads can fill neighbouring parts of one text; without, the room is one
+// unit per byte.
+template <bool Write, bool Limited = false>
 qsizetype decodeAll(char16_t* dest, const unsigned char* s, qsizetype count, qsizetype limit) {
   Units<Write> out{dest};
   qsizetype i = 0;
@@ -77,7 +78,7 @@ qsizetype decodeAll(char16_t* dest, const unsigned char* s, qsizetype count, qsi
   // Sixteen bytes at a time: widen them all, keep as many as are ASCII. Close to the limit the
   // units are stored one by one.
   const __m128i zero = _mm_setzero_si128();
-  while (i + 16 <= count && out.at + 16 <= limit) {
+  while (i + 16 <= count && (!Limited || out.at + 16 <= limit)) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     if constexpr (Write) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + out.at), _mm_unpacklo_epi8(x, zero));
@@ -147,8 +148,8 @@ qsizetype decodeParallel(char16_t* dest, const unsigned char* s, qsizetype count
   });
   for (int k = 0; k < parts; ++k) starts[k + 1] += starts[k];
   eachPart([&](int k) {
-    decodeAll<true>(dest + starts[k], s + bounds[k], bounds[k + 1] - bounds[k],
-                    starts[k + 1] - starts[k]);
+    decodeAll<true, true>(dest + starts[k], s + bounds[k], bounds[k + 1] - bounds[k],
+                          starts[k + 1] - starts[k]);
   });
   return starts[parts];
 }
