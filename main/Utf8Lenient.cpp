@@ -110,8 +110,8 @@ qsizetype decodeAll(char16_t* dest, const unsigned char* s, qsizetype count, qsi
 constexpr qsizetype ParallelBytes = 32 * 1024 * 1024;
 
 // A large text is decoded by several threads, each its own part of the input into its own part
-// of the result. On this kind of virtual machine the first touch of fresh memory costs far more
-// than the decoding, per page and per processor; spread over the processors it is paid in
+// of the result. On this kind of virtual machine the first writes into fresh memory cost far
+// more than the decoding, huge pages or not; spread over the processors they are paid in
 // parallel. A part begins at a byte that is no continuation byte: the sequential decoder starts a
 // sequence there, and a part's end treats a cut sequence exactly as that following byte would.
 // Returns the units written.
