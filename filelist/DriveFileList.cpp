@@ -192,7 +192,11 @@ struct SortedPathList::Keys {
 };
 
 SortedPathList::SortedPathList(const TFileIDs& records)
-    : records_(records), keys_(std::make_unique<Keys>()) {}
+    : records_(records), keys_(std::make_unique<Keys>()) {
+  // Room for every record at once: growing a list of a million entries step by step copies
+  // it into fresh memory again and again.
+  entries_.reserve(records.Items.size());
+}
 
 SortedPathList::~SortedPathList() = default;
 
