@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filelist/VolumeAccess.h"
+#include "platform/NtfsVolume.h"
 
 namespace filelist {
 
@@ -37,25 +38,7 @@ class TFileIDs {
 };
 
 // NTFS_VOLUME_DATA_BUFFER as the volume answers it (96 bytes).
-#pragma pack(push, 1)
-struct NtfsVolumeData {
-  int64_t VolumeSerialNumber = 0;
-  int64_t NumberSectors = 0;
-  int64_t TotalClusters = 0;
-  int64_t FreeClusters = 0;
-  int64_t TotalReserved = 0;
-  uint32_t BytesPerSector = 0;
-  uint32_t BytesPerCluster = 0;
-  uint32_t BytesPerFileRecordSegment = 0;
-  uint32_t ClustersPerFileRecordSegment = 0;
-  int64_t MftValidDataLength = 0;
-  int64_t MftStartLcn = 0;
-  int64_t Mft2StartLcn = 0;
-  int64_t MftZoneStart = 0;
-  int64_t MftZoneEnd = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(NtfsVolumeData) == 96);
+using NtfsVolumeData = platform::NtfsVolumeDataBuffer;
 
 class TNTFSVolume {
  public:
