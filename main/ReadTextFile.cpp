@@ -1,24 +1,11 @@
 #include "main/ReadTextFile.h"
 
-#include <QtEndian>
-
 #include "platform/CodePage.h"
 #include "platform/ControlLists.h"
 #include "platform/UnicodeUnit.h"
 #include "platform/WinFiles.h"
 
 namespace {
-
-QString utf16Units(QByteArrayView bytes, bool bigEndian) {
-  const qsizetype count = bytes.size() / 2;  // a lone last byte holds no unit
-  QString text(count, Qt::Uninitialized);
-  auto* out = reinterpret_cast<char16_t*>(text.data());
-  if (bigEndian)
-    qFromBigEndian<char16_t>(bytes.data(), count, out);
-  else
-    qFromLittleEndian<char16_t>(bytes.data(), count, out);
-  return text;
-}
 
 QString utf32LittleEndian(QByteArrayView bytes) {
   const qsizetype count = bytes.size() / 4;
@@ -48,9 +35,9 @@ QString decodeTextFileBytes(QByteArrayView bytes) {
   if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0)
     text = utf32LittleEndian(bytes.sliced(4));
   else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE)
-    text = utf16Units(bytes.sliced(2), false);
+    text = platform::utf16FromBytes(bytes.sliced(2), false);
   else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
-    text = utf16Units(bytes.sliced(2), true);
+    text = platform::utf16FromBytes(bytes.sliced(2), true);
   else if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
     text = QString::fromUtf8(bytes.sliced(3));
   else

@@ -35,6 +35,26 @@ QString openErrorText(const QString& fileName) {
   return QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(fileName);
 }
 
+QString untilFirstZero(QString text) {
+  const qsizetype zero = text.indexOf(QChar(0));
+  if (zero >= 0) text.truncate(zero);
+  return text;
+}
+
+QString linesWithCrLf(const QStringList& lines) {
+  qsizetype size = 0;
+  for (const QString& line : lines) size += line.size() + 2;
+  QString text;
+  text.reserve(size);
+  for (const QString& line : lines) {
+    text += line;
+    text += QLatin1String("\r\n");
+  }
+  return text;
+}
+
+}  // namespace
+
 QString utf16FromBytes(QByteArrayView bytes, bool bigEndian) {
   const qsizetype count = bytes.size() / 2;  // a lone last byte holds no unit
   QString text(count, Qt::Uninitialized);
@@ -43,12 +63,6 @@ QString utf16FromBytes(QByteArrayView bytes, bool bigEndian) {
     qFromBigEndian<char16_t>(bytes.data(), count, out);
   else
     qFromLittleEndian<char16_t>(bytes.data(), count, out);
-  return text;
-}
-
-QString untilFirstZero(QString text) {
-  const qsizetype zero = text.indexOf(QChar(0));
-  if (zero >= 0) text.truncate(zero);
   return text;
 }
 
@@ -65,20 +79,6 @@ void saveUtf16File(const QString& text, const QString& fileName) {
   }
   writer.commit();
 }
-
-QString linesWithCrLf(const QStringList& lines) {
-  qsizetype size = 0;
-  for (const QString& line : lines) size += line.size() + 2;
-  QString text;
-  text.reserve(size);
-  for (const QString& line : lines) {
-    text += line;
-    text += QLatin1String("\r\n");
-  }
-  return text;
-}
-
-}  // namespace
 
 QStringList splitTextLines(QStringView text, bool extraBreaks) {
   const qsizetype zero = text.indexOf(QChar(0));

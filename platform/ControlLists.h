@@ -37,6 +37,11 @@ void SaveMemoLines(const QStringList& lines, const QString& fileName);
 // the text ends at its first U+0000.
 QStringList splitTextLines(QStringView text, bool extraBreaks = false);
 
+// UTF-16 units from bytes (little- or big-endian); a lone last byte holds no unit.
+QString utf16FromBytes(QByteArrayView bytes, bool bigEndian);
+// Writes FF FE and the text as UTF-16 little-endian, through ReplacingFileWriter.
+void saveUtf16File(const QString& text, const QString& windowsPath);
+
 // Reads a whole file by Windows path. Throws VclError "Datei %s kann nicht geöffnet werden".
 QByteArray readWholeFile(const QString& windowsPath, unsigned share);
 

@@ -1,6 +1,5 @@
 #include "platform/WideStringList.h"
 
-#include <QtEndian>
 #include <algorithm>
 
 #include "platform/ClassLib.h"
@@ -118,14 +117,7 @@ QStringList TWideStringList::linesFromFileBytes(QByteArrayView bytes) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   QString text;
   if (bytes.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-    const bool bigEndian = b[0] == 0xFE;
-    const qsizetype count = (bytes.size() - 2) / 2;  // a lone last byte holds no unit
-    text.resize(count);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
-    if (bigEndian)
-      qFromBigEndian<char16_t>(bytes.data() + 2, count, out);
-    else
-      qFromLittleEndian<char16_t>(bytes.data() + 2, count, out);
+    text = utf16FromBytes(bytes.sliced(2), b[0] == 0xFE);
   } else {
     text = ansiToWide(bytes);
   }
@@ -148,18 +140,7 @@ void TWideStringList::LoadFromFile(const QString& fileName) {
 }
 
 void TWideStringList::SaveToFile(const QByteArray& ansiFileName) const {
-  const QString text = Text();
-  ReplacingFileWriter writer(ansiToWide(ansiFileName));
-  static const unsigned char mark[2] = {0xFF, 0xFE};
-  writer.write(mark, 2);
-  if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-    writer.write(text.utf16(), text.size() * 2);
-  } else {
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
-    writer.write(bytes.constData(), bytes.size());
-  }
-  writer.commit();
+  saveUtf16File(Text(), ansiToWide(ansiFileName));
 }
 
 void TWideStringList::SaveToFile(const QString& fileName) const {
