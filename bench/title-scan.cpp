@@ -8,6 +8,7 @@
 #include <ctime>
 #include <random>
 
+#include "bench/BenchSupport.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "main/MainModuleState.h"
@@ -32,16 +33,8 @@ struct BenchHost : TitleScanHost {
 
 }  // namespace
 
-// CPU time of this thread: the figure without the waits for other programs on a busy machine.
-static double threadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + now.tv_nsec / 1e9;
-}
-
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  bench::useOffscreenUnlessNamed();
   QApplication app(argc, argv);
   const int documents = argc > 1 ? std::atoi(argv[1]) : 100000;
   const QString base = "/tmp/varnik-title-bench";
@@ -89,12 +82,12 @@ int main(int argc, char** argv) {
   BinHexModel viewer2;  // hidden, as the search window's Viewer2
   viewer2.SetPaintPicture(false);
   TKvStreamSearch search;
-  const double cpuStart = threadCpuSeconds();
+  const double cpuStart = bench::threadCpuSeconds();
   QElapsedTimer clock;
   clock.start();
   TitlePositionsScan(host, viewer2, search).Button4Click();
   const double seconds = clock.nsecsElapsed() / 1e9;
-  const double cpuSeconds = threadCpuSeconds() - cpuStart;
+  const double cpuSeconds = bench::threadCpuSeconds() - cpuStart;
   std::printf("documents=%d lines=%d seconds=%.3f mb=%.1f dialogs=%d cpu_seconds=%.3f\n", documents,
               main.TitlePositionsList->Count(), seconds, QFileInfo(documentFile).size() / 1e6,
               int(dialogs.shown().size()), cpuSeconds);

@@ -8,19 +8,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "bench/BenchSupport.h"
 #include "platform/Dialogs.h"
 #include "search/KvBinHex.h"
 
-// CPU time of this thread: the figure without the waits for other programs on a busy machine.
-static double threadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + now.tv_nsec / 1e9;
-}
-
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  bench::useOffscreenUnlessNamed();
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: viewer-open FILE\n");
@@ -53,7 +46,7 @@ int main(int argc, char** argv) {
   viewer.repaint();
   const double warmupMs = firstClock.nsecsElapsed() / 1e6;
   viewer.OpenFile("", true);
-  const double cpuStart = threadCpuSeconds();
+  const double cpuStart = bench::threadCpuSeconds();
   QElapsedTimer clock;
   clock.start();
   const bool opened = viewer.OpenFile(path, true);
@@ -64,6 +57,6 @@ int main(int argc, char** argv) {
       "bytes=%lld open_and_first_page_ms=%.2f lines=%d opened=%d warmup_ms=%.2f "
       "open_and_layout_ms=%.2f cpu_ms=%.2f\n",
       (long long)viewer.FileSize(), ms, viewer.model().StrPositions().Count(), opened, warmupMs,
-      openMs, (threadCpuSeconds() - cpuStart) * 1000);
+      openMs, (bench::threadCpuSeconds() - cpuStart) * 1000);
   return 0;
 }

@@ -39,16 +39,6 @@ using mainwindow::DesignWindowColor;
 
 namespace {
 
-QString readSetting(const QString& name) {
-  QString value;
-  LeseRegKey(SettingsKey, name, value);
-  return value;
-}
-
-void writeSetting(const QString& name, const QString& value) {
-  SchreibeRegKey(SettingsKey, name, value);
-}
-
 // The database list's entries are drawn by the window (ListBox1DrawItem), 23 pixels high.
 class DatabaseListDelegate : public QStyledItemDelegate {
  public:

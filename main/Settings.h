@@ -15,3 +15,13 @@ void LeseRegKey(const QString& key, const QString& name, QString& value);
 // Writes the text as a string value, creating the key when missing. Raises
 // platform::VclError "Konnte Daten für '%s' nicht setzen" when the write is refused.
 void SchreibeRegKey(const QString& key, const QString& name, const QString& value);
+
+// One value under SettingsKey, read as a result and written, for callers that need no other key.
+inline QString readSetting(const QString& name) {
+  QString value;
+  LeseRegKey(SettingsKey, name, value);
+  return value;
+}
+inline void writeSetting(const QString& name, const QString& value) {
+  SchreibeRegKey(SettingsKey, name, value);
+}

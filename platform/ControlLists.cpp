@@ -41,6 +41,8 @@ QString untilFirstZero(QString text) {
   return text;
 }
 
+}  // namespace
+
 QString linesWithCrLf(const QStringList& lines) {
   qsizetype size = 0;
   for (const QString& line : lines) size += line.size() + 2;
@@ -52,8 +54,6 @@ QString linesWithCrLf(const QStringList& lines) {
   }
   return text;
 }
-
-}  // namespace
 
 QString utf16FromBytes(QByteArrayView bytes, bool bigEndian) {
   const qsizetype count = bytes.size() / 2;  // a lone last byte holds no unit

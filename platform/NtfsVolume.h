@@ -10,19 +10,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/WinFiles.h"
+
 namespace platform {
 
 constexpr uint32_t FSCTL_GET_NTFS_VOLUME_DATA = 0x00090064;
 constexpr uint32_t FSCTL_GET_NTFS_FILE_RECORD = 0x00090068;
 
-// Windows error numbers the volume access answers with.
-constexpr int ERROR_FILE_NOT_FOUND = 2;
-constexpr int ERROR_ACCESS_DENIED = 5;
-constexpr int ERROR_INVALID_FUNCTION = 1;
-constexpr int ERROR_INVALID_PARAMETER = 87;
-constexpr int ERROR_INSUFFICIENT_BUFFER = 122;
-constexpr int ERROR_UNRECOGNIZED_VOLUME = 1005;
-constexpr int ERROR_FILE_CORRUPT = 1392;
+// The Windows error numbers the volume access answers with are those of WinFiles.h.
 
 #pragma pack(push, 1)
 // NTFS_VOLUME_DATA_BUFFER, 96 bytes.

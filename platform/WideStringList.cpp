@@ -92,15 +92,7 @@ void TWideStringList::Sort(const Comparer& comparer) {
 }
 
 QString TWideStringList::Text() const {
-  qsizetype size = 0;
-  for (const QString& line : lines_) size += line.size() + 2;
-  QString text;
-  text.reserve(size);
-  for (const QString& line : lines_) {
-    text += line;
-    text += QLatin1String("\r\n");
-  }
-  return text;
+  return linesWithCrLf(lines_);
 }
 
 void TWideStringList::setText(QStringView text) {

@@ -17,11 +17,13 @@ void SetLastError(uint32_t error);
 // The Windows error number that matches an errno value (ENOENT 2, ENOTDIR 3, EACCES 5,
 // EBUSY 32, EEXIST 183, ENOSPC 112 ...).
 uint32_t windowsErrorFromErrno(int error);
-constexpr uint32_t ERROR_FILE_NOT_FOUND = 2, ERROR_PATH_NOT_FOUND = 3, ERROR_ACCESS_DENIED = 5,
-                   ERROR_NOT_SAME_DEVICE = 17, ERROR_SHARING_VIOLATION = 32, ERROR_FILE_EXISTS = 80,
+constexpr uint32_t ERROR_INVALID_FUNCTION = 1, ERROR_FILE_NOT_FOUND = 2, ERROR_PATH_NOT_FOUND = 3,
+                   ERROR_ACCESS_DENIED = 5, ERROR_NOT_SAME_DEVICE = 17,
+                   ERROR_SHARING_VIOLATION = 32, ERROR_FILE_EXISTS = 80,
                    ERROR_INVALID_PARAMETER = 87, ERROR_DISK_FULL = 112, ERROR_DIR_NOT_EMPTY = 145,
                    ERROR_ALREADY_EXISTS = 183, ERROR_FILENAME_EXCED_RANGE = 206,
-                   ERROR_CANCELLED = 1223;
+                   ERROR_INSUFFICIENT_BUFFER = 122, ERROR_UNRECOGNIZED_VOLUME = 1005,
+                   ERROR_CANCELLED = 1223, ERROR_FILE_CORRUPT = 1392;
 
 // Windows wildcard match of one file name, without regard to case: "*" any run, "?" one
 // character, "*.*" everything, a trailing ".*" also matches names without extension.

@@ -27,16 +27,6 @@
 
 namespace {
 
-QString setting(const QString& name) {
-  QString value;
-  LeseRegKey(SettingsKey, name, value);
-  return value;
-}
-
-void setSetting(const QString& name, const QString& value) {
-  SchreibeRegKey(SettingsKey, name, value);
-}
-
 void touch(const QString& hostPath, const QByteArray& content = "x") {
   QFile file(hostPath);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << hostPath.toStdString();
@@ -87,7 +77,7 @@ class MainWindow : public ::testing::Test {
     return entries;
   }
   // A later start: the selection value exists, so no first-run defaults are written.
-  void notAFirstRun() { setSetting("Ausgewaehlte_Datenbank", "0"); }
+  void notAFirstRun() { writeSetting("Ausgewaehlte_Datenbank", "0"); }
 
   testing_support::TempFolder base;
   testing_support::TempFolder program;
@@ -138,7 +128,7 @@ TEST_F(MainWindow, FirstRunWritesTheTwelveDefaultsInOrderAndCreatesTheFolders) {
                 ? QStringLiteral("Varnik-PDF - Mit Administratorberechtigung gestartet.")
                 : QString::fromUtf8("  Varnik-PDF -  Die Suchmaschine für PDF-Dokumente."));
   EXPECT_FALSE(mainModuleState().MainFirstPaintPending);
-  EXPECT_EQ(setting("SchriftsizeTextViewer"), QString());
+  EXPECT_EQ(readSetting("SchriftsizeTextViewer"), QString());
 }
 
 TEST_F(MainWindow, BaseFolderIsTheCurrentDirectoryWithoutParameters) {
@@ -169,8 +159,8 @@ TEST_P(ScreenWidth, MissingWidthsFollowSmallScreens) {
 TEST_P(ScreenWidth, AFirstRunStoresNineHundredWhateverTheScreen) {
   environment.screenWidth = GetParam();
   createWindows();
-  EXPECT_EQ(setting("Weite"), "900");
-  EXPECT_EQ(setting("SWeite"), "900");
+  EXPECT_EQ(readSetting("Weite"), "900");
+  EXPECT_EQ(readSetting("SWeite"), "900");
 }
 INSTANTIATE_TEST_SUITE_P(Widths, ScreenWidth, ::testing::Values(1024, 1025));
 
@@ -183,7 +173,7 @@ TEST_P(StoredIndex, SelectsTheStoredOrTheFirstEntry) {
   makeDatabaseFolders();
   for (const char* name : {"Akten.dat", "Post.dat", "Rechnungen.dat"})
     touch(base.hostPath(QString("Datenbank/") + name));
-  setSetting("Ausgewaehlte_Datenbank", GetParam().stored);
+  writeSetting("Ausgewaehlte_Datenbank", GetParam().stored);
   start();
   const int row = mainForm->ListBox1->currentRow();
   EXPECT_EQ(row, GetParam().selected);
@@ -192,7 +182,7 @@ TEST_P(StoredIndex, SelectsTheStoredOrTheFirstEntry) {
   EXPECT_EQ(mainModuleState().SearchedDatabaseIndex, row);
   EXPECT_EQ(mainModuleState().SelectedDatabaseName, mainForm->ListBox1->item(row)->text());
   // The click of the first paint stores the selection.
-  EXPECT_EQ(setting("Ausgewaehlte_Datenbank"), QString::number(row));
+  EXPECT_EQ(readSetting("Ausgewaehlte_Datenbank"), QString::number(row));
 }
 INSTANTIATE_TEST_SUITE_P(Rules, StoredIndex,
                          ::testing::Values(StoredIndexCase{"2", 2}, StoredIndexCase{"3", 0},
@@ -223,7 +213,7 @@ TEST_F(MainWindow, BadStoredValuesStartWithTheDefaults) {
         std::pair{"SchriftsizeTextViewer", "gross"},
         std::pair{"Suchwort_in_Zwischenablage_kopieren", "ja"},
         std::pair{"Kurzhinweis_imViewer_anzeigen", "nein"}})
-    setSetting(name, value);
+    writeSetting(name, value);
   start();
   EXPECT_EQ(mainModuleState().MainWindowHeight, 506);
   EXPECT_EQ(mainModuleState().MainWindowWidth, 900);
@@ -238,11 +228,11 @@ TEST_F(MainWindow, BadStoredValuesStartWithTheDefaults) {
 
 TEST_F(MainWindow, StoredColoursFontAndSwitchesReachAllWindows) {
   notAFirstRun();
-  setSetting("Farbe", "clRed");
-  setSetting("HinweistextFarbe", "$00008000");
-  setSetting("SchriftsizeTextViewer", "14");
-  setSetting("Suchwort_in_Zwischenablage_kopieren", "0");
-  setSetting("Kurzhinweis_imViewer_anzeigen", "0");
+  writeSetting("Farbe", "clRed");
+  writeSetting("HinweistextFarbe", "$00008000");
+  writeSetting("SchriftsizeTextViewer", "14");
+  writeSetting("Suchwort_in_Zwischenablage_kopieren", "0");
+  writeSetting("Kurzhinweis_imViewer_anzeigen", "0");
   start();
   for (QWidget* control :
        {static_cast<QWidget*>(mainForm.get()), static_cast<QWidget*>(mainForm->Panel1),
@@ -275,7 +265,7 @@ TEST_F(MainWindow, WithoutAStoredColourTheWindowsTakeTheHighlightColour) {
   // Closing stores the design colour.
   dialogs.answer(platform::mrYes);
   mainForm->close();
-  EXPECT_EQ(setting("Farbe"), "$000090FF");
+  EXPECT_EQ(readSetting("Farbe"), "$000090FF");
 }
 
 TEST_F(MainWindow, ADatabaseFolderThatCannotBeCreatedIsReportedAndTheProgramGoesOn) {
@@ -334,12 +324,12 @@ TEST_F(MainWindow, ClosingStoresTheSettingsAndEmptiesTheTempFolder) {
   EXPECT_TRUE(mainForm->close());
   EXPECT_EQ(dialogs.texts(), QStringList{kCloseQuestion});
   EXPECT_EQ(dialogs.shown().first().buttons, unsigned(platform::mbYes | platform::mbNo));
-  EXPECT_EQ(setting("Ausgewaehlte_Datenbank"), "1");
-  EXPECT_EQ(setting("Hoehe"), "600");
-  EXPECT_EQ(setting("Weite"), "1000");
-  EXPECT_EQ(setting("SHoehe"), "620");
-  EXPECT_EQ(setting("SWeite"), "1100");
-  EXPECT_EQ(setting("SchriftsizeTextViewer"), "13");
+  EXPECT_EQ(readSetting("Ausgewaehlte_Datenbank"), "1");
+  EXPECT_EQ(readSetting("Hoehe"), "600");
+  EXPECT_EQ(readSetting("Weite"), "1000");
+  EXPECT_EQ(readSetting("SHoehe"), "620");
+  EXPECT_EQ(readSetting("SWeite"), "1100");
+  EXPECT_EQ(readSetting("SchriftsizeTextViewer"), "13");
   EXPECT_TRUE(QFileInfo(base.hostPath("Datenbank/Temp")).isDir());
   EXPECT_TRUE(QDir(base.hostPath("Datenbank/Temp"))
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
@@ -350,15 +340,15 @@ TEST_F(MainWindow, ClosingStoresTheSettingsAndEmptiesTheTempFolder) {
 
 TEST_F(MainWindow, ClosingWhileTheSearchWindowIsMaximizedKeepsItsStoredSize) {
   notAFirstRun();
-  setSetting("SHoehe", "555");
-  setSetting("SWeite", "1111");
+  writeSetting("SHoehe", "555");
+  writeSetting("SWeite", "1111");
   start();
   searchModuleState().SearchWindowMaximized = true;
   dialogs.answer(platform::mrYes);
   mainForm->close();
-  EXPECT_EQ(setting("SHoehe"), "555");
-  EXPECT_EQ(setting("SWeite"), "1111");
-  EXPECT_EQ(setting("Hoehe"), QString::number(mainForm->height()));
+  EXPECT_EQ(readSetting("SHoehe"), "555");
+  EXPECT_EQ(readSetting("SWeite"), "1111");
+  EXPECT_EQ(readSetting("Hoehe"), QString::number(mainForm->height()));
 }
 
 TEST_F(MainWindow, NoToTheClosingQuestionKeepsEverything) {
@@ -371,7 +361,7 @@ TEST_F(MainWindow, NoToTheClosingQuestionKeepsEverything) {
   EXPECT_FALSE(mainForm->close());
   EXPECT_TRUE(mainForm->isVisible());
   EXPECT_TRUE(QFileInfo::exists(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm")));
-  EXPECT_EQ(setting("Hoehe"), QString());
+  EXPECT_EQ(readSetting("Hoehe"), QString());
 }
 
 struct PostedMessage {
@@ -389,7 +379,7 @@ TEST_P(CloseMessage, OnlyMessage5735WithWParam99Closes) {
   if (GetParam().asksToClose) {
     EXPECT_EQ(dialogs.texts(), QStringList{kCloseQuestion});
     EXPECT_FALSE(mainForm->isVisible());
-    EXPECT_EQ(setting("Hoehe"), QString::number(mainForm->height()));
+    EXPECT_EQ(readSetting("Hoehe"), QString::number(mainForm->height()));
   } else {
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(mainForm->isVisible());
@@ -470,7 +460,7 @@ TEST_F(MainWindow, ClosingThroughTheTitleBarDuringABuildStillAsksAndStores) {
   dialogs.answer(platform::mrYes);
   EXPECT_TRUE(mainForm->close());
   EXPECT_EQ(dialogs.texts(), QStringList{kCloseQuestion});
-  EXPECT_EQ(setting("Weite"), QString::number(mainForm->width()));
+  EXPECT_EQ(readSetting("Weite"), QString::number(mainForm->width()));
   EXPECT_FALSE(QFileInfo::exists(base.hostPath("Datenbank/Temp/Teil1.txt")));
 }
 
@@ -535,7 +525,7 @@ TEST_F(MainWindow, ReindexModeSelectsTheStoredEntryWithoutAClick) {
     touch(base.hostPath(QString("Datenbank/") + name));
   notAFirstRun();
   start();
-  setSetting("Ausgewaehlte_Datenbank", "1");
+  writeSetting("Ausgewaehlte_Datenbank", "1");
   mainModuleState().ReindexMode = true;
   mainModuleState().SelectedDatabaseName = "vorher";
   mainForm->LiesNamenDatenbanken();
@@ -567,7 +557,7 @@ TEST_F(MainWindow, AClickStoresTheSelectionAndLoadsTheHistoryWithoutDocument) {
   mainForm->ListBox1->setCurrentRow(postRow);  // as a click on the entry does
   EXPECT_EQ(mainModuleState().SelectedDatabaseName, "Post");
   EXPECT_EQ(mainModuleState().SelectedDatabaseIndex, postRow);
-  EXPECT_EQ(setting("Ausgewaehlte_Datenbank"), QString::number(postRow));
+  EXPECT_EQ(readSetting("Ausgewaehlte_Datenbank"), QString::number(postRow));
   EXPECT_TRUE(suchForm->Label8->text().isEmpty());
   EXPECT_TRUE(suchForm->Label2->text().isEmpty());
   EXPECT_FALSE(suchForm->ZeilenAlsListeSortieren->isEnabled());
@@ -622,7 +612,7 @@ TEST_F(MainWindow, EntriesShowTheRowPictureWithItsRedInTheBrushColour) {
   touch(base.hostPath("Datenbank/Akten.dat"));
   touch(base.hostPath("Datenbank/Post.dat"));
   notAFirstRun();
-  setSetting("Farbe", "$000090FF");
+  writeSetting("Farbe", "$000090FF");
   start();
   mainForm->show();
   mainForm->ListBox1->setCurrentRow(0);
@@ -705,7 +695,7 @@ class Deletion : public MainWindow {
 
 TEST_F(Deletion, YesDeletesTheFifteenFilesOfTheSelectedDatabase) {
   selectEntry("Post");
-  setSetting("Ausgewaehlte_Datenbank", "1");
+  writeSetting("Ausgewaehlte_Datenbank", "1");
   answerDeletion(platform::mrYes);
   EXPECT_EQ(dialogs.texts(),
             QStringList{QString::fromUtf8("Möchten Sie die Datenbank \"Post\" wirklich löschen?")});
@@ -721,7 +711,7 @@ TEST_F(Deletion, YesDeletesTheFifteenFilesOfTheSelectedDatabase) {
   EXPECT_EQ(listEntries(), QStringList{"Akten"});
   EXPECT_EQ(mainForm->ListBox1->currentRow(), 0);
   // Selected without a click: the stored selection stays until the next click.
-  EXPECT_EQ(setting("Ausgewaehlte_Datenbank"), "1");
+  EXPECT_EQ(readSetting("Ausgewaehlte_Datenbank"), "1");
 }
 
 TEST_F(Deletion, NoDeletesNothingButListsAgainAndSelectsTheFirstEntry) {
