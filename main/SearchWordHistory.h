@@ -19,15 +19,16 @@ inline constexpr char16_t kNoSearchTextEntry[] = u"Sie_haben_keinen_Suchtext_ein
 // kNoSearchTextEntry removed, and one entry dropped from the end when more than kMaxEntries.
 void AddSearchText(QStringList& list, const QString& text);
 
-// What the search left: which document the pane showed and where it found something.
+// What the search left: which document the pane showed and where it found nothing. The flags
+// start clear, as before the first search of a program run.
 struct SearchOutcome {
   bool ansiDocumentShown = false;
   bool utf8DocumentShown = false;
   bool unicodeDocumentShown = false;
-  bool noAnsiHit = true;
-  bool noUtf8Hit = true;
-  bool noUnicodeHit = true;
-  bool noSearchResult = true;
+  bool noAnsiHit = false;
+  bool noUtf8Hit = false;
+  bool noUnicodeHit = false;
+  bool noSearchResult = false;
 };
 
 // The four history files of one database.

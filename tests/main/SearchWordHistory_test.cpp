@@ -88,18 +88,27 @@ TEST_P(HistoryTargets, ByTheHitFlags) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HistoryTargets,
     ::testing::Values(
-        SaveCase{"NoDocumentWithResult", {.noSearchResult = false}, {"ohne"}},
-        SaveCase{"NoDocumentWithoutResult", {}, {}},
+        SaveCase{"NoDocumentWithResult", {}, {"ohne"}},
+        SaveCase{"NoDocumentWithoutResult", {.noSearchResult = true}, {}},
         SaveCase{"Utf8ShownHitInIt",
-                 {.utf8DocumentShown = true, .noUtf8Hit = false, .noSearchResult = false},
+                 {.utf8DocumentShown = true, .noAnsiHit = true, .noUnicodeHit = true},
                  {"utf8"}},
-        SaveCase{"Utf8ShownNoHit", {.utf8DocumentShown = true, .noSearchResult = false}, {}},
-        SaveCase{"AnsiShownHit", {.ansiDocumentShown = true, .noAnsiHit = false}, {"ansi"}},
         SaveCase{
-            "UnicodeShownHit", {.unicodeDocumentShown = true, .noUnicodeHit = false}, {"unicode"}},
-        SaveCase{"DocumentShownResultIgnored",
-                 {.ansiDocumentShown = true, .noSearchResult = false},
-                 {}}),
+            "Utf8ShownNoHit",
+            {.utf8DocumentShown = true, .noAnsiHit = true, .noUtf8Hit = true, .noUnicodeHit = true},
+            {}},
+        SaveCase{"AnsiShownHit",
+                 {.ansiDocumentShown = true, .noUtf8Hit = true, .noUnicodeHit = true},
+                 {"ansi"}},
+        SaveCase{"UnicodeShownHit",
+                 {.unicodeDocumentShown = true, .noAnsiHit = true, .noUtf8Hit = true},
+                 {"unicode"}},
+        // Flags left clear by an earlier search count as hits of their kind.
+        SaveCase{"StaleFlagsClear", {.utf8DocumentShown = true}, {"ansi", "utf8", "unicode"}},
+        SaveCase{
+            "DocumentShownResultIgnored",
+            {.ansiDocumentShown = true, .noAnsiHit = true, .noUtf8Hit = true, .noUnicodeHit = true},
+            {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HistoryFile, SavedAsUtf16WithMarkAndCrLf) {
@@ -108,7 +117,8 @@ TEST(HistoryFile, SavedAsUtf16WithMarkAndCrLf) {
                            folder.windowsPath("w.txt"), folder.windowsPath("g.txt")};
   QStringList list{"Boot"};
   AddSearchText(list, u"Häuser"_qs);
-  SaveAfterSearch(list, {.utf8DocumentShown = true, .noUtf8Hit = false}, files);
+  SaveAfterSearch(list, {.utf8DocumentShown = true, .noAnsiHit = true, .noUnicodeHit = true},
+                  files);
   EXPECT_EQ(readBytes(folder.hostPath("u.txt")), utf16Le(u"Häuser\r\nBoot\r\n"_qs));
   EXPECT_FALSE(QFile::exists(folder.hostPath("a.txt")));
   EXPECT_FALSE(QFile::exists(folder.hostPath("g.txt")));
@@ -131,7 +141,7 @@ TEST_P(DamagedHistory, LoadedUpdatedAndSavedCleanly) {
   }
   QStringList list = platform::LoadControlLines(file);
   AddSearchText(list, "Haus");
-  SaveAfterSearch(list, {.noSearchResult = false}, {"", "", "", file});
+  SaveAfterSearch(list, {}, {"", "", "", file});
   EXPECT_EQ(platform::LoadControlLines(file), GetParam().saved);
   EXPECT_EQ(readBytes(folder.hostPath("g.txt")),
             utf16Le(platform::linesWithCrLf(GetParam().saved)));
