@@ -11,26 +11,26 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "app/DesignControls.h"
+#include "app/MainModuleState.h"
+#include "app/Pictures.h"
+#include "app/SearchModuleState.h"
+#include "app/SearchWindowServices.h"
+#include "app/Settings.h"
 #include "common/MachPause.h"
-#include "main/DesignControls.h"
 #include "main/Einstellform.h"
 #include "main/HinweisForm.h"
-#include "main/MainModuleState.h"
 #include "main/MainWindowLogic.h"
 #include "main/OKBottomDlg.h"
-#include "main/Pictures.h"
-#include "main/Settings.h"
 #include "platform/CodePage.h"
 #include "platform/ControlLists.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Security.h"
 #include "platform/Shell.h"
 #include "platform/WinFiles.h"
 #include "platform/X11Windows.h"
-#include "search/KvBinHex.h"
-#include "search/SearchModuleState.h"
-#include "search/SuchForm.h"
 
 TMainForm_QX_PDF* MainForm_QX_PDF = nullptr;
 
@@ -77,6 +77,7 @@ StartEnvironment StartEnvironment::current() {
 TMainForm_QX_PDF::TMainForm_QX_PDF(const StartEnvironment& environment, QWidget* parent)
     : QWidget(parent) {
   if (!MainForm_QX_PDF) MainForm_QX_PDF = this;
+  if (!mainWindowServices()) setMainWindowServices(this);
   setObjectName(QStringLiteral("MainForm_QX_PDF"));
   CreateControls();
   platform::guarded([&] { FormCreate(environment); });
@@ -84,6 +85,7 @@ TMainForm_QX_PDF::TMainForm_QX_PDF(const StartEnvironment& environment, QWidget*
 
 TMainForm_QX_PDF::~TMainForm_QX_PDF() {
   if (MainForm_QX_PDF == this) MainForm_QX_PDF = nullptr;
+  if (mainWindowServices() == this) setMainWindowServices(nullptr);
 }
 
 void TMainForm_QX_PDF::CreateControls() {
@@ -362,14 +364,7 @@ void TMainForm_QX_PDF::FormPaint() {
     // 2: viewer font size; a value that is no positive number gives 10.
     int fontSize = mainwindow::decimalOr(readSetting(QStringLiteral("SchriftsizeTextViewer")), 10);
     if (fontSize < 1) fontSize = 10;
-    if (SuchForm) {
-      QFont viewerFont = SuchForm->Viewer->font();
-      viewerFont.setPointSize(fontSize);
-      SuchForm->Viewer->setFont(viewerFont);
-      QFont memoFont = SuchForm->ViewerMemo->font();
-      memoFont.setPointSize(fontSize);
-      SuchForm->ViewerMemo->setFont(memoFont);
-    }
+    if (SearchWindowServices* search = searchWindowServices()) search->setViewerFontSize(fontSize);
     // 3
     state.BrowserChoice = readSetting(QStringLiteral("Browser"));
     if (state.BrowserChoice.isEmpty()) {
@@ -393,7 +388,8 @@ void TMainForm_QX_PDF::FormPaint() {
       if (auto on = mainwindow::switchValue(
               readSetting(QStringLiteral("Kurzhinweis_imViewer_anzeigen")))) {
         Einstellform->KurzhinweisImViewerZeigenCheckBox->setChecked(*on);
-        if (SuchForm) SuchForm->setViewerMemoHintsShown(*on);
+        if (SearchWindowServices* search = searchWindowServices())
+          search->setViewerMemoHintsShown(*on);
       }
     }
     // 7
@@ -420,7 +416,8 @@ void TMainForm_QX_PDF::FormPaint() {
                        ? QStringLiteral("Varnik-PDF - Mit Administratorberechtigung gestartet.")
                        : QStringLiteral("  Varnik-PDF -  Die Suchmaschine für PDF-Dokumente."));
     // 13
-    if (SuchForm) SuchForm->resize(state.SearchWindowWidth, state.SearchWindowHeight);
+    if (SearchWindowServices* search = searchWindowServices())
+      search->searchWindow()->resize(state.SearchWindowWidth, state.SearchWindowHeight);
     // 14
     if (count > 0) ListBox1Click();
     // 15: MainFirstPaintPending is cleared on leaving (Reset).
@@ -436,16 +433,9 @@ void TMainForm_QX_PDF::ApplyWindowColor(const QString& colorText) {
     state.WindowColorText = colorText;
   }
   setColor(this, color);
-  if (SuchForm) {
-    if (!colorText.isEmpty()) {
-      for (QWidget* panel :
-           {static_cast<QWidget*>(SuchForm->PanelLinks),
-            static_cast<QWidget*>(SuchForm->PanelRechts),
-            static_cast<QWidget*>(SuchForm->PanelUnten), static_cast<QWidget*>(SuchForm->ToolBar1)})
-        setColor(panel, design::color(this));
-    }
-    setColor(SuchForm, color);
-    setColor(SuchForm->Panel2, design::color(SuchForm));
+  if (SearchWindowServices* search = searchWindowServices()) {
+    if (!colorText.isEmpty()) search->setPanelColor(design::color(this));
+    search->setWindowColor(color);
   }
   if (Einstellform) setColor(Einstellform, color);
   if (OKBottomDlg) setColor(OKBottomDlg, color);
@@ -455,7 +445,8 @@ void TMainForm_QX_PDF::ApplyWindowColor(const QString& colorText) {
 void TMainForm_QX_PDF::ApplyHintColor(platform::TColor color) {
   QList<QWidget*> controls = {SpeedButton1, SpeedButton2, Label1, Label2, GeduldLabel};
   if (Einstellform) controls << Einstellform->hintColorControls();
-  if (SuchForm) controls << SuchForm->hintColorControls();
+  if (SearchWindowServices* search = searchWindowServices())
+    controls << search->hintColorControls();
   if (OKBottomDlg) controls << OKBottomDlg->hintColorControls();
   for (QWidget* control : controls) setFontColor(control, color);
 }
@@ -553,16 +544,17 @@ void TMainForm_QX_PDF::FormClose() {
     writeSetting(QStringLiteral("Farbe"), state.WindowColorText);
   }
   // 3
-  if (SuchForm)
+  SearchWindowServices* search = searchWindowServices();
+  if (search)
     writeSetting(QStringLiteral("SchriftsizeTextViewer"),
-                 QString::number(SuchForm->ViewerMemo->font().pointSize()));
+                 QString::number(search->viewerFontSize()));
   // 4
   writeSetting(QStringLiteral("Hoehe"), QString::number(height()));
   writeSetting(QStringLiteral("Weite"), QString::number(width()));
   // 5
-  if (SuchForm && !searchModuleState().SearchWindowMaximized) {
-    writeSetting(QStringLiteral("SHoehe"), QString::number(SuchForm->height()));
-    writeSetting(QStringLiteral("SWeite"), QString::number(SuchForm->width()));
+  if (search && !searchModuleState().SearchWindowMaximized) {
+    writeSetting(QStringLiteral("SHoehe"), QString::number(search->searchWindow()->height()));
+    writeSetting(QStringLiteral("SWeite"), QString::number(search->searchWindow()->width()));
   }
   // 6
   ListenFree();
@@ -632,6 +624,14 @@ void TMainForm_QX_PDF::ListBox1DrawItem(QPainter* painter, int index, const QRec
   painter->restore();
 }
 
+void TMainForm_QX_PDF::setCaption(const QString& text) {
+  if (windowTitle() != text) setWindowTitle(text);
+}
+
+void TMainForm_QX_PDF::pauseFor(int milliseconds) {
+  if (MachPause1) MachPause1->PauseFor(milliseconds);
+}
+
 bool TMainForm_QX_PDF::IsUserAdmin() {
   return platform::isProcessElevated();
 }
@@ -688,34 +688,29 @@ void TMainForm_QX_PDF::ListBox1Click() {
     SearchModuleState& search = searchModuleState();
     // 1, 2
     search.ViewerPageDrawn = false;
-    if (SuchForm) {
-      SuchForm->Viewer->OpenFile(QString());
-      SuchForm->ViewerMemo->clear();
-    }
+    SearchWindowServices* searchWindow = searchWindowServices();
+    if (searchWindow) searchWindow->closeDocument();
     // 3
     state.SelectedDatabaseIndex = ListBox1->currentRow();
     QListWidgetItem* item = ListBox1->currentItem();
     state.SelectedDatabaseName = item ? item->text() : QString();
     writeSetting(QStringLiteral("Ausgewaehlte_Datenbank"),
                  QString::number(state.SelectedDatabaseIndex));
-    if (!SuchForm) return;
+    if (!searchWindow) return;
     // 4
-    SuchForm->Label8->clear();
-    SuchForm->Label2->clear();
-    SuchForm->ZeilenAlsListeSortieren->setEnabled(false);
+    searchWindow->resetDocumentStatus();
     // 5
     search.BookmarkPosition = 0;
     search.AnsiDocumentShown = false;
     search.Utf8DocumentShown = false;
     search.UnicodeDocumentShown = false;
     // 6: the history of searches made without a document shown.
-    SuchForm->TntListBox2->clear();
+    searchWindow->clearHistoryList();
     const QString history = state.BaseFolder + QStringLiteral("Datenbank\\Suchwoerterlisten\\") +
                             state.SelectedDatabaseName +
                             QStringLiteral("_Gesamt_OhneDB_Suchwoerterliste.txt");
     if (platform::FileExists(history)) {
-      SuchForm->TntListBox2->addItems(platform::LoadControlLines(history));
-      setColor(SuchForm->TntListBox2, platform::clGray);
+      searchWindow->showHistoryList(platform::LoadControlLines(history));
     }
   });
 }
@@ -751,12 +746,9 @@ void TMainForm_QX_PDF::Datenbankloeschen1Click() {
                              platform::DialogKind::Confirmation, platform::mbYes | platform::mbNo);
     // 3
     if (answer == platform::mrYes) {
-      if (SuchForm) {
-        SuchForm->Viewer->OpenFile(QString());
-        SuchForm->ViewerMemo->clear();
-        SuchForm->ZeilenAlsListeSortieren->setEnabled(false);
-        SuchForm->Label2->clear();
-        SuchForm->Label8->clear();
+      if (SearchWindowServices* search = searchWindowServices()) {
+        search->closeDocument();
+        search->resetDocumentStatus();
       }
       for (const QString& file :
            mainwindow::databaseFiles(state.BaseFolder, state.CurrentDatabaseName)) {

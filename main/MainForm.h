@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "app/MainWindowServices.h"
 #include "platform/ClassLib.h"
 
 class TMachPause;
@@ -28,7 +29,7 @@ struct StartEnvironment {
   static StartEnvironment current();
 };
 
-class TMainForm_QX_PDF : public QWidget {
+class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   Q_OBJECT
  public:
   explicit TMainForm_QX_PDF(const StartEnvironment& environment = StartEnvironment::current(),
@@ -71,6 +72,11 @@ class TMainForm_QX_PDF : public QWidget {
   QPlainTextEdit* TntMemo3;
   QPlainTextEdit* TntMemo4;
   QTextEdit* TntRichEdit1;
+
+  // What the other windows ask of this one (MainWindowServices).
+  QString caption() const override { return windowTitle(); }
+  void setCaption(const QString& text) override;
+  void pauseFor(int milliseconds) override;
 
   // Refills the database list from the Datenbank folder and selects an entry.
   void LiesNamenDatenbanken();

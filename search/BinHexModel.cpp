@@ -8,10 +8,10 @@
 #include <chrono>
 #include <cstring>
 
+#include "app/SearchModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 
 namespace {

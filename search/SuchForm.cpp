@@ -3,13 +3,11 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "main/DesignControls.h"
-#include "main/Pictures.h"
+#include "app/DesignControls.h"
+#include "app/Pictures.h"
+#include "app/SearchModuleState.h"
 #include "search/KvBinHex.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
-
-TSuchForm* SuchForm = nullptr;
 
 using namespace design;
 
@@ -24,13 +22,13 @@ const QSize kPanel2(467, 241);
 }  // namespace
 
 TSuchForm::TSuchForm(QWidget* parent) : QDialog(parent) {
-  if (!SuchForm) SuchForm = this;
+  if (!searchWindowServices()) setSearchWindowServices(this);
   setObjectName(QStringLiteral("SuchForm"));
   CreateControls();
 }
 
 TSuchForm::~TSuchForm() {
-  if (SuchForm == this) SuchForm = nullptr;
+  if (searchWindowServices() == this) setSearchWindowServices(nullptr);
 }
 
 void TSuchForm::CreateControls() {

@@ -18,12 +18,13 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include "app/SearchWindowServices.h"
 #include "platform/ClassLib.h"
 
 class TKvBinHex;
 class TKvStreamSearch;
 
-class TSuchForm : public QDialog {
+class TSuchForm : public QDialog, public SearchWindowServices {
   Q_OBJECT
  public:
   explicit TSuchForm(QWidget* parent = nullptr);
@@ -104,10 +105,21 @@ class TSuchForm : public QDialog {
   platform::TTimer* Timer1;
   platform::TTimer* Timer2;
 
-  // The controls whose font takes the hint-text colour.
-  QList<QWidget*> hintColorControls() const;
+  // What the other windows ask of this one (SearchWindowServices).
+  QWidget* searchWindow() override { return this; }
+  int showModalForSearch() override;
+  void runTitleScan() override { Button4Click(); }
+  void closeDocument() override;
+  void resetDocumentStatus() override;
+  void clearHistoryList() override;
+  void showHistoryList(const QStringList& lines) override;
+  void setViewerFontSize(int pointSize) override;
+  int viewerFontSize() const override;
+  void setWindowColor(platform::TColor color) override;
+  void setPanelColor(platform::TColor color) override;
+  QList<QWidget*> hintColorControls() const override;
   // ShowHint of ViewerMemo (the short hint at the mouse cursor).
-  void setViewerMemoHintsShown(bool shown);
+  void setViewerMemoHintsShown(bool shown) override;
   bool viewerMemoHintsShown() const { return viewerMemoHintsShown_; }
   void setViewerMemoHint(const QString& hint);
 
@@ -131,5 +143,3 @@ class TSuchForm : public QDialog {
   QString viewerMemoHint_;
   bool viewerMemoHintsShown_ = true;
 };
-
-extern TSuchForm* SuchForm;

@@ -3,9 +3,10 @@
 #include <QElapsedTimer>
 #include <vector>
 
+#include "app/MainModuleState.h"
+#include "app/ReadDatabaseSourcePath.h"
+#include "app/SearchModuleState.h"
 #include "common/WriteToStream.h"
-#include "main/MainModuleState.h"
-#include "main/ReadDatabaseSourcePath.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
@@ -13,7 +14,6 @@
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
 #include "search/BinHexModel.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 
 namespace {

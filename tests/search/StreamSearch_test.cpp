@@ -5,9 +5,9 @@
 #include <QFile>
 #include <random>
 
+#include "app/SearchModuleState.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 #include "tests/support/TempFolder.h"
 
