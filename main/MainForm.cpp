@@ -11,12 +11,14 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "app/DatabaseFiles.h"
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
 #include "app/Pictures.h"
 #include "app/SearchModuleState.h"
 #include "app/SearchWindowServices.h"
 #include "app/Settings.h"
+#include "app/TitleBar.h"
 #include "common/MachPause.h"
 #include "main/Einstellform.h"
 #include "main/HinweisForm.h"
@@ -94,25 +96,16 @@ void TMainForm_QX_PDF::CreateControls() {
   setColor(this, DesignWindowColor);
   const QString arialUnicode = QStringLiteral("Arial Unicode MS");
 
-  ToolBar1 = named<QFrame>(this, "ToolBar1");
-  place(ToolBar1, QRect(0, 0, kDesignClient.width(), 40), akLeft | akTop | akRight, kDesignClient);
-  SpeedButton3 = speedButton(ToolBar1, "SpeedButton3", QStringLiteral("  Varnik-PDF 4.0"));
-  SpeedButton3->setEnabled(false);
   QFont titleFont = pixelFont(arialUnicode, 21, true);
   // The fallback font runs wider than the design's; the title keeps to its 172 pixels.
   titleFont.setLetterSpacing(QFont::PercentageSpacing, 90);
-  SpeedButton3->setFont(titleFont);
-  ToolButton1 = named<QWidget>(ToolBar1, "ToolButton1");
-  SpeedButton1 = speedButton(ToolBar1, "SpeedButton1", QStringLiteral("?"));
-  QFont helpFont = SpeedButton1->font();
-  helpFont.setBold(true);
-  SpeedButton1->setFont(helpFont);
-  SpeedButton2 = speedButton(ToolBar1, "SpeedButton2", QString());
-  SpeedButton2->setIcon(pictures::pixmap(pictures::SettingsGlyph));
-  SpeedButton2->setIconSize(QSize(24, 24));
-  SpeedButton3->setGeometry(0, 3, 172, 33);
-  SpeedButton1->resize(42, 33);
-  SpeedButton2->resize(42, 33);
+  titleBar_ = new TTitleBar(this, titleFont);
+  ToolBar1 = titleBar_;
+  SpeedButton3 = titleBar_->SpeedButton3;
+  ToolButton1 = titleBar_->ToolButton1;
+  SpeedButton1 = titleBar_->SpeedButton1;
+  SpeedButton2 = titleBar_->SpeedButton2;
+  place(ToolBar1, QRect(0, 0, kDesignClient.width(), 40), akLeft | akTop | akRight, kDesignClient);
 
   Bevel3 = named<QFrame>(this, "Bevel3");
   Bevel3->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -251,26 +244,20 @@ void TMainForm_QX_PDF::FormCreate(const StartEnvironment& environment) {
   state.DatabaseRowBitmap = std::make_unique<QImage>();
 
   // 3: a missing selection means a first run for this user: write every default, in order.
-  if (readSetting(QStringLiteral("Ausgewaehlte_Datenbank")).isEmpty()) {
+  if (settings::SelectedDatabase.read().isEmpty()) {
     state.WindowColorText = platform::ColorToString(DesignWindowColor);
     state.HintColorText = platform::ColorToString(platform::clBlack);
     const QString width = QString::number(state.DefaultWindowWidth);
-    const std::pair<const char*, QString> defaults[] = {
-        {"Ausgewaehlte_Datenbank", QStringLiteral("-1")},
-        {"Themen-Webseite", QStringLiteral("0")},
-        {"Ausgewaehlte_Webseite", QStringLiteral("0")},
-        {"Farbe", state.WindowColorText},
-        {"HinweistextFarbe", state.HintColorText},
-        {"Hoehe", QStringLiteral("506")},
-        {"Weite", width},
-        {"SHoehe", QStringLiteral("500")},
-        {"SWeite", width},
-        {"Browser", QStringLiteral("standard")},
-        {"Suchwort_in_Zwischenablage_kopieren", QStringLiteral("1")},
-        {"Kurzhinweis_imViewer_anzeigen", QStringLiteral("1")}};
+    auto firstRunValue = [&](const Setting& setting) -> QString {
+      if (&setting == &settings::WindowColor) return state.WindowColorText;
+      if (&setting == &settings::HintColor) return state.HintColorText;
+      if (!setting.firstRunDefault) return width;  // the two widths
+      return QString::fromLatin1(setting.firstRunDefault);
+    };
     // A registry that refuses the writes is reported once; the start goes on with defaults.
     try {
-      for (const auto& [name, value] : defaults) writeSetting(QString::fromLatin1(name), value);
+      for (const Setting* setting : settings::FirstRunSettings)
+        setting->write(firstRunValue(*setting));
     } catch (const std::exception& error) {
       platform::showException(error);
     }
@@ -291,7 +278,7 @@ void TMainForm_QX_PDF::FormCreate(const StartEnvironment& environment) {
       mainwindow::baseFolderFrom(environment.firstParameter, environment.programWindowsPath,
                                  environment.currentWindowsDirectory);
   state.WebAddressesIniPath =
-      platform::wideToAnsi(state.BaseFolder + QStringLiteral("Adressen_Webseiten.txt")).left(255);
+      platform::wideToAnsi(databasefiles::webAddressesFile(state.BaseFolder)).left(255);
 
   // 8: each folder one level; a failure is shown and the next folder is tried.
   for (const QString& folder : {state.BaseFolder + QStringLiteral("Datenbank"),
@@ -305,17 +292,17 @@ void TMainForm_QX_PDF::FormCreate(const StartEnvironment& environment) {
   }
 
   // 9: control mode when the control folder occurs in the base folder.
-  const QString control = readSetting(QStringLiteral("Varnik_Control"));
+  const QString control = settings::ControlFolder.read();
   state.ControlMode = !control.isEmpty() && state.BaseFolder.toLower().contains(control.toLower());
   state.ControlFolder = control;
 
   // 10: sizes; a value that is no decimal number counts as missing.
-  state.MainWindowHeight = mainwindow::decimalOr(readSetting(QStringLiteral("Hoehe")), 506);
+  state.MainWindowHeight = mainwindow::decimalOr(settings::MainWindowHeight.read(), 506);
   state.MainWindowWidth =
-      mainwindow::decimalOr(readSetting(QStringLiteral("Weite")), state.DefaultWindowWidth);
-  state.SearchWindowHeight = mainwindow::decimalOr(readSetting(QStringLiteral("SHoehe")), 500);
+      mainwindow::decimalOr(settings::MainWindowWidth.read(), state.DefaultWindowWidth);
+  state.SearchWindowHeight = mainwindow::decimalOr(settings::SearchWindowHeight.read(), 500);
   state.SearchWindowWidth =
-      mainwindow::decimalOr(readSetting(QStringLiteral("SWeite")), state.DefaultWindowWidth);
+      mainwindow::decimalOr(settings::SearchWindowWidth.read(), state.DefaultWindowWidth);
 
   // 11
   CreatePhraseBuckets();
@@ -362,31 +349,29 @@ void TMainForm_QX_PDF::FormPaint() {
     // 1
     GeduldLabel->clear();
     // 2: viewer font size; a value that is no positive number gives 10.
-    int fontSize = mainwindow::decimalOr(readSetting(QStringLiteral("SchriftsizeTextViewer")), 10);
+    int fontSize = mainwindow::decimalOr(settings::ViewerFontSize.read(), 10);
     if (fontSize < 1) fontSize = 10;
     if (SearchWindowServices* search = searchWindowServices()) search->setViewerFontSize(fontSize);
     // 3
-    state.BrowserChoice = readSetting(QStringLiteral("Browser"));
+    state.BrowserChoice = settings::Browser.read();
     if (state.BrowserChoice.isEmpty()) {
       state.BrowserChoice = QStringLiteral("standard");
       try {
-        writeSetting(QStringLiteral("Browser"), state.BrowserChoice);
+        settings::Browser.write(state.BrowserChoice);
       } catch (const std::exception& error) {
         platform::showException(error);  // the set-up goes on with "standard"
       }
     }
     // 4, 5: colours.
-    ApplyWindowColor(readSetting(QStringLiteral("Farbe")));
-    state.HintColorText = readSetting(QStringLiteral("HinweistextFarbe"));
+    ApplyWindowColor(settings::WindowColor.read());
+    state.HintColorText = settings::HintColor.read();
     if (state.HintColorText.isEmpty()) state.HintColorText = QStringLiteral("ClBlack");
     ApplyHintColor(mainwindow::colorFromText(state.HintColorText).value_or(platform::clBlack));
     // 6: the two switches; an empty or unreadable value keeps the design state.
     if (Einstellform) {
-      if (auto on = mainwindow::switchValue(
-              readSetting(QStringLiteral("Suchwort_in_Zwischenablage_kopieren"))))
+      if (auto on = mainwindow::switchValue(settings::CopySearchText.read()))
         Einstellform->SuchtextInClipbrdCheckBox->setChecked(*on);
-      if (auto on = mainwindow::switchValue(
-              readSetting(QStringLiteral("Kurzhinweis_imViewer_anzeigen")))) {
+      if (auto on = mainwindow::switchValue(settings::ViewerHints.read())) {
         Einstellform->KurzhinweisImViewerZeigenCheckBox->setChecked(*on);
         if (SearchWindowServices* search = searchWindowServices())
           search->setViewerMemoHintsShown(*on);
@@ -400,8 +385,7 @@ void TMainForm_QX_PDF::FormPaint() {
     LiesNamenDatenbanken();
     // 10
     const int count = ListBox1->count();
-    const int index = mainwindow::restoredSelectionIndex(
-        readSetting(QStringLiteral("Ausgewaehlte_Datenbank")), count);
+    const int index = mainwindow::restoredSelectionIndex(settings::SelectedDatabase.read(), count);
     if (count > 0) {
       SelectEntry(index);
       state.SelectedDatabaseName = ListBox1->item(index)->text();
@@ -465,13 +449,7 @@ void TMainForm_QX_PDF::FormResize() {
 }
 
 void TMainForm_QX_PDF::LayoutToolBar() {
-  const int separator =
-      mainwindow::toolbarSeparatorWidth(width(), SpeedButton1->width(), SpeedButton3->width());
-  int x = SpeedButton3->x() + SpeedButton3->width();
-  ToolButton1->setGeometry(x, 3, std::max(separator, 0), 33);
-  x += ToolButton1->width();
-  SpeedButton1->move(x, 3);
-  SpeedButton2->move(x + SpeedButton1->width(), 3);
+  titleBar_->layoutFor(width());
 }
 
 void TMainForm_QX_PDF::BitBtn2Click() {
@@ -535,33 +513,30 @@ bool TMainForm_QX_PDF::FormCloseQuery() {
 void TMainForm_QX_PDF::FormClose() {
   MainModuleState& state = mainModuleState();
   // 1
-  writeSetting(QStringLiteral("Ausgewaehlte_Datenbank"),
-               QString::number(
-                   mainwindow::selectionIndexToStore(ListBox1->currentRow(), ListBox1->count())));
+  settings::SelectedDatabase.write(QString::number(
+      mainwindow::selectionIndexToStore(ListBox1->currentRow(), ListBox1->count())));
   // 2
-  if (readSetting(QStringLiteral("Farbe")).isEmpty()) {
+  if (settings::WindowColor.read().isEmpty()) {
     state.WindowColorText = platform::ColorToString(DesignWindowColor);
-    writeSetting(QStringLiteral("Farbe"), state.WindowColorText);
+    settings::WindowColor.write(state.WindowColorText);
   }
   // 3
   SearchWindowServices* search = searchWindowServices();
-  if (search)
-    writeSetting(QStringLiteral("SchriftsizeTextViewer"),
-                 QString::number(search->viewerFontSize()));
+  if (search) settings::ViewerFontSize.write(QString::number(search->viewerFontSize()));
   // 4
-  writeSetting(QStringLiteral("Hoehe"), QString::number(height()));
-  writeSetting(QStringLiteral("Weite"), QString::number(width()));
+  settings::MainWindowHeight.write(QString::number(height()));
+  settings::MainWindowWidth.write(QString::number(width()));
   // 5
   if (search && !searchModuleState().SearchWindowMaximized) {
-    writeSetting(QStringLiteral("SHoehe"), QString::number(search->searchWindow()->height()));
-    writeSetting(QStringLiteral("SWeite"), QString::number(search->searchWindow()->width()));
+    settings::SearchWindowHeight.write(QString::number(search->searchWindow()->height()));
+    settings::SearchWindowWidth.write(QString::number(search->searchWindow()->width()));
   }
   // 6
   ListenFree();
   state.DatabaseRowBitmap.reset();
   // 7
   platform::DeleteFilesByMask(
-      platform::wideToAnsi(state.BaseFolder + QStringLiteral("Datenbank\\Temp\\*.*")));
+      platform::wideToAnsi(databasefiles::tempFolderMask(state.BaseFolder)));
 }
 
 void TMainForm_QX_PDF::ApplicationEvents1Message(uint message, uint wParam) {
@@ -572,8 +547,8 @@ void TMainForm_QX_PDF::ApplicationEvents1Message(uint message, uint wParam) {
 void TMainForm_QX_PDF::SpeedButton1Click() {
   platform::guarded([&] {
     platform::ShellExecute(this, QStringLiteral("open"),
-                           mainModuleState().BaseFolder + QStringLiteral("Hilfe_Varnik_PDF.pdf"),
-                           QString(), QString(), platform::SW_SHOWNORMAL);
+                           databasefiles::helpFile(mainModuleState().BaseFolder), QString(),
+                           QString(), platform::SW_SHOWNORMAL);
   });
 }
 
@@ -650,7 +625,8 @@ void TMainForm_QX_PDF::LiesNamenDatenbanken() {
     ListBox1->clear();
   }
   // 2: every "*.dat" of the database folder, hidden and system ones and folders included.
-  platform::FileFinder finder(state.BaseFolder + QStringLiteral("Datenbank\\*.dat"), 0x3F);
+  platform::FileFinder finder(
+      databasefiles::databaseFolder(state.BaseFolder) + QStringLiteral("*.dat"), 0x3F);
   platform::FindData found;
   while (finder.next(found)) {
     std::optional<QString> name = mainwindow::databaseEntryName(found.name);
@@ -661,7 +637,7 @@ void TMainForm_QX_PDF::LiesNamenDatenbanken() {
     ListBox1->addItem(item);
   }
   // 3
-  QString stored = readSetting(QStringLiteral("Ausgewaehlte_Datenbank"));
+  QString stored = settings::SelectedDatabase.read();
   if (stored.isEmpty()) stored = QStringLiteral("0");
   if (state.ReindexMode) {
     // 4: the entry of the database being re-indexed, without a click.
@@ -694,8 +670,7 @@ void TMainForm_QX_PDF::ListBox1Click() {
     state.SelectedDatabaseIndex = ListBox1->currentRow();
     QListWidgetItem* item = ListBox1->currentItem();
     state.SelectedDatabaseName = item ? item->text() : QString();
-    writeSetting(QStringLiteral("Ausgewaehlte_Datenbank"),
-                 QString::number(state.SelectedDatabaseIndex));
+    settings::SelectedDatabase.write(QString::number(state.SelectedDatabaseIndex));
     if (!searchWindow) return;
     // 4
     searchWindow->resetDocumentStatus();
@@ -706,9 +681,9 @@ void TMainForm_QX_PDF::ListBox1Click() {
     search.UnicodeDocumentShown = false;
     // 6: the history of searches made without a document shown.
     searchWindow->clearHistoryList();
-    const QString history = state.BaseFolder + QStringLiteral("Datenbank\\Suchwoerterlisten\\") +
-                            state.SelectedDatabaseName +
-                            QStringLiteral("_Gesamt_OhneDB_Suchwoerterliste.txt");
+    const QString history =
+        databasefiles::DatabaseFiles(state.BaseFolder, state.SelectedDatabaseName)
+            .historyFile(databasefiles::HistoryKind::WithoutDocument);
     if (platform::FileExists(history)) {
       searchWindow->showHistoryList(platform::LoadControlLines(history));
     }

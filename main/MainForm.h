@@ -15,6 +15,7 @@
 #include "platform/ClassLib.h"
 
 class TMachPause;
+class TTitleBar;
 namespace platform {
 class PostedMessageReceiver;
 }
@@ -118,6 +119,7 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   void ApplyWindowColor(const QString& colorText);
   void ApplyHintColor(platform::TColor color);
 
+  TTitleBar* titleBar_ = nullptr;
   bool inFirstPaint_ = false;
   bool firstPaintQueued_ = false;
   bool rowChangedByPress_ = false;

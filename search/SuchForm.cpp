@@ -6,6 +6,7 @@
 #include "app/DesignControls.h"
 #include "app/Pictures.h"
 #include "app/SearchModuleState.h"
+#include "app/TitleBar.h"
 #include "search/KvBinHex.h"
 #include "search/StreamSearch.h"
 
@@ -42,24 +43,15 @@ void TSuchForm::CreateControls() {
   layout->setSpacing(0);
 
   // Tool bar: title, separator, help and settings at the right edge.
-  ToolBar1 = named<QFrame>(this, "ToolBar1");
+  titleBar_ = new TTitleBar(this, pixelFont(arialUnicode, 18, true));
+  ToolBar1 = titleBar_;
+  SpeedButton3 = titleBar_->SpeedButton3;
+  ToolButton1 = titleBar_->ToolButton1;
+  SpeedButton1 = titleBar_->SpeedButton1;
+  SpeedButton2 = titleBar_->SpeedButton2;
   ToolBar1->setFixedHeight(40);
   layout->addWidget(ToolBar1);
-  SpeedButton3 = speedButton(ToolBar1, "SpeedButton3", QStringLiteral("  Varnik-PDF 4.0"));
-  SpeedButton3->setEnabled(false);
-  SpeedButton3->setFont(pixelFont(arialUnicode, 18, true));
-  SpeedButton3->setGeometry(0, 3, 172, 33);
-  ToolButton1 = named<QWidget>(ToolBar1, "ToolButton1");
-  SpeedButton1 = speedButton(ToolBar1, "SpeedButton1", QStringLiteral("?"));
-  QFont helpFont = SpeedButton1->font();
-  helpFont.setBold(true);
-  SpeedButton1->setFont(helpFont);
   setFontColor(SpeedButton1, platform::clWhite);
-  SpeedButton1->resize(42, 33);
-  SpeedButton2 = speedButton(ToolBar1, "SpeedButton2", QString());
-  SpeedButton2->setIcon(pictures::pixmap(pictures::SettingsGlyph));
-  SpeedButton2->setIconSize(QSize(24, 24));
-  SpeedButton2->resize(42, 33);
 
   Splitter1 = named<QSplitter>(this, "Splitter1", Qt::Horizontal);
   Splitter1->setHandleWidth(2);
@@ -341,10 +333,5 @@ void TSuchForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TSuchForm::LayoutToolBar() {
-  const int separator = width() - 3 * SpeedButton1->width() - SpeedButton3->width() + 2;
-  int x = SpeedButton3->x() + SpeedButton3->width();
-  ToolButton1->setGeometry(x, 3, std::max(separator, 0), 33);
-  x += ToolButton1->width();
-  SpeedButton1->move(x, 3);
-  SpeedButton2->move(x + SpeedButton1->width(), 3);
+  titleBar_->layoutFor(width());
 }

@@ -22,6 +22,7 @@
 #include "platform/ClassLib.h"
 
 class TKvBinHex;
+class TTitleBar;
 class TKvStreamSearch;
 
 class TSuchForm : public QDialog, public SearchWindowServices {
@@ -140,6 +141,7 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void CreateControls();
   void LayoutToolBar();
 
+  TTitleBar* titleBar_ = nullptr;
   QString viewerMemoHint_;
   bool viewerMemoHintsShown_ = true;
 };
