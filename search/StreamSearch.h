@@ -118,7 +118,7 @@ class TKvStreamSearch : public QObject {
   bool windowReachesEnd_ = false;
   TKvSearchStream* windowStream_ = nullptr;
   std::optional<platform::FileStamp> stepStamp_;  // the stream's stamp when this step began
-  bool stepStampSettled_ = false;  // the stamp is older than the clock's tick (see ReadBlock)
+  bool stepStampSettled_ = false;  // the stamp is older than the clock's tick (see FindInBlocks)
   std::optional<platform::FileStamp> windowStamp_;  // set when a later step may use the window
   std::unique_ptr<char[]> block_;
   QString ansiSource_;  // the text last converted to the ANSI code page, and its bytes
