@@ -479,14 +479,19 @@ void TMainForm_QX_PDF::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainForm_QX_PDF::FormResize() {
+  const QSize minimum = applyOuterMinimum();
+  if (height() < minimum.height() || width() < minimum.width())
+    resize(std::max(width(), minimum.width()), std::max(height(), minimum.height()));
+  LayoutToolBar();
+}
+
+QSize TMainForm_QX_PDF::applyOuterMinimum() {
   // The minimum is an outer size: the client may shrink by the frame a window manager adds.
   const QSize minimum =
       QSize(mainwindow::MinimumMainWindowWidth, mainwindow::MinimumMainWindowHeight) -
       frameExtent(this);
   if (minimumSize() != minimum) setMinimumSize(minimum);
-  if (height() < minimum.height() || width() < minimum.width())
-    resize(std::max(width(), minimum.width()), std::max(height(), minimum.height()));
-  LayoutToolBar();
+  return minimum;
 }
 
 QSize TMainForm_QX_PDF::outerSize() const {
@@ -494,6 +499,8 @@ QSize TMainForm_QX_PDF::outerSize() const {
 }
 
 void TMainForm_QX_PDF::resizeOuter(const QSize& outer) {
+  // The frame may be known only now: a minimum still in client terms would clamp the resize.
+  applyOuterMinimum();
   resize(outer - frameExtent(this));
 }
 

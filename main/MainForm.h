@@ -111,6 +111,8 @@ class TMainForm_QX_PDF : public QWidget {
   void CreateControls();
   void FormCreate(const StartEnvironment& environment);
   void LayoutToolBar();
+  // Sets the minimum client size that keeps the outer size at 700 x 506 or more; returns it.
+  QSize applyOuterMinimum();
   // Selects a list entry without running ListBox1Click.
   void SelectEntry(int index);
   void ApplyWindowColor(const QString& colorText);
