@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -622,8 +623,21 @@ TEST_F(MainWindow, AClickStoresTheSelectionAndLoadsTheHistoryWithoutDocument) {
   EXPECT_EQ(suchForm->TntListBox2->count(), 0);
 }
 
+// A double click as the window system delivers it: press, release, press, double click, release.
+void doubleClick(QWidget* widget, const QPoint& at) {
+  const QPoint global = widget->mapToGlobal(at);
+  for (auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                               std::pair{QEvent::MouseButtonRelease, Qt::NoButton},
+                               std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                               std::pair{QEvent::MouseButtonDblClick, Qt::LeftButton},
+                               std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+    QMouseEvent event(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+}
+
 // Real clicks and keys on the list: every click runs ListBox1Click once, also the first click
-// on the current entry after the keyboard moved the selection there.
+// on the current entry after the keyboard moved the selection there; a double click is one click.
 TEST_F(MainWindow, EveryClickOnTheListRunsTheClickHandlerOnce) {
   makeDatabaseFolders();
   for (const char* name : {"Akten.dat", "Post.dat", "Rechnungen.dat"})
@@ -639,7 +653,7 @@ TEST_F(MainWindow, EveryClickOnTheListRunsTheClickHandlerOnce) {
   QSignalSpy runs(suchForm->TntListBox2->model(), &QAbstractItemModel::modelReset);
   struct Step {
     const char* what;
-    int key;  // 0: a left click on row `row`
+    int key;  // 0: a left click on row `row`, 1: a double click on it
     int row;
   };
   const Step steps[] = {{"click on another entry", 0, 1},
@@ -648,13 +662,18 @@ TEST_F(MainWindow, EveryClickOnTheListRunsTheClickHandlerOnce) {
                         {"click on the entry the key selected", 0, 2},
                         {"second click on it", 0, 2},
                         {"key up", Qt::Key_Up, 1},
-                        {"click on another entry after a key", 0, 0}};
+                        {"click on another entry after a key", 0, 0},
+                        {"double click on another entry", 1, 2},
+                        {"double click on the current entry", 1, 2},
+                        {"click after a double click", 0, 2}};
   for (const Step& step : steps) {
     runs.clear();
-    if (step.key) {
+    const QPoint centre = list->visualItemRect(list->item(step.row)).center();
+    if (step.key > 1) {
       QTest::keyClick(list, Qt::Key(step.key));
+    } else if (step.key == 1) {
+      doubleClick(list->viewport(), centre);
     } else {
-      const QPoint centre = list->visualItemRect(list->item(step.row)).center();
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
     }
     EXPECT_EQ(list->currentRow(), step.row) << step.what;
