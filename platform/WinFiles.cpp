@@ -627,6 +627,14 @@ int64_t WinFile::size() const {
   return st.st_size;
 }
 
+std::optional<FileStamp> WinFile::stamp() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  auto nanoseconds = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  return FileStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+                   nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
 // ---------------------------------------------------------------------------------------------
 
 bool readHostFile(const QString& hostPath, QByteArray& contents) {

@@ -87,6 +87,18 @@ enum class Access { Read = 1, Write = 2, ReadWrite = 3 };
 enum Share : unsigned { ShareNone = 0, ShareRead = 1, ShareWrite = 2, ShareDelete = 4 };
 enum class Disposition { CreateAlways, CreateNew, OpenExisting, OpenAlways, TruncateExisting };
 
+// What GetFileInformationByHandle tells of an open file: the volume and file number that
+// name it, its size, and its last write and change times (nanoseconds since 1970). Equal
+// stamps of one handle mean the file was not written in between (to the clock's tick).
+struct FileStamp {
+  uint64_t volume = 0;
+  uint64_t fileNumber = 0;
+  int64_t size = 0;
+  int64_t writeTime = 0;
+  int64_t changeTime = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class WinFile {
  public:
   WinFile() = default;
@@ -110,6 +122,7 @@ class WinFile {
   bool seek(int64_t offset);  // from the start
   int64_t position() const;
   int64_t size() const;                         // -1 on error
+  std::optional<FileStamp> stamp() const;       // empty on error
   int lastError() const { return lastError_; }  // Windows error number (2 not found, 5 denied ...)
 
  private:

@@ -7,6 +7,7 @@
 #include "app/Pictures.h"
 #include "app/SearchModuleState.h"
 #include "app/TitleBar.h"
+#include "common/MachPause.h"
 #include "search/KvBinHex.h"
 #include "search/StreamSearch.h"
 
@@ -292,6 +293,9 @@ void TSuchForm::CreateControls() {
   Timer2->setObjectName(QStringLiteral("Timer2"));
   Timer2->setInterval(1000);
   Timer2->setEnabled(false);
+  MachPause1 = new TMachPause(this);
+  MachPause1->setObjectName(QStringLiteral("MachPause1"));
+  MachPause1->setInterval(1000);
 
   resize(1035, 536);
   LayoutToolBar();

@@ -24,6 +24,7 @@
 class TKvBinHex;
 class TTitleBar;
 class TKvStreamSearch;
+class TMachPause;
 
 class TSuchForm : public QDialog, public SearchWindowServices {
   Q_OBJECT
@@ -105,6 +106,7 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   TKvStreamSearch* Search = nullptr;
   platform::TTimer* Timer1;
   platform::TTimer* Timer2;
+  TMachPause* MachPause1;  // the window's own pause component; the pauses use the main window's
 
   // What the other windows ask of this one (SearchWindowServices).
   QWidget* searchWindow() override { return this; }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include "platform/X11Windows.h"
@@ -44,9 +45,28 @@ class Program : public ::testing::Test {
       program.waitForFinished(5000);
     }
   }
+  // Starts VARNIK_PDF on the server with its registry and scripted dialogs in `home`; the
+  // closing question is answered Yes. Returns the program's environment.
+  QProcessEnvironment startProgram(const testing_support::XvfbServer& server) {
+    writeFile(answers, "6\n");
+    QProcessEnvironment environment = server.environment();
+    environment.insert("VARNIK_REGISTRY", registry);
+    environment.insert("VARNIK_DRIVE_MAP", home.hostPath("Laufwerke.txt"));
+    environment.insert("XDG_CONFIG_HOME", home.hostPath("config"));
+    environment.insert("VARNIK_DIALOG_ANSWERS", answers);
+    environment.insert("VARNIK_DIALOG_LOG", shownLog);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(base.hostPath());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(VARNIK_BIN_DIR) + "/VARNIK_PDF", {});
+    return environment;
+  }
   testing_support::TempFolder base;
   testing_support::TempFolder home;
   QProcess program;
+  const QString registry = home.hostPath("HKCU.reg");
+  const QString answers = home.hostPath("answers.txt");
+  const QString shownLog = home.hostPath("shown.txt");
 };
 
 TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
@@ -55,21 +75,7 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
   ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
   writeFile(base.hostPath("Datenbank/Akten.dat"), "PFAD_UND_ENDUNGEN= C:\\Akten\\ *.pdf    \r\n");
   writeFile(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"), "<html></html>");
-  const QString registry = home.hostPath("HKCU.reg");
-  const QString answers = home.hostPath("answers.txt");
-  const QString shownLog = home.hostPath("shown.txt");
-  writeFile(answers, "6\n");  // Yes to the closing question
-
-  QProcessEnvironment environment = server.environment();
-  environment.insert("VARNIK_REGISTRY", registry);
-  environment.insert("VARNIK_DRIVE_MAP", home.hostPath("Laufwerke.txt"));
-  environment.insert("XDG_CONFIG_HOME", home.hostPath("config"));
-  environment.insert("VARNIK_DIALOG_ANSWERS", answers);
-  environment.insert("VARNIK_DIALOG_LOG", shownLog);
-  program.setProcessEnvironment(environment);
-  program.setWorkingDirectory(base.hostPath());
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(QStringLiteral(VARNIK_BIN_DIR) + "/VARNIK_PDF", {});
+  startProgram(server);
   ASSERT_TRUE(program.waitForStarted(10000));
 
   // As another program would: find the main window by its class, wait for its first paint.
@@ -114,6 +120,88 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
                   .isEmpty());
   EXPECT_TRUE(QFileInfo::exists(base.hostPath("Datenbank/Akten.dat")));
   EXPECT_FALSE(display.windowExists(window) && display.findWindowByClass("TMainForm_QX_PDF"));
+}
+
+// What an X tool prints about a window, or empty when the tool fails.
+QString xTool(const QProcessEnvironment& environment, const QString& tool,
+              const QStringList& arguments) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(tool, arguments);
+  if (!process.waitForFinished(10000) || process.exitCode() != 0) return QString();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The client size (xwininfo) and the frame extents the window manager publishes (left, right,
+// top, bottom), or an empty list.
+QList<int> numbersAfter(const QString& text, const QString& label, int count) {
+  const qsizetype at = text.indexOf(label);
+  if (at < 0) return {};
+  static const QRegularExpression number(QStringLiteral("\\d+"));
+  QList<int> numbers;
+  for (auto it = number.globalMatch(text.mid(at + label.size()));
+       it.hasNext() && numbers.size() < count;)
+    numbers << it.next().captured().toInt();
+  return numbers.size() == count ? numbers : QList<int>{};
+}
+
+// With a window manager the design and stored sizes are outer sizes: the client area is what
+// is left inside the frame, and the minimum leaves room for it too.
+TEST_F(Program, WithAWindowManagerTheStoredSizeIsTheOuterSize) {
+  testing_support::XvfbServer server;
+  ASSERT_TRUE(server.running()) << "Xvfb did not start";
+  QProcess windowManager;
+  windowManager.setProcessEnvironment(server.environment());
+  windowManager.start(QStringLiteral("openbox"), {});
+  ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return xTool(server.environment(), "xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
+            .contains("window id");
+      },
+      10000));
+  ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
+  const QProcessEnvironment environment = startProgram(server);
+  ASSERT_TRUE(program.waitForStarted(10000));
+
+  platform::X11Display display(server.display());
+  ASSERT_TRUE(display.connected());
+  platform::X11WindowId window = 0;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        window = display.findWindowByClass("TMainForm_QX_PDF");
+        // The caption comes with the first paint.
+        return window != 0 &&
+               display.findWindowByTitle("Varnik-PDF - ", Qt::CaseSensitive) == window;
+      },
+      20000))
+      << "no painted main window";
+  const QString id = QString::number(window);
+  QList<int> client, frame;
+  // The first run's 900 x 506 is the outer size once the frame is there.
+  const bool framed = waitFor(
+      [&] {
+        client = numbersAfter(xTool(environment, "xwininfo", {"-id", id}), "Width:", 1) +
+                 numbersAfter(xTool(environment, "xwininfo", {"-id", id}), "Height:", 1);
+        frame =
+            numbersAfter(xTool(environment, "xprop", {"-id", id, "_NET_FRAME_EXTENTS"}), "=", 4);
+        return client.size() == 2 && frame.size() == 4 && frame[2] > 0 &&
+               client[0] + frame[0] + frame[1] == 900 && client[1] + frame[2] + frame[3] == 506;
+      },
+      10000);
+  ASSERT_EQ(frame.size(), 4) << "no frame extents";
+  EXPECT_TRUE(framed) << "client " << client[0] << " x " << client[1] << ", frame " << frame[0]
+                      << " " << frame[1] << " " << frame[2] << " " << frame[3];
+  const QList<int> minimum =
+      numbersAfter(xTool(environment, "xprop", {"-id", id, "WM_NORMAL_HINTS"}), "minimum size:", 2);
+  EXPECT_EQ(minimum, (QList<int>{700 - frame[0] - frame[1], 506 - frame[2] - frame[3]}));
+
+  ASSERT_TRUE(
+      display.postMessage(window, platform::CloseRequestMessage, platform::CloseRequestWParam));
+  ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
+  const QByteArray stored = readFile(registry);
+  EXPECT_TRUE(stored.contains("\"Hoehe\"=\"506\"")) << stored.toStdString();
+  EXPECT_TRUE(stored.contains("\"Weite\"=\"900\"")) << stored.toStdString();
 }
 
 TEST(X11WindowsOffscreen, NothingIsFoundAndNothingFails) {
