@@ -252,73 +252,92 @@ void TMainForm_QX_PDF::CreateControls() {
 
 void TMainForm_QX_PDF::FormCreate(const StartEnvironment& environment) {
   MainModuleState& state = mainModuleState();
-  // 1, 2: the shared lists and the (empty) row picture.
+  // The shared lists and the (empty) row picture.
   ListenCreat();
   state.DatabaseRowBitmap = std::make_unique<QImage>();
-
-  // 3: a missing selection means a first run for this user: write every default, in order.
-  if (settings::SelectedDatabase.read().isEmpty()) {
-    state.WindowColorText = platform::ColorToString(DesignWindowColor);
-    state.HintColorText = platform::ColorToString(platform::clBlack);
-    const QString width = QString::number(state.DefaultWindowWidth);
-    auto firstRunValue = [&](const Setting& setting) -> QString {
-      if (&setting == &settings::WindowColor) return state.WindowColorText;
-      if (&setting == &settings::HintColor) return state.HintColorText;
-      if (!setting.firstRunDefault) return width;  // the two widths
-      return QString::fromLatin1(setting.firstRunDefault);
-    };
-    // A registry that refuses the writes is reported once; the start goes on with defaults.
-    try {
-      for (const Setting* setting : settings::FirstRunSettings)
-        setting->write(firstRunValue(*setting));
-    } catch (const std::exception& error) {
-      platform::showException(error);
-    }
-  }
-
-  // 4: small screens open the windows as wide as the screen.
+  // A missing selection means a first run for this user.
+  if (settings::SelectedDatabase.read().isEmpty()) writeFirstRunDefaults();
+  // Small screens open the windows as wide as the screen.
   state.DefaultWindowWidth = mainwindow::defaultWindowWidthFor(environment.screenWidth);
+  resetStartState();
+  setBaseFolder(environment);
+  createDataFolders();
+  readControlMode();
+  readStoredWindowSizes();
+  CreatePhraseBuckets();
+}
 
-  // 5
+void TMainForm_QX_PDF::writeFirstRunDefaults() {
+  MainModuleState& state = mainModuleState();
+  state.WindowColorText = platform::ColorToString(DesignWindowColor);
+  state.HintColorText = platform::ColorToString(platform::clBlack);
+  // The widths are those of the design, before the screen is asked.
+  const QString width = QString::number(state.DefaultWindowWidth);
+  auto firstRunValue = [&](const Setting& setting) -> QString {
+    if (&setting == &settings::WindowColor) return state.WindowColorText;
+    if (&setting == &settings::HintColor) return state.HintColorText;
+    if (!setting.firstRunDefault) return width;  // the two widths
+    return QString::fromLatin1(setting.firstRunDefault);
+  };
+  // Every default, in order. A registry that refuses the writes is reported once; the start
+  // goes on with defaults.
+  try {
+    for (const Setting* setting : settings::FirstRunSettings)
+      setting->write(firstRunValue(*setting));
+  } catch (const std::exception& error) {
+    platform::showException(error);
+  }
+}
+
+void TMainForm_QX_PDF::resetStartState() {
+  MainModuleState& state = mainModuleState();
   state.SelectedDatabaseIndex = 0;
   state.SearchedDatabaseIndex = 0;
   Label1->clear();
   Label2->clear();
   state.HandoffSearchText.clear();
+}
 
-  // 6, 7
+void TMainForm_QX_PDF::setBaseFolder(const StartEnvironment& environment) {
+  MainModuleState& state = mainModuleState();
   state.BaseFolder =
       mainwindow::baseFolderFrom(environment.firstParameter, environment.programWindowsPath,
                                  environment.currentWindowsDirectory);
   state.WebAddressesIniPath =
       platform::wideToAnsi(databasefiles::webAddressesFile(state.BaseFolder)).left(255);
+}
 
-  // 8: each folder one level; a failure is shown and the next folder is tried.
-  for (const QString& folder : {state.BaseFolder + QStringLiteral("Datenbank"),
-                                state.BaseFolder + QStringLiteral("Datenbank\\Suchwoerterlisten"),
-                                state.BaseFolder + QStringLiteral("Datenbank\\Temp")}) {
+void TMainForm_QX_PDF::createDataFolders() {
+  const QString& base = mainModuleState().BaseFolder;
+  // Each folder one level; a failure is shown and the next folder is tried.
+  for (const QString& folder :
+       {base + QStringLiteral("Datenbank"), base + QStringLiteral("Datenbank\\Suchwoerterlisten"),
+        base + QStringLiteral("Datenbank\\Temp")}) {
     if (platform::DirectoryExists(folder)) continue;
     if (!platform::CreateDir(folder))
       platform::MessageDlg(
           QStringLiteral("Kann das Verzeichnis ") + folder + QStringLiteral(" nicht anlegen!"),
           platform::DialogKind::Warning, platform::mbOK);
   }
+}
 
-  // 9: control mode when the control folder occurs in the base folder.
+void TMainForm_QX_PDF::readControlMode() {
+  MainModuleState& state = mainModuleState();
+  // Control mode when the control folder occurs in the base folder.
   const QString control = settings::ControlFolder.read();
   state.ControlMode = !control.isEmpty() && state.BaseFolder.toLower().contains(control.toLower());
   state.ControlFolder = control;
+}
 
-  // 10: sizes; a value that is no decimal number counts as missing.
+void TMainForm_QX_PDF::readStoredWindowSizes() {
+  MainModuleState& state = mainModuleState();
+  // A value that is no decimal number counts as missing.
   state.MainWindowHeight = mainwindow::decimalOr(settings::MainWindowHeight.read(), 506);
   state.MainWindowWidth =
       mainwindow::decimalOr(settings::MainWindowWidth.read(), state.DefaultWindowWidth);
   state.SearchWindowHeight = mainwindow::decimalOr(settings::SearchWindowHeight.read(), 500);
   state.SearchWindowWidth =
       mainwindow::decimalOr(settings::SearchWindowWidth.read(), state.DefaultWindowWidth);
-
-  // 11
-  CreatePhraseBuckets();
 }
 
 void TMainForm_QX_PDF::paintEvent(QPaintEvent* event) {
@@ -359,66 +378,83 @@ void TMainForm_QX_PDF::FormPaint() {
       }
     } reset{inFirstPaint_, state.MainFirstPaintPending};
 
-    // 1
     GeduldLabel->clear();
-    // 2: viewer font size; a value that is no positive number gives 10.
-    int fontSize = mainwindow::decimalOr(settings::ViewerFontSize.read(), 10);
-    if (fontSize < 1) fontSize = 10;
-    if (SearchWindowServices* search = searchWindowServices()) search->setViewerFontSize(fontSize);
-    // 3
-    state.BrowserChoice = settings::Browser.read();
-    if (state.BrowserChoice.isEmpty()) {
-      state.BrowserChoice = QStringLiteral("standard");
-      try {
-        settings::Browser.write(state.BrowserChoice);
-      } catch (const std::exception& error) {
-        platform::showException(error);  // the set-up goes on with "standard"
-      }
-    }
-    // 4, 5: colours.
-    ApplyWindowColor(settings::WindowColor.read());
-    state.HintColorText = settings::HintColor.read();
-    if (state.HintColorText.isEmpty()) state.HintColorText = QStringLiteral("ClBlack");
-    ApplyHintColor(mainwindow::colorFromText(state.HintColorText).value_or(platform::clBlack));
-    // 6: the two switches; an empty or unreadable value keeps the design state.
-    if (Einstellform) {
-      if (auto on = mainwindow::switchValue(settings::CopySearchText.read()))
-        Einstellform->SuchtextInClipbrdCheckBox->setChecked(*on);
-      if (auto on = mainwindow::switchValue(settings::ViewerHints.read())) {
-        Einstellform->KurzhinweisImViewerZeigenCheckBox->setChecked(*on);
-        if (SearchWindowServices* search = searchWindowServices())
-          search->setViewerMemoHintsShown(*on);
-      }
-    }
-    // 7
+    applyViewerFontSize();
+    readBrowserChoice();
+    applyStoredColours();
+    applyStoredSwitches();
     *state.DatabaseRowBitmap = Image2->pixmap().toImage();
-    // 8: the stored sizes are outer sizes.
+    // The stored sizes are outer sizes.
     resizeOuter(QSize(state.MainWindowWidth, state.MainWindowHeight));
-    // 9
     LiesNamenDatenbanken();
-    // 10
     const int count = ListBox1->count();
-    const int index = mainwindow::restoredSelectionIndex(settings::SelectedDatabase.read(), count);
-    if (count > 0) {
-      SelectEntry(index);
-      state.SelectedDatabaseName = ListBox1->item(index)->text();
-      state.SelectedDatabaseIndex = index;
-      state.SearchedDatabaseIndex = index;
-    }
-    // 11
+    restoreSelectedDatabase();
     BitBtn2->setText(QStringLiteral("Schli&eßen"));
-    // 12
-    state.RunningAsAdmin = IsUserAdmin();
-    setWindowTitle(state.RunningAsAdmin
-                       ? QStringLiteral("Varnik-PDF - Mit Administratorberechtigung gestartet.")
-                       : QStringLiteral("  Varnik-PDF -  Die Suchmaschine für PDF-Dokumente."));
-    // 13
+    showRightsInCaption();
     if (SearchWindowServices* search = searchWindowServices())
       search->searchWindow()->resize(state.SearchWindowWidth, state.SearchWindowHeight);
-    // 14
     if (count > 0) ListBox1Click();
-    // 15: MainFirstPaintPending is cleared on leaving (Reset).
+    // MainFirstPaintPending is cleared on leaving (Reset).
   });
+}
+
+void TMainForm_QX_PDF::applyViewerFontSize() {
+  // A value that is no positive number gives 10.
+  int fontSize = mainwindow::decimalOr(settings::ViewerFontSize.read(), 10);
+  if (fontSize < 1) fontSize = 10;
+  if (SearchWindowServices* search = searchWindowServices()) search->setViewerFontSize(fontSize);
+}
+
+void TMainForm_QX_PDF::readBrowserChoice() {
+  MainModuleState& state = mainModuleState();
+  state.BrowserChoice = settings::Browser.read();
+  if (state.BrowserChoice.isEmpty()) {
+    state.BrowserChoice = QStringLiteral("standard");
+    try {
+      settings::Browser.write(state.BrowserChoice);
+    } catch (const std::exception& error) {
+      platform::showException(error);  // the set-up goes on with "standard"
+    }
+  }
+}
+
+void TMainForm_QX_PDF::applyStoredColours() {
+  MainModuleState& state = mainModuleState();
+  ApplyWindowColor(settings::WindowColor.read());
+  state.HintColorText = settings::HintColor.read();
+  if (state.HintColorText.isEmpty()) state.HintColorText = QStringLiteral("ClBlack");
+  ApplyHintColor(mainwindow::colorFromText(state.HintColorText).value_or(platform::clBlack));
+}
+
+void TMainForm_QX_PDF::applyStoredSwitches() {
+  // An empty or unreadable value keeps the design state.
+  if (!Einstellform) return;
+  if (auto on = mainwindow::switchValue(settings::CopySearchText.read()))
+    Einstellform->SuchtextInClipbrdCheckBox->setChecked(*on);
+  if (auto on = mainwindow::switchValue(settings::ViewerHints.read())) {
+    Einstellform->KurzhinweisImViewerZeigenCheckBox->setChecked(*on);
+    if (SearchWindowServices* search = searchWindowServices()) search->setViewerMemoHintsShown(*on);
+  }
+}
+
+void TMainForm_QX_PDF::restoreSelectedDatabase() {
+  MainModuleState& state = mainModuleState();
+  const int count = ListBox1->count();
+  const int index = mainwindow::restoredSelectionIndex(settings::SelectedDatabase.read(), count);
+  if (count > 0) {
+    SelectEntry(index);
+    state.SelectedDatabaseName = ListBox1->item(index)->text();
+    state.SelectedDatabaseIndex = index;
+    state.SearchedDatabaseIndex = index;
+  }
+}
+
+void TMainForm_QX_PDF::showRightsInCaption() {
+  MainModuleState& state = mainModuleState();
+  state.RunningAsAdmin = IsUserAdmin();
+  setWindowTitle(state.RunningAsAdmin
+                     ? QStringLiteral("Varnik-PDF - Mit Administratorberechtigung gestartet.")
+                     : QStringLiteral("  Varnik-PDF -  Die Suchmaschine für PDF-Dokumente."));
 }
 
 void TMainForm_QX_PDF::ApplyWindowColor(const QString& colorText) {
@@ -542,32 +578,41 @@ bool TMainForm_QX_PDF::FormCloseQuery() {
 }
 
 void TMainForm_QX_PDF::FormClose() {
-  MainModuleState& state = mainModuleState();
   // Each step runs on its own: a value the registry refuses is shown, and the closing goes on
   // to store the others, free the lists and empty the TempFolder.
   auto step = [](auto&& body) { platform::guarded(body); };
-  // 1
-  step([&] {
-    settings::SelectedDatabase.write(QString::number(
-        mainwindow::selectionIndexToStore(ListBox1->currentRow(), ListBox1->count())));
-  });
-  // 2
-  step([&] {
-    if (settings::WindowColor.read().isEmpty()) {
-      state.WindowColorText = platform::ColorToString(DesignWindowColor);
-      settings::WindowColor.write(state.WindowColorText);
-    }
-  });
-  // 3
-  SearchWindowServices* search = searchWindowServices();
-  step([&] {
-    if (search) settings::ViewerFontSize.write(QString::number(search->viewerFontSize()));
-  });
-  // 4: outer sizes, in the terms of the design and the minimum.
+  step([&] { storeSelectedDatabase(); });
+  step([&] { storeDefaultColourIfMissing(); });
+  step([&] { storeViewerFontSize(); });
+  storeWindowState(step);
+  step([&] { freeWorkLists(); });
+  step([&] { emptyTempFolder(); });
+}
+
+void TMainForm_QX_PDF::storeSelectedDatabase() {
+  settings::SelectedDatabase.write(QString::number(
+      mainwindow::selectionIndexToStore(ListBox1->currentRow(), ListBox1->count())));
+}
+
+void TMainForm_QX_PDF::storeDefaultColourIfMissing() {
+  if (!settings::WindowColor.read().isEmpty()) return;
+  MainModuleState& state = mainModuleState();
+  state.WindowColorText = platform::ColorToString(DesignWindowColor);
+  settings::WindowColor.write(state.WindowColorText);
+}
+
+void TMainForm_QX_PDF::storeViewerFontSize() {
+  if (SearchWindowServices* search = searchWindowServices())
+    settings::ViewerFontSize.write(QString::number(search->viewerFontSize()));
+}
+
+void TMainForm_QX_PDF::storeWindowState(const std::function<void(std::function<void()>)>& step) {
+  // Outer sizes, in the terms of the design and the minimum; each value on its own.
   const QSize outer = outerSize();
   step([&] { settings::MainWindowHeight.write(QString::number(outer.height())); });
   step([&] { settings::MainWindowWidth.write(QString::number(outer.width())); });
-  // 5
+  // The search window's size only while it is not maximized.
+  SearchWindowServices* search = searchWindowServices();
   if (search && !searchModuleState().SearchWindowMaximized) {
     step([&] {
       settings::SearchWindowHeight.write(QString::number(search->searchWindow()->height()));
@@ -576,16 +621,16 @@ void TMainForm_QX_PDF::FormClose() {
       settings::SearchWindowWidth.write(QString::number(search->searchWindow()->width()));
     });
   }
-  // 6
-  step([&] {
-    ListenFree();
-    state.DatabaseRowBitmap.reset();
-  });
-  // 7
-  step([&] {
-    platform::DeleteFilesByMask(
-        platform::wideToAnsi(databasefiles::tempFolderMask(state.BaseFolder)));
-  });
+}
+
+void TMainForm_QX_PDF::freeWorkLists() {
+  ListenFree();
+  mainModuleState().DatabaseRowBitmap.reset();
+}
+
+void TMainForm_QX_PDF::emptyTempFolder() {
+  platform::DeleteFilesByMask(
+      platform::wideToAnsi(databasefiles::tempFolderMask(mainModuleState().BaseFolder)));
 }
 
 void TMainForm_QX_PDF::ApplicationEvents1Message(uint message, uint wParam) {
@@ -623,31 +668,6 @@ void TMainForm_QX_PDF::GedultTimerTimer() {
   placeLabel();
 }
 
-void TMainForm_QX_PDF::ListBox1DrawItem(QPainter* painter, int index, const QRect& rect,
-                                        bool selected) {
-  QListWidgetItem* item = ListBox1->item(index);
-  if (!item) return;
-  const QColor selection =
-      platform::toQColor(mainwindow::ChangeColorBrightness(design::color(this), -7));
-  const QColor brush = selected ? selection : ListBox1->palette().color(QPalette::Base);
-  painter->save();
-  painter->fillRect(rect, brush);
-  int offset = 2;
-  const MainModuleState& state = mainModuleState();
-  if (item->data(Qt::UserRole).toBool() && state.DatabaseRowBitmap &&
-      !state.DatabaseRowBitmap->isNull()) {
-    const QImage picture = mainwindow::replacePureRed(*state.DatabaseRowBitmap, brush);
-    painter->drawImage(rect.left() + 1, rect.top() + 1, picture);
-    offset = picture.width() + 4;
-  }
-  painter->setFont(ListBox1->font());
-  painter->setPen(ListBox1->palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-  const QRect textRect(rect.left() + offset, rect.top() + 2, rect.width() - offset,
-                       rect.height() - 2);
-  painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item->text());
-  painter->restore();
-}
-
 void TMainForm_QX_PDF::setCaption(const QString& text) {
   if (windowTitle() != text) setWindowTitle(text);
 }
@@ -658,131 +678,4 @@ void TMainForm_QX_PDF::pauseFor(int milliseconds) {
 
 bool TMainForm_QX_PDF::IsUserAdmin() {
   return platform::isProcessElevated();
-}
-
-void TMainForm_QX_PDF::SelectEntry(int index) {
-  QSignalBlocker block(ListBox1);
-  ListBox1->setCurrentRow(index);
-  ListBox1->viewport()->update();
-}
-
-void TMainForm_QX_PDF::LiesNamenDatenbanken() {
-  MainModuleState& state = mainModuleState();
-  // 1
-  {
-    QSignalBlocker block(ListBox1);
-    ListBox1->clear();
-  }
-  // 2: every "*.dat" of the database folder, hidden and system ones and folders included.
-  platform::FileFinder finder(
-      databasefiles::databaseFolder(state.BaseFolder) + QStringLiteral("*.dat"), 0x3F);
-  platform::FindData found;
-  while (finder.next(found)) {
-    std::optional<QString> name = mainwindow::databaseEntryName(found.name);
-    if (!name) continue;
-    auto* item = new QListWidgetItem(*name);
-    item->setData(Qt::UserRole, true);  // carries DatabaseRowBitmap
-    QSignalBlocker block(ListBox1);
-    ListBox1->addItem(item);
-  }
-  // 3
-  QString stored = settings::SelectedDatabase.read();
-  if (stored.isEmpty()) stored = QStringLiteral("0");
-  if (state.ReindexMode) {
-    // 4: the entry of the database being re-indexed, without a click.
-    if (ListBox1->count() > 0) {
-      const int index = mainwindow::decimalOr(stored, 0);
-      if (index >= 0 && index < ListBox1->count()) SelectEntry(index);
-    }
-    return;
-  }
-  // 5: after a build the new database's entry is selected (the last of several matches).
-  const QString wanted = OKBottomDlg ? OKBottomDlg->Edit1->text() : QString();
-  for (int i = 0; i < ListBox1->count(); ++i) {
-    const QString entry = ListBox1->item(i)->text();
-    if (!wanted.isEmpty() && !entry.isEmpty() && entry.contains(wanted, Qt::CaseSensitive)) {
-      SelectEntry(i);
-      ListBox1Click();
-    }
-  }
-}
-
-void TMainForm_QX_PDF::ListBox1Click() {
-  platform::guarded([&] {
-    MainModuleState& state = mainModuleState();
-    SearchModuleState& search = searchModuleState();
-    // 1, 2
-    search.ViewerPageDrawn = false;
-    SearchWindowServices* searchWindow = searchWindowServices();
-    if (searchWindow) searchWindow->closeDocument();
-    // 3
-    state.SelectedDatabaseIndex = ListBox1->currentRow();
-    QListWidgetItem* item = ListBox1->currentItem();
-    state.SelectedDatabaseName = item ? item->text() : QString();
-    settings::SelectedDatabase.write(QString::number(state.SelectedDatabaseIndex));
-    if (!searchWindow) return;
-    // 4
-    searchWindow->resetDocumentStatus();
-    // 5
-    search.BookmarkPosition = 0;
-    search.AnsiDocumentShown = false;
-    search.Utf8DocumentShown = false;
-    search.UnicodeDocumentShown = false;
-    // 6: the history of searches made without a document shown.
-    searchWindow->clearHistoryList();
-    const QString history =
-        databasefiles::DatabaseFiles(state.BaseFolder, state.SelectedDatabaseName)
-            .historyFile(databasefiles::HistoryKind::WithoutDocument);
-    if (platform::FileExists(history)) {
-      searchWindow->showHistoryList(platform::LoadControlLines(history));
-    }
-  });
-}
-
-bool TMainForm_QX_PDF::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton) rowChangedByPress_ = false;
-    if (mouse->button() == Qt::RightButton) {
-      // The right button opens the menu and leaves the selection as it was.
-      ListBox1MouseDown(mouse->button(), mouse->position().toPoint());
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void TMainForm_QX_PDF::ListBox1MouseDown(Qt::MouseButton button, const QPoint& position) {
-  if (button != Qt::RightButton || ListBox1->count() == 0) return;
-  PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(position) + QPoint(10, 10));
-}
-
-void TMainForm_QX_PDF::Datenbankloeschen1Click() {
-  platform::guarded([&] {
-    MainModuleState& state = mainModuleState();
-    QListWidgetItem* item = ListBox1->currentItem();
-    // Without a selected entry there is no database to name: nothing is asked or deleted.
-    if (!item) return;
-    // 1, 2
-    state.CurrentDatabaseName = item->text();
-    const int answer =
-        platform::MessageDlg(QStringLiteral("Möchten Sie die Datenbank \"") +
-                                 state.CurrentDatabaseName + QStringLiteral("\" wirklich löschen?"),
-                             platform::DialogKind::Confirmation, platform::mbYes | platform::mbNo);
-    // 3
-    if (answer == platform::mrYes) {
-      if (SearchWindowServices* search = searchWindowServices()) {
-        search->closeDocument();
-        search->resetDocumentStatus();
-      }
-      for (const QString& file :
-           mainwindow::databaseFiles(state.BaseFolder, state.CurrentDatabaseName)) {
-        if (platform::FileExists(file))
-          platform::DeleteFileW(platform::ansiToWide(platform::wideToAnsi(file)));
-      }
-    }
-    // 4
-    LiesNamenDatenbanken();
-    if (ListBox1->count() > 0) SelectEntry(0);
-  });
 }

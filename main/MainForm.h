@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 #include "app/MainWindowServices.h"
 #include "platform/ClassLib.h"
@@ -117,6 +118,27 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
  private:
   void CreateControls();
   void FormCreate(const StartEnvironment& environment);
+  // The steps of FormCreate.
+  void writeFirstRunDefaults();
+  void resetStartState();
+  void setBaseFolder(const StartEnvironment& environment);
+  void createDataFolders();
+  void readControlMode();
+  void readStoredWindowSizes();
+  // The steps of the first paint's set-up.
+  void applyViewerFontSize();
+  void readBrowserChoice();
+  void applyStoredColours();
+  void applyStoredSwitches();
+  void restoreSelectedDatabase();
+  void showRightsInCaption();
+  // The steps of FormClose; storeWindowState runs each value through step.
+  void storeSelectedDatabase();
+  void storeDefaultColourIfMissing();
+  void storeViewerFontSize();
+  void storeWindowState(const std::function<void(std::function<void()>)>& step);
+  void freeWorkLists();
+  void emptyTempFolder();
   void LayoutToolBar();
   // Sets the minimum client size that keeps the outer size at 700 x 506 or more; returns it.
   QSize applyOuterMinimum();
