@@ -140,7 +140,14 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The controls, region by region (one file each: SuchFormToolBar.cpp, SuchFormLeftPane.cpp,
+  // SuchFormBottomBar.cpp, SuchFormRightPane.cpp; the hidden ones in SuchForm.cpp).
   void CreateControls();
+  void CreateToolBarAndRegions();
+  void CreateLeftPane();
+  void CreateBottomBar();
+  void CreateRightPane();
+  void CreateHiddenControls();
   void LayoutToolBar();
 
   TTitleBar* titleBar_ = nullptr;
