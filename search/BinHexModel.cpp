@@ -107,7 +107,7 @@ void TStrPositions::Add(const QString& text, QPoint point, int64_t position) {
 void BinHexPageHooks::OutputTextLine(QPainter* painter, int x, int y, const QString& line) {
   if (!painter) return;
   QFontMetrics metrics(painter->font());
-  painter->drawText(QPoint(x, y + metrics.ascent()), expandTabs(line, 8, nullptr));
+  painter->drawText(QPoint(x, y + metrics.ascent()), expandTabs(line, TabSize, nullptr));
 }
 void BinHexPageHooks::PageStarted(int64_t) {}
 void BinHexPageHooks::PageFinished() {}
@@ -686,7 +686,7 @@ QFont BinHexModel::DrawingFont() const {
 }
 
 QColor BinHexModel::TextColor() const {
-  return Enabled ? platform::toQColor(FontColor) : QColor(Qt::gray);
+  return platform::toQColor(Enabled ? FontColor : platform::clGrayText);
 }
 
 QColor BinHexModel::BackgroundColor() const {
@@ -805,7 +805,7 @@ void BinHexModel::DrawReadErrorLine(QPainter* painter) {
   const QFontMetrics metrics(DrawingFont());
   const int x = std::max((BitmapWidth_ - metrics.horizontalAdvance(text)) / 2, LeftMargin());
   const int y = std::max((BitmapHeight_ - LineHeight_) / 2, 0);
-  if (painter) painter->setPen(Enabled ? platform::toQColor(TextColorError) : QColor(Qt::gray));
+  if (painter) painter->setPen(platform::toQColor(Enabled ? TextColorError : platform::clGrayText));
   Hooks_->OutputTextLine(painter, x, y, text);
 }
 
@@ -827,6 +827,7 @@ void BinHexModel::DrawPage(int width, int height, TStrPositions& positions) {
     TextWidth = std::clamp((BitmapWidth_ - LeftMargin()) / CharWidth_, 2, MaxLength);
   const int lines = LinesNum();
   PageBytes_ = int64_t(lines) * CharSize();
+  Hooks_->TabSize = TextTabSize_;
   if (!ReadOK_) {
     DrawReadErrorLine(canvas);
     return;

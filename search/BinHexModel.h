@@ -89,6 +89,9 @@ class BinHexPageHooks {
   virtual void PageFinished();
   // After the vertical bar was set up for a page (shown or hidden).
   virtual void VerticalBarUpdated(bool shown);
+  // The viewer's TextTabSize, set before each page: the default output widens tabs with it,
+  // as the line measuring does.
+  int TabSize = 8;
 };
 
 class BinHexModel {
