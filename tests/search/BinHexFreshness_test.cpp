@@ -130,7 +130,10 @@ TEST_P(Rewrites, KeptWindowIsReadAgainWhenTheFileChanged) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content("alt"));
   }
-  BinHexModel::SetChangeTimeStep(0);
+  struct KeepEveryWindow {  // back to the 2 s step however the test ends
+    KeepEveryWindow() { BinHexModel::SetChangeTimeStep(0); }
+    ~KeepEveryWindow() { BinHexModel::SetChangeTimeStep(2000000000); }
+  } keep;
   BinHexModel model;
   open(model);
   const int s = model.CharSize();
@@ -146,7 +149,6 @@ TEST_P(Rewrites, KeptWindowIsReadAgainWhenTheFileChanged) {
     ASSERT_TRUE(file.setFileTime(later, QFileDevice::FileModificationTime));
   }
   model.ScrollLinesDown(1);
-  BinHexModel::SetChangeTimeStep(2000000000);
   EXPECT_EQ(model.ViewPos(), int64_t(100002) * 17 * s);
   for (const QString& line : lines(model)) EXPECT_TRUE(line.endsWith(" neu")) << line.toStdString();
   model.SetSelection(model.ViewPos(), 16 * s, false, false);
