@@ -463,11 +463,16 @@ FileFinder::FileFinder(const QString& windowsMask, uint32_t attributeMask)
       if (matchesWildcard(QFile::decodeName(name), pattern)) consider(name);
     }
     ::closedir(dir);
-    // NTFS hands out a folder's entries in the order of their upper-cased names; Linux in no
-    // fixed order. Sorting keeps lists built from a folder (and indexes stored into them) stable.
+    // NTFS hands out a folder's entries in the order of their upper-cased names (each UTF-16
+    // unit by its simple mapping, so "ß" stays one unit); Linux in no fixed order. Sorting keeps
+    // lists built from a folder (and indexes stored into them) stable.
     std::vector<std::pair<QString, FindData>> keyed;
     keyed.reserve(size_t(state_->found.size()));
-    for (FindData& data : state_->found) keyed.emplace_back(data.name.toUpper(), std::move(data));
+    for (FindData& data : state_->found) {
+      QString key = data.name;
+      for (QChar& unit : key) unit = QChar(wideUpper(unit.unicode()));
+      keyed.emplace_back(std::move(key), std::move(data));
+    }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     state_->found.clear();
