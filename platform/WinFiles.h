@@ -29,10 +29,11 @@ constexpr uint32_t ERROR_INVALID_FUNCTION = 1, ERROR_FILE_NOT_FOUND = 2, ERROR_P
 // character, "*.*" everything, a trailing ".*" also matches names without extension.
 bool matchesWildcard(const QString& name, const QString& mask);
 
-// Host-path helper for the small files of the platform layer (registry, drive map): takes an
-// exclusive lock on the file, rereads it, lets `change` compute the new contents (nullopt:
-// leave it alone) and replaces it atomically (written beside it, synced, renamed), so a crash
-// never leaves a half-written file. Returns false (errno-based GetLastError) on failure.
+// Host-path helper for the small files of the platform layer (registry, drive map): waits (up to
+// 30 s) for an exclusive lock on the file's folder and on the file, rereads it, lets `change`
+// compute the new contents (nullopt: leave it alone) and replaces it atomically (written beside it,
+// synced, renamed), so a crash never leaves a half-written file. Returns false (errno-based
+// GetLastError) on failure.
 bool rewriteFileLocked(const QString& hostPath,
                        const std::function<std::optional<QByteArray>(const QByteArray&)>& change);
 // Reads a whole host file (empty when missing; the rewrite above replaces files whole, so no
