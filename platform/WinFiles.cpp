@@ -680,6 +680,25 @@ int64_t WinFile::position() const {
   return ::lseek(fd_, 0, SEEK_CUR);
 }
 
+bool WinFile::setEndOfFile() {
+  const int64_t end = position();
+  if (end < 0 || ::ftruncate(fd_, off_t(end)) != 0) {
+    lastError_ = end < 0 ? 6 : int(windowsErrorFromErrno(errno));
+    SetLastError(lastError_);
+    return false;
+  }
+  return true;
+}
+
+bool WinFile::flushBuffers() {
+  if (fd_ < 0 || ::fsync(fd_) != 0) {
+    lastError_ = fd_ < 0 ? 6 : int(windowsErrorFromErrno(errno));
+    SetLastError(lastError_);
+    return false;
+  }
+  return true;
+}
+
 int64_t WinFile::size() const {
   struct stat st;
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;

@@ -110,7 +110,9 @@ class WinFile {
   int64_t write(const void* buffer, int64_t count);
   bool seek(int64_t offset);  // from the start
   int64_t position() const;
-  int64_t size() const;                         // -1 on error
+  int64_t size() const;  // -1 on error
+  bool setEndOfFile();   // SetEndOfFile: the file ends at the current position
+  bool flushBuffers();   // FlushFileBuffers: everything written is on the disk
   int lastError() const { return lastError_; }  // Windows error number (2 not found, 5 denied ...)
 
  private:
