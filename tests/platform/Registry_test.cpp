@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include "platform/ClassLib.h"
+#include "platform/WinFiles.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -91,6 +92,19 @@ TEST(RegistryHelper, Run) {
   } else if (task == u"write-many") {
     const int count = args.size() > 1 ? args.value(1).toInt() : 40;
     for (int i = 0; i < count; ++i) write(args.value(0) + QString::number(i), QString::number(i));
+  } else if (task == u"write-slowly") {
+    // Keeps the file's lock a while per write and comes back for it at once.
+    const QString file = registryFilePath();
+    for (int i = 0;; ++i) {
+      rewriteFileLocked(file, [&](const QByteArray& old) -> std::optional<QByteArray> {
+        if (i == 0) {
+          fprintf(stdout, "writing\n");
+          fflush(stdout);
+        }
+        QThread::msleep(2);
+        return old + "; " + QByteArray::number(i % 2) + "\r\n";
+      });
+    }
   } else if (task == u"write-forever") {
     const QString big(200000, u'x');
     for (int i = 0;; ++i) {
@@ -263,6 +277,17 @@ TEST_F(RegistryTest, BusyWritersWaitForEachOther) {
   EXPECT_EQ(registry.GetValueNames().size(), writers.size() * 150);
   for (const char* name : {"A0", "A149", "B0", "B77", "C149", "D149"})
     EXPECT_EQ(registry.ReadString(name), QString(name).mid(1)) << name;
+}
+
+// A program that writes again the moment it is done never keeps another one out for good.
+TEST_F(RegistryTest, WriterWaitsForItsTurnBesideABusyOne) {
+  write("Start", "1");
+  QProcess* busy = startHelper("write-slowly");
+  ASSERT_TRUE(busy->waitForReadyRead(30000));
+  for (int i = 0; i < 150; ++i) write("W" + QString::number(i), QString::number(i));
+  busy->kill();
+  ASSERT_TRUE(busy->waitForFinished(10000));
+  for (int i = 0; i < 150; ++i) EXPECT_EQ(read("W" + QString::number(i)), QString::number(i));
 }
 
 TEST_F(RegistryTest, KilledWriterNeverLosesTheFile) {
