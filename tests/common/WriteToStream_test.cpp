@@ -250,6 +250,8 @@ TEST(WriteToStream, ReadOnlyFolderRewritesAWritableTargetInPlace) {
                           AT_EACCESS),
               0)
         << "the folder must refuse new files for this test";
+    ASSERT_EQ(::faccessat(AT_FDCWD, QFile::encodeName(host).constData(), W_OK, AT_EACCESS), 0)
+        << "the target must be writable for this test (is the temp folder reachable?)";
     WriteToStream(QString::fromUtf8("neu \u00E4\r\n"), folder.windowsPath("Fest\\Liste.txt"),
                   65001);
     try {
