@@ -227,11 +227,13 @@ void asOrdinaryUser(Body body) {
     ASSERT_EQ(::setegid(65534), 0);
     ASSERT_EQ(::seteuid(65534), 0);
   }
+  struct Restore {
+    bool root;
+    ~Restore() {
+      if (root) EXPECT_TRUE(::seteuid(0) == 0 && ::setegid(0) == 0);
+    }
+  } restore{root};  // also when the body throws
   body();
-  if (root) {
-    ASSERT_EQ(::seteuid(0), 0);
-    ASSERT_EQ(::setegid(0), 0);
-  }
 }
 
 // A folder that takes no new file: a writable target in it is rewritten in place, exactly to
