@@ -2,42 +2,96 @@
 #include "search/BinHexModel.h"
 #include "search/BinHexModelParts.h"
 
+#include <sys/stat.h>
+#include <time.h>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 
 #include "app/SearchModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/DriveMap.h"
 #include "platform/WinFiles.h"
 #include "search/StreamSearch.h"
 
 namespace binhexmodel {
 
 uint64_t handleGeneration = 1;
-std::chrono::steady_clock::time_point sizeConfirmedAt;
-uint64_t sizeConfirmedGeneration = 0;
 
-void storeSharedHandle(std::unique_ptr<platform::WinFile> handle) {
-  searchModuleState().ViewerFileHandle = std::move(handle);
-  ++handleGeneration;
-}
-
-void closeSharedHandle() {
-  if (searchModuleState().ViewerFileHandle) storeSharedHandle(nullptr);
+ViewerFileStamp stampOf(const QByteArray& hostPath) {
+  ViewerFileStamp stamp;
+  struct stat st;
+  if (hostPath.isEmpty() || ::stat(hostPath.constData(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = uint64_t(st.st_dev);
+  stamp.inode = uint64_t(st.st_ino);
+  stamp.size = int64_t(st.st_size);
+  stamp.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return stamp;
 }
 
 namespace {
+
+int64_t wallClockNs() {
+  timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Some file systems keep change times as coarse as 2 s: a write within that span after the
+// last one may leave the stamp as it was, so bytes read that soon after a change are not kept.
+int64_t stampCoarsenessNs = 2000000000;
+
 std::array<char16_t, 256> makeAnsiCharTable() {
   std::array<char16_t, 256> t{};
   for (int b = 0; b < 256; ++b) t[b] = platform::ansiCharToWide(static_cast<unsigned char>(b));
   return t;
 }
+
 }  // namespace
+
+SharedHandleFile sharedFile;
+
+void storeSharedHandle(std::unique_ptr<platform::WinFile> handle, const QString& windowsPath) {
+  sharedFile = SharedHandleFile{};
+  if (handle && !windowsPath.isEmpty()) {
+    sharedFile.handle = handle.get();
+    sharedFile.windowsPath = windowsPath;
+    sharedFile.hostPath = QFile::encodeName(platform::DriveMap::toHostPath(windowsPath));
+    sharedFile.opened = stampOf(sharedFile.hostPath);
+  }
+  searchModuleState().ViewerFileHandle = std::move(handle);
+  ++handleGeneration;
+}
+
+SharedFile currentSharedFile(ViewerFileStamp& now) {
+  now = ViewerFileStamp{};
+  const platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
+  if (!handle || handle != sharedFile.handle) return SharedFile::Unknown;
+  now = stampOf(sharedFile.hostPath);
+  if (!now.exists || now.sameFile(sharedFile.opened)) return SharedFile::Current;
+  auto fresh = std::make_unique<platform::WinFile>();
+  if (!fresh->open(sharedFile.windowsPath, platform::Access::Read,
+                   platform::ShareRead | platform::ShareWrite,
+                   platform::Disposition::OpenExisting)) {
+    now = ViewerFileStamp{};
+    return SharedFile::Unreadable;
+  }
+  const QString name = sharedFile.windowsPath;
+  storeSharedHandle(std::move(fresh), name);
+  now = sharedFile.opened;
+  return SharedFile::Current;
+}
+
+void closeSharedHandle() {
+  if (searchModuleState().ViewerFileHandle) storeSharedHandle(nullptr);
+}
 
 const std::array<char16_t, 256> kAnsiChars = makeAnsiCharTable();
 
@@ -66,6 +120,10 @@ QString expandTabs(const QString& line, int tabSize, std::vector<int>* ends) {
 
 using namespace binhexmodel;
 
+void BinHexModel::SetChangeTimeStep(int64_t nanoseconds) {
+  stampCoarsenessNs = nanoseconds;
+}
+
 bool ViewerFileHandleValid() {
   return searchModuleState().ViewerFileHandle != nullptr;
 }
@@ -88,7 +146,7 @@ void TStrPositions::Add(const QString& text, QPoint point, int64_t position) {
 void BinHexPageHooks::OutputTextLine(QPainter* painter, int x, int y, const QString& line) {
   if (!painter) return;
   QFontMetrics metrics(painter->font());
-  painter->drawText(QPoint(x, y + metrics.ascent()), expandTabs(line, 8, nullptr));
+  painter->drawText(QPoint(x, y + metrics.ascent()), expandTabs(line, TabSize, nullptr));
 }
 void BinHexPageHooks::PageStarted(int64_t) {}
 void BinHexPageHooks::PageFinished() {}
@@ -136,6 +194,8 @@ void BinHexModel::ResetFileState() {
   BufferRotation_ = 0;
   BufferLoadedOffset_ = -1;
   BufferFileSize_ = -1;
+  BufferStamp_ = ViewerFileStamp{};
+  BufferTrusted_ = false;
   BufferOffset_ = 0;
   ViewPos_ = 0;
   PageBytes_ = 0;
@@ -181,7 +241,7 @@ bool BinHexModel::OpenSource(bool newFile) {
   }
   const int64_t size = handle->size();
   if (size < 0) return false;  // the handle closes with it, no message
-  storeSharedHandle(std::move(handle));
+  storeSharedHandle(std::move(handle), FileName_);
   FileSize_ = size;
   SourceIsFile_ = true;
   AllocBuffer();
@@ -229,20 +289,19 @@ bool BinHexModel::ReadSource(char* destination, int64_t count, int64_t offset) {
   return ok;
 }
 
-// Loads the window at offset. While the same handle serves the same file size, the bytes the
-// ring already holds for the new window stay and only the rest is read.
+// Loads the window at offset. While the same handle serves a file whose stamp (size, change
+// times) is the one of the last read, and that read came well after the file's last change,
+// the bytes the ring already holds for the new window stay and only the rest is read.
 bool BinHexModel::ReadWindow(int64_t offset) {
+  const int64_t readStart = wallClockNs();
+  ViewerFileStamp now;
+  const SharedFile state = currentSharedFile(now);
   platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
   const int64_t ringSize = int64_t(Buffer_.size());
-  // The size confirmed through this very handle a moment ago still holds.
-  const bool sizeFresh =
-      handle && BufferHandleGeneration_ == handleGeneration && BufferLoadedOffset_ >= 0 &&
-      sizeConfirmedGeneration == handleGeneration &&
-      std::chrono::steady_clock::now() - sizeConfirmedAt < std::chrono::milliseconds(20);
-  const int64_t fileSize = !handle ? -1 : sizeFresh ? BufferFileSize_ : handle->size();
   const int64_t delta = offset - BufferLoadedOffset_;
-  const bool reuse = BufferLoadedOffset_ >= 0 && BufferHandleGeneration_ == handleGeneration &&
-                     fileSize == BufferFileSize_ && fileSize >= 0 && delta > -ringSize &&
+  const bool reuse = state == SharedFile::Current && now.exists && BufferTrusted_ &&
+                     now == BufferStamp_ && BufferLoadedOffset_ >= 0 &&
+                     BufferHandleGeneration_ == handleGeneration && delta > -ringSize &&
                      delta < ringSize;
   auto readRange = [&](int64_t from, int64_t to) {  // window indexes [from, to)
     // At most two pieces of the ring: up to its end, then from its start.
@@ -256,7 +315,9 @@ bool BinHexModel::ReadWindow(int64_t offset) {
   };
   ++ContentVersion_;
   bool ok;
-  if (!reuse) {
+  if (state == SharedFile::Unreadable) {
+    ok = false;
+  } else if (!reuse) {
     BufferRotation_ = 0;
     ok = ReadSource(Buffer_.data(), ringSize, offset);
   } else {
@@ -269,14 +330,15 @@ bool BinHexModel::ReadWindow(int64_t offset) {
       ok = readRange(0, -delta);
   }
   if (ok) {
-    if (!sizeFresh) {
-      sizeConfirmedAt = std::chrono::steady_clock::now();
-      sizeConfirmedGeneration = handleGeneration;
-    }
+    if (!reuse)
+      BufferTrusted_ = state == SharedFile::Current && now.exists &&
+                       std::max(now.modified, now.changed) + stampCoarsenessNs < readStart;
+    BufferStamp_ = now;
     BufferLoadedOffset_ = offset;
     BufferHandleGeneration_ = handleGeneration;
-    BufferFileSize_ = fileSize;
+    BufferFileSize_ = now.exists ? now.size : handle ? handle->size() : -1;
   } else {
+    BufferTrusted_ = false;
     // A failed read leaves the window zero-filled, as a whole read would.
     std::fill(Buffer_.begin(), Buffer_.end(), 0);
     BufferRotation_ = 0;

@@ -3,17 +3,20 @@
 #include "search/BinHexModel.h"
 #include "search/BinHexModelParts.h"
 
+#include <sys/stat.h>
+#include <time.h>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 
 #include "app/SearchModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/DriveMap.h"
 #include "platform/WinFiles.h"
 #include "search/StreamSearch.h"
 
@@ -36,7 +39,8 @@ int BinHexModel::ReadLineChars(bool forward, QString& text, int64_t offset) {
     const std::array<char16_t, 256>& table = ansiCharTable();
     const int64_t ringSize = int64_t(Buffer_.size());
     const unsigned char* ring = reinterpret_cast<const unsigned char*>(Buffer_.data());
-    int64_t limit = forward ? high - p + 1 : p - low + 1;  // characters inside the window
+    // Characters inside the window; none when the line starts outside it on either side.
+    int64_t limit = p < low || p > high ? 0 : forward ? high - p + 1 : p - low + 1;
     if (limit > MaxLength) limit = MaxLength;
     if (limit > 0) {
       int64_t at = p - BufferOffset_ + BufferRotation_;
@@ -137,13 +141,20 @@ int64_t BinHexModel::NextLinePos(bool forward, QString& text, int64_t offset) {
 }
 
 void BinHexModel::SetPosTextLines(int n, bool forward, bool redraw, int64_t offset) {
-  int64_t p = NextPos(AlignPos(offset), forward, int64_t(n) * MaxLength);
-  p = std::clamp<int64_t>(p, 0, LastPos());
-  BufferOffset_ = std::max<int64_t>(p - BufferSize_, 0);
-  ReadBuffer();
+  // The window holds every target of a move by up to 200 lines around its start, so a longer
+  // move goes in steps of 200 lines, each with the window loaded around its own target.
   QString text;
-  p = AlignPos(offset);
-  for (int k = 0; k < n && p >= 0; ++k) p = NextLinePos(forward, text, p);
+  int64_t p = AlignPos(offset);
+  int left = n;
+  do {
+    const int step = std::min(left, MaxLinesPerPage);
+    const int64_t target =
+        std::clamp<int64_t>(NextPos(p, forward, int64_t(step) * MaxLength), 0, LastPos());
+    BufferOffset_ = std::max<int64_t>(target - BufferSize_, 0);
+    ReadBuffer();
+    for (int k = 0; k < step && p >= 0; ++k) p = NextLinePos(forward, text, p);
+    left -= step;
+  } while (left > 0 && p >= 0);
   if (p < 0) p = forward ? std::max<int64_t>(NextLinePos(false, text, FileSize_), 0) : 0;
   ViewPos_ = p;
   if (redraw) Redraw();

@@ -3,17 +3,20 @@
 #include "search/BinHexModel.h"
 #include "search/BinHexModelParts.h"
 
+#include <sys/stat.h>
+#include <time.h>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 
 #include "app/SearchModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/DriveMap.h"
 #include "platform/WinFiles.h"
 #include "search/StreamSearch.h"
 
@@ -25,7 +28,7 @@ QFont BinHexModel::DrawingFont() const {
 }
 
 QColor BinHexModel::TextColor() const {
-  return Enabled ? platform::toQColor(FontColor) : QColor(Qt::gray);
+  return platform::toQColor(Enabled ? FontColor : platform::clGrayText);
 }
 
 QColor BinHexModel::BackgroundColor() const {
@@ -144,7 +147,7 @@ void BinHexModel::DrawReadErrorLine(QPainter* painter) {
   const QFontMetrics metrics(DrawingFont());
   const int x = std::max((BitmapWidth_ - metrics.horizontalAdvance(text)) / 2, LeftMargin());
   const int y = std::max((BitmapHeight_ - LineHeight_) / 2, 0);
-  if (painter) painter->setPen(Enabled ? platform::toQColor(TextColorError) : QColor(Qt::gray));
+  if (painter) painter->setPen(platform::toQColor(Enabled ? TextColorError : platform::clGrayText));
   Hooks_->OutputTextLine(painter, x, y, text);
 }
 
@@ -166,6 +169,7 @@ void BinHexModel::DrawPage(int width, int height, TStrPositions& positions) {
     TextWidth = std::clamp((BitmapWidth_ - LeftMargin()) / CharWidth_, 2, MaxLength);
   const int lines = LinesNum();
   PageBytes_ = int64_t(lines) * CharSize();
+  Hooks_->TabSize = TextTabSize_;
   if (!ReadOK_) {
     DrawReadErrorLine(canvas);
     return;
@@ -238,7 +242,19 @@ void BinHexModel::DrawPage(int width, int height, TStrPositions& positions) {
   Hooks_->PageFinished();
 }
 
+// A window whose file changed since it was read, or whose name now leads to another file, is
+// read again before its page is drawn.
+void BinHexModel::RefreshChangedWindow() {
+  if (BufferLoadedOffset_ < 0 || BufferHandleGeneration_ != handleGeneration || !SourceIsOpen())
+    return;
+  if (searchModuleState().ViewerFileHandle.get() != sharedFile.handle) return;
+  const ViewerFileStamp now = stampOf(sharedFile.hostPath);
+  if (now == BufferStamp_ && (!now.exists || now.sameFile(sharedFile.opened))) return;
+  ReadBuffer();
+}
+
 void BinHexModel::Redraw() {
+  RefreshChangedWindow();
   if (FileIsEmpty()) {
     VerticalBar_ = BinHexScrollBar{};
     HorizontalBar_ = BinHexScrollBar{};

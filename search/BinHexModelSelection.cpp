@@ -3,17 +3,20 @@
 #include "search/BinHexModel.h"
 #include "search/BinHexModelParts.h"
 
+#include <sys/stat.h>
+#include <time.h>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 
 #include "app/SearchModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/DriveMap.h"
 #include "platform/WinFiles.h"
 #include "search/StreamSearch.h"
 
@@ -64,21 +67,21 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
   const int64_t n = std::min(SelLength_, cap);
   if (n <= 0) return {};
   QByteArray bytes(qsizetype(n), '\0');
+  ViewerFileStamp now;
+  const SharedFile state = currentSharedFile(now);
   platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
-  // A selection inside the window just read through the same handle comes from the window.
-  if (handle && BufferLoadedOffset_ >= 0 && BufferLoadedOffset_ == BufferOffset_ &&
+  // A selection inside a window whose file has not changed since it was read comes from it.
+  if (state == SharedFile::Current && now.exists && BufferTrusted_ && now == BufferStamp_ &&
+      BufferLoadedOffset_ >= 0 && BufferLoadedOffset_ == BufferOffset_ &&
       BufferHandleGeneration_ == handleGeneration && SelStart_ >= BufferOffset_ &&
       SelStart_ + n <= BufferOffset_ + int64_t(Buffer_.size()) &&
-      SelStart_ + n <= BufferFileSize_ &&
-      ((sizeConfirmedGeneration == handleGeneration &&
-        std::chrono::steady_clock::now() - sizeConfirmedAt < std::chrono::milliseconds(20)) ||
-       handle->size() == BufferFileSize_)) {
+      SelStart_ + n <= BufferFileSize_) {
     for (int64_t k = 0; k < n; ++k)
       bytes[qsizetype(k)] = char(BufferByte(SelStart_ - BufferOffset_ + k));
     return bytes;
   }
   int64_t done = 0;
-  bool ok = handle && handle->seek(SelStart_);
+  bool ok = state != SharedFile::Unreadable && handle && handle->seek(SelStart_);
   while (ok && done < n) {
     const int64_t got = handle->read(bytes.data() + done, n - done);
     if (got < 0) ok = false;
