@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "search/BinHexModel.h"
+#include "search/ViewerFileStamp.h"
 
 namespace platform {
 class WinFile;
