@@ -1,5 +1,7 @@
 #include "app/DatabaseFiles.h"
 
+#include "common/ProgramMeeting.h"
+
 namespace databasefiles {
 
 QString databaseFolder(const QString& baseFolder) {
@@ -109,8 +111,7 @@ QStringList DatabaseFiles::all() const {
 }
 
 QString driveFileListFile(const QString& baseFolder, QChar driveLetter) {
-  return databaseFolder(baseFolder) + QStringLiteral("Haupt_Dateinamen_Liste_Laufwerk_") +
-         driveLetter + QStringLiteral(".txt");
+  return databaseFolder(baseFolder) + programmeeting::driveFileListFileName(QString(driveLetter));
 }
 
 QString resultPageFile(const QString& baseFolder, int pageNumber) {
