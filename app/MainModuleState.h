@@ -59,6 +59,9 @@ struct MainModuleState {
   // Search text handed over by a sibling program: emptied by FormCreate, filled by the search
   // window, read by the search launch.
   QString HandoffSearchText;
+  // The search text named a file and the user opened it: set and cleared by the search
+  // field's rules; read by the search run's clipboard copy and the result pages.
+  bool SearchTextFileOpened = false;
   // BaseFolder + "Adressen_Webseiten.txt" as ANSI text (at most 255 characters). Written by
   // FormCreate; read by the internet search.
   QByteArray WebAddressesIniPath;

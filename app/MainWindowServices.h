@@ -9,6 +9,10 @@ struct MainWindowServices {
   virtual void setCaption(const QString& text) = 0;
   // The main window's pause component: waits while messages are processed.
   virtual void pauseFor(int milliseconds) = 0;
+  // A cancelled search stops the busy display: GedultTimer off, the status line emptied.
+  virtual void stopPatienceDisplay() = 0;
+  // The settings window, shown modally.
+  virtual void showSettingsWindow() = 0;
   virtual ~MainWindowServices() = default;
 };
 

@@ -52,6 +52,16 @@ struct SearchModuleState {
   bool AnsiDocumentShown = false;
   bool Utf8DocumentShown = false;
   bool UnicodeDocumentShown = false;
+  // The page the pane shows belongs to a sorted list: set by the sorted-list panel, read by
+  // the search launch for the document caption.
+  bool SortedListShown = false;
+  // What the last database search found nothing of: set when it starts, each kind's flag
+  // cleared on a hit in that kind while it is shown, NoSearchResult cleared on any result.
+  // Read by the search launch, which saves the history by them.
+  bool NoAnsiHit = false;
+  bool NoUtf8Hit = false;
+  bool NoUnicodeHit = false;
+  bool NoSearchResult = false;
 };
 
 SearchModuleState& searchModuleState();

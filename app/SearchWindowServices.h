@@ -33,6 +33,18 @@ struct SearchWindowServices {
   virtual void setPanelColor(platform::TColor color) = 0;
   // The controls whose font takes the hint-text colour.
   virtual QList<QWidget*> hintColorControls() const = 0;
+  // The search field (setting it runs the field's rules), and the in-document search field.
+  virtual QString searchText() const = 0;
+  virtual void setSearchText(const QString& text) = 0;
+  virtual void clearInDocumentSearchText() = 0;
+  // The caption above the document pane ("DB: ...").
+  virtual void setDocumentCaption(const QString& text) = 0;
+  // The history list: whether it holds a document kind's list (window colour), hidden, and
+  // its entries as a whole (replaced in one update, colour kept).
+  virtual bool historyListHoldsDocumentKind() const = 0;
+  virtual void hideHistoryList() = 0;
+  virtual QStringList historyItems() const = 0;
+  virtual void setHistoryItems(const QStringList& items) = 0;
   virtual ~SearchWindowServices() = default;
 };
 

@@ -64,6 +64,7 @@ inline constexpr Setting CopySearchText{"Suchwort_in_Zwischenablage_kopieren", S
 inline constexpr Setting ViewerHints{"Kurzhinweis_imViewer_anzeigen", SettingType::Switch, "1"};
 inline constexpr Setting ViewerFontSize{"SchriftsizeTextViewer", SettingType::Decimal};
 inline constexpr Setting ControlFolder{"Varnik_Control", SettingType::Text};
+inline constexpr Setting SplitterPos{"SplitterPos", SettingType::Decimal};
 
 // The settings the first run writes, in the order it writes them.
 inline constexpr const Setting* FirstRunSettings[] = {

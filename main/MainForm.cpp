@@ -248,6 +248,9 @@ void TMainForm_QX_PDF::CreateControls() {
     rowChangedByPress_ = false;
   });
   ListBox1->viewport()->installEventFilter(this);
+  auto launchSearch = [this] { platform::guarded([this] { SuchenBtnClick(); }); };
+  connect(SuchenBtn, &QPushButton::clicked, this, launchSearch);
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this, launchSearch);
 }
 
 void TMainForm_QX_PDF::FormCreate(const StartEnvironment& environment) {

@@ -79,6 +79,8 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   QString caption() const override { return windowTitle(); }
   void setCaption(const QString& text) override;
   void pauseFor(int milliseconds) override;
+  void stopPatienceDisplay() override;
+  void showSettingsWindow() override;
 
   // Refills the database list from the Datenbank folder and selects an entry.
   void LiesNamenDatenbanken();
@@ -92,6 +94,8 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   void resizeOuter(const QSize& outer);
 
  public slots:
+  // "&Suchen" and the double click on a database (MainFormSearchLaunch.cpp).
+  void SuchenBtnClick();
   void FormPaint();
   void FormResize();
   void BitBtn2Click();

@@ -15,6 +15,7 @@ TSuchForm::TSuchForm(QWidget* parent) : QDialog(parent) {
   if (!searchWindowServices()) setSearchWindowServices(this);
   setObjectName(QStringLiteral("SuchForm"));
   CreateControls();
+  FormCreate();
 }
 
 TSuchForm::~TSuchForm() {
@@ -108,5 +109,5 @@ void TSuchForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   // The main window keeps the stored size of this window only while it is not maximized.
   searchModuleState().SearchWindowMaximized = isMaximized();
-  LayoutToolBar();
+  FormResize();
 }

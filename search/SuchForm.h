@@ -17,9 +17,11 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QToolButton>
+#include <memory>
 
 #include "app/SearchWindowServices.h"
 #include "platform/ClassLib.h"
+#include "search/SearchFieldRules.h"
 
 class TKvBinHex;
 class TTitleBar;
@@ -121,6 +123,14 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void setWindowColor(platform::TColor color) override;
   void setPanelColor(platform::TColor color) override;
   QList<QWidget*> hintColorControls() const override;
+  QString searchText() const override;
+  void setSearchText(const QString& text) override;
+  void clearInDocumentSearchText() override;
+  void setDocumentCaption(const QString& text) override;
+  bool historyListHoldsDocumentKind() const override;
+  void hideHistoryList() override;
+  QStringList historyItems() const override;
+  void setHistoryItems(const QStringList& items) override;
   // ShowHint of ViewerMemo (the short hint at the mouse cursor).
   void setViewerMemoHintsShown(bool shown) override;
   bool viewerMemoHintsShown() const { return viewerMemoHintsShown_; }
@@ -136,8 +146,40 @@ class TSuchForm : public QDialog, public SearchWindowServices {
  public slots:
   void Button4Click();
 
+  // The window as a frame (SuchFormShell.cpp).
+  void FormPaint();
+  void FormResize();
+  void FormClick();
+  void ApplicationActivate();
+  void ApplicationEvents1Message();
+  void CancelBtnClick();
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void Splitter1Moved();
+  // "Lokale Suche": the button's modal result 1, then its handler, then the window closes.
+  void OKBtnClicked();
+  // The database search of "Lokale Suche" (SuchFormSearchRun.cpp).
+  void OKBtnClick();
+  // The sorted-list panel's "Abbrechen / Schließen".
+  void SortAbbrechenButtonClick();
+
+  // The search field and its history list (SuchFormSearchInput.cpp).
+  void TntEdit2Change();
+  void TntEdit2Click();
+  // True when the key was taken (Enter).
+  bool TntEdit2KeyDown(int key);
+  void Button1Click();
+  void TntListBox2Click();
+  void PhraseCheckBoxClick();
+  void OderCheckBoxClick();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The controls, region by region (one file each: SuchFormToolBar.cpp, SuchFormLeftPane.cpp,
@@ -149,8 +191,47 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void CreateRightPane();
   void CreateHiddenControls();
   void LayoutToolBar();
+  void FormCreate();
+  void RunFirstPaint();
+  void RestoreSplitterPosition();
+  void HideSortedListPanel();
+  void CreateSearchInputHandlers();
+  // The search buttons and the internet-search controls for a text present or not.
+  void applySearchTextPresent(bool present);
+  // Sets the modal result; the window closes now, or after the running "Lokale Suche".
+  void closeWithModalResult(int result);
+  void closeModal(int result);
 
+  class SearchFieldBinding;
+  class WheelFilter;
+  std::unique_ptr<SearchFieldBinding> searchFieldBinding_;
+  searchfield::SearchFieldRules searchFieldRules_;
+  WheelFilter* wheelFilter_ = nullptr;
+  bool paintRulesQueued_ = false;
+  int modalResult_ = 0;
+  bool okHandlerRunning_ = false;
   TTitleBar* titleBar_ = nullptr;
   QString viewerMemoHint_;
   bool viewerMemoHintsShown_ = true;
+};
+
+// The search field's rules see the window through this (SuchFormSearchInput.cpp).
+class TSuchForm::SearchFieldBinding : public searchfield::SearchFieldHost {
+ public:
+  explicit SearchFieldBinding(TSuchForm& form) : form_(form) {}
+  QString fieldText() const override;
+  void setFieldText(const QString& text) override;
+  void setPhrase(bool phrase) override;
+  void setSearchTextFileOpened(bool opened) override;
+  bool fileExists(const QString& path) const override;
+  QString findFileOnOtherDrive(const QString& path) const override;
+  void showInfo(const QString& text) override;
+  bool confirm(const QString& text) override;
+  void openFile(const QString& path) override;
+  void cancelWindow() override;
+  void setEchoCaption(const QString& caption) override;
+  void setSearchTextPresent(bool present) override;
+
+ private:
+  TSuchForm& form_;
 };

@@ -1,0 +1,283 @@
+// The search window as a frame: creation, the first paint and the rules of every paint, the
+// minimum size, the wheel routing, the cancel button, the tool bar, the splitter and the
+// search text handed over by a sibling program.
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "app/DatabaseFiles.h"
+#include "app/DesignControls.h"
+#include "app/MainModuleState.h"
+#include "app/MainWindowServices.h"
+#include "app/SearchModuleState.h"
+#include "app/Settings.h"
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/DriveMap.h"
+#include "platform/Shell.h"
+#include "platform/X11Windows.h"
+#include "search/KvBinHex.h"
+#include "search/SearchRoutines.h"
+#include "search/SearchWindowRules.h"
+#include "search/SuchForm.h"
+
+namespace {
+
+// The sibling program whose hand-over file this window takes when the application activates.
+const QString kSiblingWindowClass = QStringLiteral("TMainform_QX_ORBIT");
+
+}  // namespace
+
+// Sees every event of the application and hands the wheel events to the window.
+class TSuchForm::WheelFilter : public QObject {
+ public:
+  explicit WheelFilter(TSuchForm& form);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TSuchForm& form_;
+};
+
+void TSuchForm::FormCreate() {
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) ApplicationActivate();
+          });
+  // Every wheel event of the application passes here, whichever window it is for.
+  wheelFilter_ = new WheelFilter(*this);
+  qApp->installEventFilter(wheelFilter_);
+  // Enter and Esc act only through the handlers of this window: no button is a default one.
+  for (QPushButton* button : PanelUnten->findChildren<QPushButton*>()) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+  connect(OKBtn, &QPushButton::clicked, this, &TSuchForm::OKBtnClicked);
+  connect(CancelBtn, &QPushButton::clicked, this, &TSuchForm::CancelBtnClick);
+  connect(SpeedButton1, &QToolButton::clicked, this, &TSuchForm::SpeedButton1Click);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TSuchForm::SpeedButton2Click);
+  connect(Splitter1, &QSplitter::splitterMoved, this, &TSuchForm::Splitter1Moved);
+  CreateSearchInputHandlers();
+}
+
+void TSuchForm::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  // The rules change controls and the first one resizes the window: they run right after
+  // the paint, once per paint.
+  if (!paintRulesQueued_) {
+    paintRulesQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      paintRulesQueued_ = false;
+      FormPaint();
+    });
+  }
+}
+
+void TSuchForm::FormPaint() {
+  auto& search = searchModuleState();
+  if (TntEdit1->text().isEmpty()) WeiterSuche->setEnabled(false);
+  if (search.SearchFirstPaintPending) RunFirstPaint();
+  if (!mainModuleState().SortedListsRunning) {
+    const auto& main = mainModuleState();
+    const databasefiles::DatabaseFiles files(main.BaseFolder, main.CurrentDatabaseName);
+    auto hasDocument = [&](databasefiles::DocumentKind kind) {
+      const QString path = files.documentFile(kind);
+      return platform::FileExists(path) && GetFileSize64(path) >= 4;
+    };
+    AnsiLadenButton->setEnabled(hasDocument(databasefiles::DocumentKind::Ansi));
+    UTF8LadenButton->setEnabled(hasDocument(databasefiles::DocumentKind::Utf8));
+    UnicodeLadenButton->setEnabled(hasDocument(databasefiles::DocumentKind::Unicode));
+    TntEdit2->setEnabled(true);
+    if (!platform::wideTrim(TntEdit2->text()).isEmpty()) OKBtn->setEnabled(true);
+  }
+  // A hidden window takes no focus: the rule applies at the next paint of the shown window.
+  if (isVisible() && !TntEdit2->hasFocus() && !ViewerMemo->toPlainText().isEmpty() &&
+      ViewerMemo->isVisible())
+    ViewerMemo->setFocus();
+}
+
+void TSuchForm::RunFirstPaint() {
+  auto& main = mainModuleState();
+  Label2->hide();
+  HideSortedListPanel();
+  setViewerMemoHint(QStringLiteral(
+      "Markieren Sie den Text mit der linken Maustaste. Danach rechter Maustastenklick.\r\n"
+      "Text kann dann über Popup-Menü in linkes Sucheingabefeld eingefügt werden."));
+  // From its first showing on the window keeps its minimum size (the design size lies below).
+  setMinimumSize(searchwindow::kMinimumSize);
+  resize(main.SearchWindowWidth, main.SearchWindowHeight);
+  FormResize();
+  if (isVisible()) TntEdit2->setFocus();
+  Label1->setText(
+      QStringLiteral("Geben Sie oben den Text ein, den Sie suchen.   Bei der Suche\r\n"
+                     "nach einem Pfadeintrag mit Dateinamen, setzen Sie das Raute-\r\n"
+                     "Zeichen # davor:     #C:\\Windows\\Dies ist ein Beispiel.txt"));
+  for (QWidget* control : {static_cast<QWidget*>(ZeilenAlsListeSortieren),
+                           static_cast<QWidget*>(SuchImInternetBtn), static_cast<QWidget*>(OKBtn),
+                           static_cast<QWidget*>(Label5), static_cast<QWidget*>(TntLabel1),
+                           static_cast<QWidget*>(TntComboBox1), static_cast<QWidget*>(TntListBox1)})
+    control->setEnabled(false);
+  design::setColor(TntComboBox1, platform::clScrollBar);
+  design::setColor(TntListBox1, platform::clScrollBar);
+  RestoreSplitterPosition();
+  searchModuleState().SearchFirstPaintPending = false;
+}
+
+void TSuchForm::RestoreSplitterPosition() {
+  const int available = Splitter1->width();
+  const int left = searchwindow::leftPaneWidth(settings::SplitterPos.read(), available,
+                                               Splitter1->handleWidth());
+  Splitter1->setSizes({left, std::max(available - Splitter1->handleWidth() - left, 0)});
+}
+
+void TSuchForm::HideSortedListPanel() {
+  for (QWidget* control :
+       {static_cast<QWidget*>(Bevel5), static_cast<QWidget*>(Label4),
+        static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(SortierteListenErstellenButton),
+        static_cast<QWidget*>(SortAbbrechenButton), static_cast<QWidget*>(RadioGroup1),
+        static_cast<QWidget*>(nurWoerterButton), static_cast<QWidget*>(nurSaetzeButton),
+        static_cast<QWidget*>(WoerterUndSaetzeButton)})
+    control->hide();
+}
+
+void TSuchForm::FormResize() {
+  TntListBox2->hide();
+  if (minimumSize() == searchwindow::kMinimumSize) {
+    const QSize raised = searchwindow::raisedToMinimum(size());
+    if (raised != size()) resize(raised);
+  }
+  LayoutToolBar();
+  ViewerMemo->resize(ViewerMemo->width(), Viewer->height());
+}
+
+void TSuchForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange)
+    searchModuleState().SearchWindowMaximized = isMaximized();
+}
+
+void TSuchForm::mouseReleaseEvent(QMouseEvent* event) {
+  QDialog::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton) FormClick();
+}
+
+void TSuchForm::FormClick() {
+  if (TntListBox2->isVisible()) TntListBox2->hide();
+}
+
+void TSuchForm::ApplicationEvents1Message() {
+  // Qt delivers the wheel to the control under the pointer already; the window adds the focus
+  // rule. A hidden window takes no focus.
+  if (!isVisible()) return;
+  const QPoint cursor = QCursor::pos();
+  if (!QApplication::widgetAt(cursor)) return;
+  const int x = mapFromGlobal(cursor).x();
+  const int paneLeft = PanelRechts->mapTo(this, QPoint(0, 0)).x();
+  if (x >= paneLeft && x <= paneLeft + PanelRechts->width()) Viewer->setFocus();
+  // Compared as the window does, with the list's place inside its panel.
+  if (TntListBox1->isEnabled() && TntListBox1->isVisible() && x >= TntListBox1->x() &&
+      x <= TntListBox1->x() + TntListBox1->width())
+    TntListBox1->setFocus();
+}
+
+TSuchForm::WheelFilter::WheelFilter(TSuchForm& form) : QObject(&form), form_(form) {}
+
+bool TSuchForm::WheelFilter::eventFilter(QObject* watched, QEvent* event) {
+  // A wheel the first control ignores travels on to its parents and passes here again; the
+  // rule only gives the focus, so running it again changes nothing.
+  if (event->type() == QEvent::Wheel) form_.ApplicationEvents1Message();
+  return QObject::eventFilter(watched, event);
+}
+
+bool TSuchForm::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (watched == TntEdit2 && TntEdit2KeyDown(static_cast<QKeyEvent*>(event)->key()))
+        return true;
+      break;
+    case QEvent::MouseButtonRelease:
+      if (watched == TntEdit2 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+          TntEdit2->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        TntEdit2Click();
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TSuchForm::keyPressEvent(QKeyEvent* event) {
+  // Esc presses "Abbrechen", with all its steps.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    CancelBtn->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TSuchForm::CancelBtnClick() {
+  auto& search = searchModuleState();
+  if (search.SearchRunning) {
+    search.SearchCancelled = true;
+    if (MainWindowServices* main = mainWindowServices()) main->stopPatienceDisplay();
+  }
+  if (SortAbbrechenButton->isEnabled()) SortAbbrechenButtonClick();
+  HideSortedListPanel();
+  mainModuleState().SearchPending = false;
+  closeWithModalResult(platform::mrCancel);
+}
+
+void TSuchForm::OKBtnClicked() {
+  // The button's modal result is set before its handler runs, as the class library does; a
+  // cancel during the search changes it, and the window closes when the handler is done.
+  modalResult_ = platform::mrOk;
+  okHandlerRunning_ = true;
+  try {
+    OKBtnClick();
+  } catch (...) {
+    okHandlerRunning_ = false;
+    throw;
+  }
+  okHandlerRunning_ = false;
+  closeModal(modalResult_);
+}
+
+void TSuchForm::closeWithModalResult(int result) {
+  modalResult_ = result;
+  if (!okHandlerRunning_) closeModal(result);
+}
+
+void TSuchForm::closeModal(int result) {
+  if (isVisible()) done(result);
+}
+
+void TSuchForm::SpeedButton1Click() {
+  platform::ShellExecute(nullptr, QStringLiteral("open"),
+                         databasefiles::helpFile(mainModuleState().BaseFolder), QString(),
+                         QString(), platform::SW_SHOWNORMAL);
+}
+
+void TSuchForm::SpeedButton2Click() {
+  if (MainWindowServices* main = mainWindowServices()) main->showSettingsWindow();
+}
+
+void TSuchForm::Splitter1Moved() {
+  settings::SplitterPos.write(QString::number(PanelLinks->width()));
+}
+
+void TSuchForm::ApplicationActivate() {
+  if (!platform::X11Display().findWindowByClass(kSiblingWindowClass)) return;
+  QString file = databasefiles::handOverFile(mainModuleState().ControlFolder);
+  // Without a control folder the name is relative: it lies in the current folder.
+  if (mainModuleState().ControlFolder.isEmpty())
+    file = platform::DriveMap::toWindowsPath(QDir::currentPath() + "/") + file;
+  const std::optional<QString> text = searchroutines::ReadHandoverText(file);
+  if (!text) return;
+  mainModuleState().HandoffSearchText = *text;
+  TntEdit2->setText(*text);
+}
