@@ -57,6 +57,9 @@ void TSuchForm::FormCreate() {
     button->setAutoDefault(false);
     button->setDefault(false);
   }
+  // The splitter keeps both panes at least this wide.
+  PanelLinks->setMinimumWidth(searchwindow::kMinimumPaneWidth);
+  PanelRechts->setMinimumWidth(searchwindow::kMinimumPaneWidth);
   connect(OKBtn, &QPushButton::clicked, this, &TSuchForm::OKBtnClicked);
   connect(CancelBtn, &QPushButton::clicked, this, &TSuchForm::CancelBtnClick);
   connect(SpeedButton1, &QToolButton::clicked, this, &TSuchForm::SpeedButton1Click);

@@ -651,6 +651,12 @@ TEST_F(MainWindow, EveryClickOnTheListRunsTheClickHandlerOnce) {
   list->setFocus();
   // ListBox1Click empties the search history list once per run.
   QSignalSpy runs(suchForm->TntListBox2->model(), &QAbstractItemModel::modelReset);
+  // A double click opens the search window: it is closed again at once.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, suchForm.get(), [this] {
+    if (suchForm->isVisible()) suchForm->close();
+  });
+  closer.start(10);
   struct Step {
     const char* what;
     int key;  // 0: a left click on row `row`, 1: a double click on it

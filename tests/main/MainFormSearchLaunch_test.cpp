@@ -1,0 +1,294 @@
+// "&Suchen" of the main window with the real search window on the offscreen platform: the
+// refusals, the hand-over in control mode, the in-document field, the history list and files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "app/DesignControls.h"
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
+#include "app/Settings.h"
+#include "main/Einstellform.h"
+#include "main/HinweisForm.h"
+#include "main/MainForm.h"
+#include "main/OKBottomDlg.h"
+#include "platform/ControlLists.h"
+#include "platform/Dialogs.h"
+#include "search/SuchForm.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+void writeBytes(const QString& hostPath, const QByteArray& bytes) {
+  QFile file(hostPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << hostPath.toStdString();
+  file.write(bytes);
+}
+
+QByteArray readBytes(const QString& hostPath) {
+  QFile file(hostPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray utf16File(const QStringList& lines) {
+  const QString text = platform::linesWithCrLf(lines);
+  return QByteArray("\xFF\xFE") +
+         QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+class SearchLaunch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QFile::remove(qEnvironmentVariable("VARNIK_REGISTRY"));
+    mainModuleState() = MainModuleState();
+    searchModuleState() = SearchModuleState();
+    environment.currentWindowsDirectory = base.windowsPath();
+    environment.programWindowsPath = program.windowsPath("VARNIK_PDF");
+    QDir().mkpath(base.hostPath("Datenbank/Suchwoerterlisten"));
+    QDir().mkpath(base.hostPath("Datenbank/Temp"));
+  }
+  void TearDown() override {
+    suchForm.reset();
+    hinweisForm.reset();
+    einstellform.reset();
+    dialog.reset();
+    mainForm.reset();
+  }
+  void addDatabase(const QString& name) {
+    writeBytes(base.hostPath("Datenbank/" + name + ".dat"),
+               "PFAD_UND_ENDUNGEN= C:\\Akten\\ *.pdf    \r\n");
+  }
+  void start() {
+    writeSetting("Ausgewaehlte_Datenbank", "0");
+    mainForm = std::make_unique<TMainForm_QX_PDF>(environment);
+    dialog = std::make_unique<TOKBottomDlg>();
+    einstellform = std::make_unique<TEinstellform>();
+    hinweisForm = std::make_unique<THinweisForm>();
+    suchForm = std::make_unique<TSuchForm>();
+    mainForm->FormPaint();
+  }
+  // Runs "&Suchen"; while the search window is shown, `inside` acts in it.
+  void search(const std::function<void()>& inside) {
+    QTimer::singleShot(0, suchForm.get(), [this, inside] {
+      ASSERT_TRUE(suchForm->isVisible());
+      inside();
+      if (suchForm->isVisible()) suchForm->close();
+    });
+    mainForm->SuchenBtn->click();
+    EXPECT_FALSE(mainModuleState().SearchPending);
+  }
+  void searchFor(const QString& text) {
+    search([this, text] {
+      suchForm->TntEdit2->setText(text);
+      suchForm->OKBtn->click();
+    });
+  }
+  QString historyFile(const QString& name, const char* kind) const {
+    return base.hostPath("Datenbank/Suchwoerterlisten/" + name + "_" + kind +
+                         "_Suchwoerterliste.txt");
+  }
+  QStringList historyList() const {
+    QStringList items;
+    for (int i = 0; i < suchForm->TntListBox2->count(); ++i)
+      items << suchForm->TntListBox2->item(i)->text();
+    return items;
+  }
+
+  testing_support::TempFolder base;
+  testing_support::TempFolder program;
+  StartEnvironment environment;
+  platform::DialogScript dialogs;
+  std::unique_ptr<TMainForm_QX_PDF> mainForm;
+  std::unique_ptr<TOKBottomDlg> dialog;
+  std::unique_ptr<TEinstellform> einstellform;
+  std::unique_ptr<THinweisForm> hinweisForm;
+  std::unique_ptr<TSuchForm> suchForm;
+};
+
+TEST_F(SearchLaunch, NoDatabaseAtAll) {
+  start();
+  mainForm->SuchenBtn->click();
+  EXPECT_EQ(dialogs.texts(), QStringList({"Es existiert noch keine Datenbank! "}));
+  EXPECT_FALSE(mainModuleState().SearchPending);
+  EXPECT_FALSE(suchForm->isVisible());
+}
+
+TEST_F(SearchLaunch, NoDatabaseSelected) {
+  addDatabase("Akten");
+  start();
+  mainForm->ListBox1->clearSelection();
+  mainForm->ListBox1->setCurrentItem(nullptr);
+  mainForm->SuchenBtn->click();
+  EXPECT_EQ(dialogs.texts(),
+            QStringList({"Markieren Sie eine Datenbank und betätigen Sie dann nochmal den "
+                         "Suchen Schalter!"}));
+  EXPECT_FALSE(mainModuleState().SearchPending);
+}
+
+TEST_F(SearchLaunch, SearchesGoOnTopOfTheHistoryAndIntoTheFile) {
+  addDatabase("Akten");
+  start();
+  searchFor("Haus");
+  EXPECT_EQ(mainModuleState().CurrentDatabaseName, "Akten");
+  EXPECT_EQ(mainForm->Label1->text(), "Fertig mit der Suche.");
+  EXPECT_FALSE(mainForm->GedultTimer->enabled());
+  searchFor("Boot");
+  searchFor("Haus");
+  searchFor("haus");
+  EXPECT_EQ(historyList(), QStringList({"haus", "Haus", "Boot"}));
+  // No document shown and the flags of the last search clear: the file without document.
+  EXPECT_EQ(readBytes(historyFile("Akten", "Gesamt_OhneDB")), utf16File({"haus", "Haus", "Boot"}));
+  for (const char* kind : {"Ansi", "Utf8", "Unicode"})
+    EXPECT_FALSE(QFile::exists(historyFile("Akten", kind))) << kind;
+  EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(SearchLaunch, SearchWithoutResultChangesOnlyTheList) {
+  addDatabase("Akten");
+  start();
+  searchFor("Haus");
+  searchModuleState().NoSearchResult = true;
+  searchFor("Boot");
+  EXPECT_EQ(historyList(), QStringList({"Boot", "Haus"}));
+  EXPECT_EQ(readBytes(historyFile("Akten", "Gesamt_OhneDB")), utf16File({"Haus"}));
+}
+
+TEST_F(SearchLaunch, HitInTheShownUtf8DocumentSavesOnlyItsFile) {
+  addDatabase("Akten");
+  start();
+  auto& search = searchModuleState();
+  search.Utf8DocumentShown = true;
+  search.NoAnsiHit = true;
+  search.NoUnicodeHit = true;
+  design::setColor(suchForm->TntListBox2, platform::clWindow);
+  searchFor("Haus");
+  EXPECT_EQ(readBytes(historyFile("Akten", "Utf8")), utf16File({"Haus"}));
+  for (const char* kind : {"Ansi", "Unicode", "Gesamt_OhneDB"})
+    EXPECT_FALSE(QFile::exists(historyFile("Akten", kind))) << kind;
+}
+
+TEST_F(SearchLaunch, LoadedHistoryOfFiftyAndDamagedLines) {
+  addDatabase("Akten");
+  QStringList lines{"", "Sie_haben_keinen_Suchtext_eingegeben!"};
+  for (int i = 1; i <= 50; ++i) lines << QString("Wort%1").arg(i);
+  writeBytes(historyFile("Akten", "Gesamt_OhneDB"), utf16File(lines));
+  start();
+  search([this] {
+    // Loaded before the window opened, grey, and hidden.
+    EXPECT_EQ(suchForm->TntListBox2->count(), 52);
+    EXPECT_EQ(design::color(suchForm->TntListBox2), platform::clGray);
+    EXPECT_FALSE(suchForm->TntListBox2->isVisible());
+    suchForm->TntEdit2->setText("Neu");
+    suchForm->OKBtn->click();
+  });
+  QStringList expected{"Neu"};
+  for (int i = 1; i <= 49; ++i) expected << QString("Wort%1").arg(i);
+  EXPECT_EQ(historyList(), expected);
+  EXPECT_EQ(readBytes(historyFile("Akten", "Gesamt_OhneDB")), utf16File(expected));
+}
+
+TEST_F(SearchLaunch, ClosedWithoutSearchSavesNothing) {
+  addDatabase("Akten");
+  start();
+  search([this] {
+    suchForm->TntEdit2->setText("Haus");
+    suchForm->close();
+  });
+  EXPECT_FALSE(QFile::exists(historyFile("Akten", "Gesamt_OhneDB")));
+  EXPECT_EQ(suchForm->TntListBox2->count(), 0);
+  search([this] { suchForm->CancelBtn->click(); });
+  EXPECT_FALSE(QFile::exists(historyFile("Akten", "Gesamt_OhneDB")));
+  // The main window's close button works at the first click.
+  dialogs.answer(platform::mrNo);
+  mainForm->BitBtn2Click();
+  EXPECT_EQ(dialogs.texts().size(), 1);
+}
+
+TEST_F(SearchLaunch, WindowBackWithoutText) {
+  addDatabase("Akten");
+  start();
+  // The field's Enter does nothing without text: the window comes back through its button.
+  search([this] { suchForm->OKBtnClicked(); });
+  EXPECT_EQ(dialogs.texts(), QStringList({"Sie haben keinen Suchtext eingegeben!"}));
+  EXPECT_EQ(mainForm->Label1->text(), "");
+  EXPECT_FALSE(QFile::exists(historyFile("Akten", "Gesamt_OhneDB")));
+}
+
+TEST_F(SearchLaunch, FieldIsEmptiedAndInDocumentFieldKeptForTheSameDatabase) {
+  addDatabase("Akten");
+  addDatabase("Briefe");
+  start();
+  searchFor("Haus");
+  search([this] {
+    EXPECT_EQ(suchForm->TntEdit2->text(), "");
+    suchForm->TntEdit1->setText("Seite");
+    suchForm->close();
+  });
+  search([this] {
+    EXPECT_EQ(suchForm->TntEdit1->text(), "Seite");
+    suchForm->close();
+  });
+  // Another database: the in-document field is emptied.
+  mainForm->ListBox1->setCurrentRow(1);
+  mainForm->ListBox1Click();
+  search([this] {
+    EXPECT_EQ(suchForm->TntEdit1->text(), "");
+    suchForm->close();
+  });
+  EXPECT_EQ(mainModuleState().CurrentDatabaseName, "Briefe");
+}
+
+TEST_F(SearchLaunch, ControlModeTakesTheHandedOverTextAndDeletesTheFile) {
+  addDatabase("Akten");
+  // The control folder is part of the base folder: here the base folder itself.
+  writeBytes(base.hostPath("Datenbank/Suchtext.txt"), "Haus");
+  writeSetting("Varnik_Control", base.windowsPath());
+  start();
+  ASSERT_TRUE(mainModuleState().ControlMode);
+  mainModuleState().HandoffSearchText = "Haus";
+  search([this] {
+    EXPECT_EQ(suchForm->TntEdit2->text(), "Haus");
+    EXPECT_EQ(suchForm->Label8->text(), "DB: \"Akten\"  Position: ");
+    suchForm->OKBtn->click();
+  });
+  EXPECT_FALSE(QFile::exists(base.hostPath("Datenbank/Suchtext.txt")));
+  EXPECT_EQ(historyList(), QStringList({"Haus"}));
+}
+
+TEST_F(SearchLaunch, ClosedViewerFileIsClearedFirst) {
+  addDatabase("Akten");
+  start();
+  mainModuleState().ViewerFileClosed = true;
+  suchForm->Label8->setText("DB: alt");
+  suchForm->ViewerMemo->setPlainText("Seite");
+  suchForm->ZeilenAlsListeSortieren->setEnabled(true);
+  search([this] {
+    EXPECT_EQ(suchForm->Label8->text(), "");
+    EXPECT_EQ(suchForm->ViewerMemo->toPlainText(), "");
+    EXPECT_FALSE(suchForm->ZeilenAlsListeSortieren->isEnabled());
+    suchForm->close();
+  });
+  EXPECT_FALSE(mainModuleState().ViewerFileClosed);
+}
+
+TEST_F(SearchLaunch, UnwritableHistoryIsReportedAndTheLaunchEnds) {
+  addDatabase("Akten");
+  start();
+  // A folder in place of the history file: the save fails.
+  QDir().mkpath(historyFile("Akten", "Gesamt_OhneDB"));
+  QTimer::singleShot(0, suchForm.get(), [this] {
+    suchForm->TntEdit2->setText("Haus");
+    suchForm->OKBtn->click();
+  });
+  EXPECT_THROW(mainForm->SuchenBtnClick(), platform::VclError);
+  EXPECT_FALSE(mainModuleState().SearchPending);
+  EXPECT_FALSE(mainForm->GedultTimer->enabled());
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The whole program on a real X server: a database is selected, "&Suchen" opens the search
+// window, a text is typed into the real field with key events, Enter starts the search, and
+// the window comes back with 1, so the text lands in the database's history file.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include "app/Settings.h"
+#include "platform/X11Windows.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/X11TestWindow.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(content);
+}
+
+template <typename Condition>
+bool waitFor(Condition condition, int milliseconds) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!deadline.hasExpired()) {
+    if (condition()) return true;
+    QThread::msleep(50);
+  }
+  return condition();
+}
+
+QByteArray utf16File(const QString& text) {
+  return QByteArray("\xFF\xFE") +
+         QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+class SearchProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Suchwoerterlisten")));
+    ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
+    writeFile(base.hostPath("Datenbank/Akten.dat"), "PFAD_UND_ENDUNGEN= C:\\Akten\\ *.pdf    \r\n");
+    writeFile(answers(), "6\n");  // Yes to the closing question at the end
+  }
+  void TearDown() override {
+    if (program.state() != QProcess::NotRunning) {
+      program.kill();
+      program.waitForFinished(5000);
+    }
+  }
+  QString registry() const { return home.hostPath("HKCU.reg"); }
+  QString answers() const { return home.hostPath("answers.txt"); }
+  QString history() const {
+    return base.hostPath("Datenbank/Suchwoerterlisten/Akten_Gesamt_OhneDB_Suchwoerterliste.txt");
+  }
+  // xdotool as a person at the keyboard: keys go to the window that has the input focus.
+  bool xdotool(const QStringList& arguments, QByteArray* output = nullptr) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", server.display());
+    tool.setProcessEnvironment(environment);
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(10000)) return false;
+    if (output) *output = tool.readAllStandardOutput();
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+  }
+  QByteArray focusedWindow() {
+    QByteArray out;
+    xdotool({"getwindowfocus"}, &out);
+    return out.trimmed();
+  }
+  void startProgram() {
+    QProcessEnvironment environment = server.environment();
+    environment.insert("VARNIK_REGISTRY", registry());
+    environment.insert("VARNIK_DRIVE_MAP", home.hostPath("Laufwerke.txt"));
+    environment.insert("XDG_CONFIG_HOME", home.hostPath("config"));
+    environment.insert("VARNIK_DIALOG_ANSWERS", answers());
+    environment.insert("VARNIK_DIALOG_LOG", home.hostPath("shown.txt"));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(base.hostPath());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(VARNIK_BIN_DIR) + "/VARNIK_PDF", {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    platform::X11Display display(server.display());
+    ASSERT_TRUE(waitFor(
+        [&] {
+          mainWindow = display.findWindowByClass("TMainForm_QX_PDF");
+          return mainWindow != 0 &&
+                 readFile(registry()).contains("\"Ausgewaehlte_Datenbank\"=\"0\"");
+        },
+        20000))
+        << "no painted main window";
+  }
+  // "&Suchen" through its key; the search window takes the focus, its field first.
+  void openSearchWindow() {
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(mainWindow)}));
+    const QByteArray mainId = focusedWindow();
+    ASSERT_TRUE(xdotool({"key", "alt+s"}));
+    ASSERT_TRUE(waitFor(
+        [&] {
+          const QByteArray focused = focusedWindow();
+          return !focused.isEmpty() && focused != mainId && focused != "0";
+        },
+        10000))
+        << "the search window did not take the focus";
+    QThread::msleep(300);  // its first paint's set-up runs right after the paint
+  }
+  void closeProgram() {
+    platform::X11Display display(server.display());
+    ASSERT_TRUE(display.postMessage(mainWindow, platform::CloseRequestMessage,
+                                    platform::CloseRequestWParam));
+    ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
+    EXPECT_EQ(program.exitCode(), 0);
+  }
+
+  testing_support::XvfbServer server;
+  testing_support::TempFolder base;
+  testing_support::TempFolder home;
+  QProcess program;
+  platform::X11WindowId mainWindow = 0;
+};
+
+TEST_F(SearchProgram, TypedTextAndEnterGoIntoTheHistoryFile) {
+  startProgram();
+  openSearchWindow();
+  ASSERT_TRUE(xdotool({"type", "--delay", "30", "Haus Boot"}));
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(history()); }, 10000))
+      << "no history file: the window did not come back with 1";
+  EXPECT_EQ(readFile(history()), utf16File("Haus Boot\r\n"));
+
+  // Esc closes the window with 2: nothing is added.
+  openSearchWindow();
+  ASSERT_TRUE(xdotool({"type", "--delay", "30", "Dach"}));
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  QThread::msleep(500);
+  EXPECT_EQ(readFile(history()), utf16File("Haus Boot\r\n"));
+
+  // The next search puts its text on top.
+  openSearchWindow();
+  ASSERT_TRUE(xdotool({"type", "--delay", "30", "Tor"}));
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  ASSERT_TRUE(
+      waitFor([&] { return readFile(history()) == utf16File("Tor\r\nHaus Boot\r\n"); }, 10000))
+      << readFile(history()).toHex().toStdString();
+  closeProgram();
+}
+
+TEST_F(SearchProgram, HandedOverTextOfASiblingProgramInControlMode) {
+  // The control folder is the base folder itself; the sibling program's window exists and
+  // its hand-over file holds the text, in UTF-16 with its mark.
+  const QByteArray ownRegistry = qgetenv("VARNIK_REGISTRY");
+  qputenv("VARNIK_REGISTRY", registry().toUtf8());
+  writeSetting("Varnik_Control", base.windowsPath());
+  writeSetting("Ausgewaehlte_Datenbank", "0");
+  qputenv("VARNIK_REGISTRY", ownRegistry);
+  writeFile(base.hostPath("Datenbank/Suchtext.txt"), utf16File(u"Häuser"_qs));
+  testing_support::X11TestWindow sibling(server.display(), "TMainform_QX_ORBIT");
+  ASSERT_TRUE(sibling.created());
+  startProgram();
+  openSearchWindow();
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(history()); }, 10000))
+      << "the handed-over text was not searched";
+  EXPECT_EQ(readFile(history()), utf16File(u"Häuser\r\n"_qs));
+  EXPECT_FALSE(QFile::exists(base.hostPath("Datenbank/Suchtext.txt")));
+  closeProgram();
+}
+
+}  // namespace
