@@ -8,6 +8,8 @@
 #include "search/SuchForm.h"
 
 int TSuchForm::showModalForSearch() {
+  // Every search starts in the search field, also after "Lokale Suche" took the focus.
+  TntEdit2->setFocus();
   return platform::ShowModal(*this);
 }
 

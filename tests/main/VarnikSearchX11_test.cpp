@@ -152,7 +152,8 @@ TEST_F(SearchProgram, TypedTextAndEnterGoIntoTheHistoryFile) {
   ASSERT_TRUE(xdotool({"key", "Return"}));
   ASSERT_TRUE(
       waitFor([&] { return readFile(history()) == utf16File("Tor\r\nHaus Boot\r\n"); }, 10000))
-      << readFile(history()).toHex().toStdString();
+      << readFile(history()).toHex().toStdString()
+      << " shown: " << readFile(home.hostPath("shown.txt")).toStdString();
   closeProgram();
 }
 
