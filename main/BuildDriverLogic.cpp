@@ -69,3 +69,32 @@ QString timeLimitMessage() {
       "geschehen, dann klicken Sie nun darauf und wählen Sie \"Nein\" aus, denn das aktuelle "
       "Indizieren ist leider gescheitert!");
 }
+
+QString buildStatusText(bool reindexMode) {
+  return reindexMode ? QStringLiteral("Datenbank wird aktualisiert.")
+                     : QStringLiteral("Datenbank wird neu erstellt.");
+}
+
+DefenderNoteView defenderNoteStep(int& defenderTicks, bool engineRunning, DefenderNoteView view,
+                                  bool reindexMode) {
+  view.stopTimer = false;
+  if (!engineRunning) {
+    view.caption = QStringLiteral("-");
+    return view;
+  }
+  ++defenderTicks;
+  if (defenderTicks >= 5 || view.status.contains(QStringLiteral("Fertig mit der Indizierung."))) {
+    view.stopTimer = true;
+    defenderTicks = 0;
+    view.caption.clear();
+    if (!view.status.contains(QStringLiteral("Fertig mit der Indizierung")))
+      view.status = buildStatusText(reindexMode);
+  }
+  if (defenderTicks >= 2 && !view.caption.isEmpty() &&
+      !view.caption.contains(QStringLiteral("-Datei:"))) {
+    view.caption = QStringLiteral("Bitte Geduld! Windows Defender überprüft gerade Varnik.");
+    view.status = buildStatusText(reindexMode) +
+                  QStringLiteral(" Bitte Geduld! Windows Defender überprüft gerade Varnik.");
+  }
+  return view;
+}

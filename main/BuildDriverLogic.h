@@ -42,3 +42,16 @@ bool listWrittenSince(const QDateTime& lastWriteAtStart, const QDateTime& lastWr
 // The time-limit texts.
 QString timeLimitStatusText();
 QString timeLimitMessage();
+
+// "Datenbank wird neu erstellt." or, in re-index mode, "Datenbank wird aktualisiert.".
+QString buildStatusText(bool reindexMode);
+
+// One second of the Defender note: the main window's caption and status line before, and what
+// they become; stopTimer when the note ends.
+struct DefenderNoteView {
+  QString caption;
+  QString status;  // Label1
+  bool stopTimer = false;
+};
+DefenderNoteView defenderNoteStep(int& defenderTicks, bool engineRunning, DefenderNoteView view,
+                                  bool reindexMode);

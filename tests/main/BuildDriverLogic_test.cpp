@@ -104,3 +104,38 @@ TEST(TimeLimitTexts, Exact) {
   EXPECT_TRUE(
       timeLimitMessage().endsWith(u"denn das aktuelle Indizieren ist leider gescheitert!"_qs));
 }
+
+TEST(DefenderNote, WithoutTheEngineTheCaptionIsADash) {
+  int ticks = 0;
+  const DefenderNoteView view =
+      defenderNoteStep(ticks, false, {"3 Größe: 1 KB  Datei:  x", "", false}, false);
+  EXPECT_EQ(view.caption, "-");
+  EXPECT_FALSE(view.stopTimer);
+  EXPECT_EQ(ticks, 0);
+}
+
+TEST(DefenderNote, ShowsFromTheSecondToTheFourthSecondAndEndsInTheFifth) {
+  int ticks = 0;
+  std::vector<QString> captions;
+  DefenderNoteView view{"Varnik", "Datenbank wird neu erstellt.", false};
+  for (int second = 1; second <= 5; ++second) {
+    view = defenderNoteStep(ticks, true, view, false);
+    captions.push_back(view.caption);
+    if (second < 5) EXPECT_FALSE(view.stopTimer);
+  }
+  EXPECT_TRUE(view.stopTimer);
+  EXPECT_EQ(captions[0], "Varnik");
+  EXPECT_EQ(captions[1], u"Bitte Geduld! Windows Defender überprüft gerade Varnik."_qs);
+  EXPECT_EQ(captions[4], "");
+  EXPECT_EQ(view.status, "Datenbank wird neu erstellt.");
+  EXPECT_EQ(ticks, 0);
+  // The conversion's own caption is left alone.
+  ticks = 2;
+  view = defenderNoteStep(ticks, true, {"7   UTF8-Datei:  E:\\a.pdf", "x", false}, true);
+  EXPECT_EQ(view.caption, "7   UTF8-Datei:  E:\\a.pdf");
+  ticks = 2;
+  view = defenderNoteStep(ticks, true, {"Warten", "x", false}, true);
+  EXPECT_EQ(
+      view.status,
+      u"Datenbank wird aktualisiert. Bitte Geduld! Windows Defender überprüft gerade Varnik."_qs);
+}
