@@ -1,8 +1,13 @@
 #include "main/PdfConversion.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "common/WriteToStream.h"
 #include "main/ReadTextFile.h"
@@ -150,10 +155,11 @@ ExitCodeBox exitCodeBox(uint32_t exitCode) {
   }
 }
 
-uint32_t RunAndWait(const QString& commandLine, int showCommand, ConversionHost& host) {
-  Q_UNUSED(showCommand);  // programs started here have no window to show or hide
-  platform::ChildProcess child;
-  if (!child.start(commandLine)) return child.lastError();
+namespace {
+
+// What the walk does with a pdftotext result, the same whether the program ran just now or
+// ahead of the walk.
+uint32_t waitForResult(platform::ChildProcess& child, ConversionHost& host) {
   const platform::ChildWaitOutcome outcome = platform::waitForChildOrQuit(child);
   if (outcome.quitRequested) {
     host.endProgram(outcome.quitCode);
@@ -162,13 +168,81 @@ uint32_t RunAndWait(const QString& commandLine, int showCommand, ConversionHost&
   return outcome.exitCode;
 }
 
-void FlushUtf8Document(ConversionState& state, const ConversionFiles& files) {
-  WriteToStream(collectedText(state.DocumentTexts), files.documentFile, 65001);
-  state.DocumentTexts.clear();
-}
+// The walk's candidates converted ahead: up to `width` pdftotext runs at once for the next
+// documents that pass the tests that do not depend on the moment (exclusion, masks). The walk
+// still takes every decision in its order and when the Part of the walk says; it only finds the
+// text already written, or waits for it.
+class ConversionsAhead {
+ public:
+  ConversionsAhead(const ConversionFiles& files, int width) : files_(files), width_(width) {}
+  ~ConversionsAhead() {
+    // Runs nobody waits for any more (abort): their output files are of no use.
+    for (auto& [index, job] : jobs_) job.child->running();
+  }
 
-void ExtractPDF(const QString& path, int index, ConversionState& state,
-                const ConversionFiles& files, ConversionHost& host) {
+  void setCandidates(std::vector<std::pair<int, QString>> candidates) {
+    candidates_ = std::move(candidates);
+  }
+
+  // The result of the run for this index, started now when it was not started ahead.
+  uint32_t resultFor(int index, const QString& path, ConversionHost& host) {
+    topUp(index);
+    auto found = jobs_.find(index);
+    if (found == jobs_.end()) {
+      return RunAndWait(
+          pdftotextCommandLine(files_.pdftotextProgram, path, files_.pdfTextFile(index)),
+          platform::SW_HIDE, host);
+    }
+    Job job = std::move(found->second);
+    jobs_.erase(found);
+    topUp(index);
+    if (!job.started) return job.startError;
+    return waitForResult(*job.child, host);
+  }
+
+  // A candidate the walk skipped at its turn: its run ends and its output goes.
+  void discard(int index, ConversionHost& host) {
+    auto found = jobs_.find(index);
+    if (found == jobs_.end()) return;
+    Job job = std::move(found->second);
+    jobs_.erase(found);
+    if (job.started) waitForResult(*job.child, host);
+    platform::DeleteFileW(files_.pdfTextFile(index));
+    topUp(index);
+  }
+
+ private:
+  struct Job {
+    std::unique_ptr<platform::ChildProcess> child;
+    bool started = false;
+    uint32_t startError = 0;
+  };
+
+  // Keeps `width` runs going for the candidates after `current` (the current one included).
+  void topUp(int current) {
+    while (next_ < candidates_.size() && candidates_[next_].first < current) ++next_;
+    while (width_ > 1 && int(jobs_.size()) < width_ && next_ < candidates_.size()) {
+      const auto& [index, path] = candidates_[next_++];
+      Job job;
+      job.child = std::make_unique<platform::ChildProcess>();
+      job.started = job.child->start(
+          pdftotextCommandLine(files_.pdftotextProgram, path, files_.pdfTextFile(index)));
+      job.startError = job.child->lastError();
+      jobs_.emplace(index, std::move(job));
+    }
+  }
+
+  const ConversionFiles& files_;
+  int width_;
+  std::vector<std::pair<int, QString>> candidates_;
+  size_t next_ = 0;
+  std::map<int, Job> jobs_;
+};
+
+// The per-document steps of ExtractPDF with the run's result at hand.
+void extractWith(const QString& path, int index, ConversionState& state,
+                 const ConversionFiles& files, ConversionHost& host,
+                 const std::function<uint32_t()>& run) {
   if (!programExists(files.pdftotextProgram)) {
     host.showMessage(QStringLiteral("PDFtoText.exe ist nicht vorhanden!"));
     return;
@@ -177,9 +251,7 @@ void ExtractPDF(const QString& path, int index, ConversionState& state,
   // A double quote would end the quoted path early on the command line; Windows names never
   // hold one, so such a file is left without text instead of handing pdftotext other arguments.
   if (path.contains(u'"')) return;
-  const uint32_t result = RunAndWait(pdftotextCommandLine(files.pdftotextProgram, path, textFile),
-                                     platform::SW_HIDE, host);
-  const ExitCodeBox box = exitCodeBox(result);
+  const ExitCodeBox box = exitCodeBox(run());
   if (!box.text.isEmpty()) host.showBox(box.text, box.caption);
   if (!platform::FileExists(textFile)) return;
   const QString text = platform::LoadMemoText(textFile);
@@ -194,6 +266,50 @@ void ExtractPDF(const QString& path, int index, ConversionState& state,
   if (state.RunningLength >= kDocumentPartLength) writeDocumentPart(state, files);
   platform::DeleteFileW(throughAnsi(textFile));
   state.TotalSize += state.LastFileSize;
+}
+
+// The path of an information-file line, or "-" when an exclusion prefix takes it.
+QString documentPath(const QString& line, const QStringList& lowerPrefixes) {
+  const QString path = decodeUtf8ByteTextLenient(line);
+  const QString lower = platform::wideLowerCase(path);
+  for (const QString& prefix : lowerPrefixes)
+    if (lower.startsWith(prefix)) return QStringLiteral("-");
+  return path;
+}
+
+bool isCandidate(const QString& path, const ExtensionMasks& masks) {
+  const QString lower = platform::wideLowerCase(path);
+  if (!lower.contains(u".pdf") || lower.size() < 2) return false;
+  const QString key = extensionKey(lower);
+  for (const QString& mask : masks)
+    if (!mask.isEmpty() && key.contains(mask)) return true;
+  return false;
+}
+
+}  // namespace
+
+int ConversionHost::conversionsAhead() {
+  return std::max(1, QThread::idealThreadCount());
+}
+
+uint32_t RunAndWait(const QString& commandLine, int showCommand, ConversionHost& host) {
+  Q_UNUSED(showCommand);  // programs started here have no window to show or hide
+  platform::ChildProcess child;
+  if (!child.start(commandLine)) return child.lastError();
+  return waitForResult(child, host);
+}
+
+void FlushUtf8Document(ConversionState& state, const ConversionFiles& files) {
+  WriteToStream(collectedText(state.DocumentTexts), files.documentFile, 65001);
+  state.DocumentTexts.clear();
+}
+
+void ExtractPDF(const QString& path, int index, ConversionState& state,
+                const ConversionFiles& files, ConversionHost& host) {
+  extractWith(path, index, state, files, host, [&] {
+    return RunAndWait(pdftotextCommandLine(files.pdftotextProgram, path, files.pdfTextFile(index)),
+                      platform::SW_HIDE, host);
+  });
 }
 
 void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& files,
@@ -211,25 +327,27 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
     QStringList lowerPrefixes;
     for (const QString& prefix : state.ExclusionPrefixes)
       lowerPrefixes.append(platform::wideLowerCase(prefix));
+
+    ConversionsAhead ahead(files,
+                           programExists(files.pdftotextProgram) ? host.conversionsAhead() : 1);
+    std::vector<std::pair<int, QString>> candidates;
+    for (int i = 1; i < state.IndexedPaths.size(); ++i) {
+      const QString path = documentPath(state.IndexedPaths[i], lowerPrefixes);
+      if (isCandidate(path, state.FinishedMasks) && !path.contains(u'"'))
+        candidates.emplace_back(i, path);
+    }
+    ahead.setCandidates(std::move(candidates));
+
     for (int i = 1; i < state.IndexedPaths.size(); ++i) {
       host.processMessages();
-      QString path = decodeUtf8ByteTextLenient(state.IndexedPaths[i]);
-      QString lower = platform::wideLowerCase(path);
-      for (const QString& prefix : lowerPrefixes) {
-        if (lower.startsWith(prefix)) {
-          path = lower = QStringLiteral("-");
-          break;
-        }
-      }
-      if (!lower.contains(u".pdf") || lower.size() < 2) continue;
-      const QString key = extensionKey(lower);
-      bool maskMatches = false;
-      for (const QString& mask : state.FinishedMasks)
-        maskMatches = maskMatches || (!mask.isEmpty() && key.contains(mask));
-      if (!maskMatches) continue;
+      const QString path = documentPath(state.IndexedPaths[i], lowerPrefixes);
+      if (!isCandidate(path, state.FinishedMasks)) continue;
       {
         platform::WinFile file = OpenFileWide(path, 16);
-        if (!file.isOpen()) continue;  // missing, or held by another program
+        if (!file.isOpen()) {  // missing, or held by another program
+          ahead.discard(i, host);
+          continue;
+        }
         host.processMessages();
         state.LastFileSize = GetHandleFileSize(file);
         state.TotalSize += state.LastFileSize;
@@ -239,7 +357,10 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
         state.ExclusionPrefixes.clear();
         return;
       }
-      if (!platform::FileExists(path)) continue;
+      if (!platform::FileExists(path)) {
+        ahead.discard(i, host);
+        continue;
+      }
       host.processMessages();
       state.DocumentTexts << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ");
       ++state.DocumentCount;
@@ -247,7 +368,7 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
       host.setCaption(QString::number(state.DocumentCount) + QStringLiteral(" Größe: ") +
                       ConvertBytes(state.LastFileSize) + QStringLiteral("  Datei:  ") +
                       throughAnsi(path));
-      ExtractPDF(path, i, state, files, host);
+      extractWith(path, i, state, files, host, [&] { return ahead.resultFor(i, path, host); });
     }
   }
   FlushUtf8Document(state, files);

@@ -31,6 +31,8 @@ class ConversionHost {
   virtual void endProgram(int exitCode);
   // The title positions of the previous database are forgotten when a conversion starts.
   virtual void clearTitlePositions() {}
+  // How many pdftotext runs may go at once ahead of the walk (1: one at its turn).
+  virtual int conversionsAhead();
 };
 
 // The files of one conversion (the build driver takes them from the database file names).

@@ -47,6 +47,8 @@ struct RecordingHost : ConversionHost {
   }
   void endProgram(int code) override { endedWith = code; }
   void clearTitlePositions() override { ++titlePositionsCleared; }
+  int ahead = 4;
+  int conversionsAhead() override { return ahead; }
 };
 
 // A program folder with the real pdftotext or with a stand-in script.
@@ -404,4 +406,44 @@ TEST(OpenFileWide, ModesAndFilesHeldByOtherPrograms) {
     process.waitForFinished();
   }
   EXPECT_TRUE(OpenFileWide(path, 16).isOpen());
+}
+
+// Converting ahead with several pdftotext runs changes nothing the walk shows or writes.
+TEST(Conversion, AheadAndOneByOneGiveTheSameBoxesCaptionsAndBytes) {
+  struct Outcome {
+    QStringList boxes, captions;
+    QByteArray document;
+    int documents;
+  };
+  auto convert = [](int ahead) {
+    Build build;
+    build.host.ahead = ahead;
+    QStringList paths;
+    for (int i = 0; i < 12; ++i) {
+      if (i % 4 == 1) {
+        writeHost(build.folder.hostPath(QString("Dokumente/kaputt%1.pdf").arg(i)),
+                  pdfmaker::damagedDocumentBytes());
+        paths.append(build.folder.windowsPath(QString("Dokumente\\kaputt%1.pdf").arg(i)));
+      } else if (i % 4 == 2) {
+        paths.append(build.folder.windowsPath(QString("Dokumente\\fehlt%1.pdf").arg(i)));
+      } else {
+        paths.append(build.pdfOfText(QString(u"Übersicht %1.pdf"_qs).arg(i),
+                                     lines(200 + 37 * i, u"Größenangaben für Bauteil"_qs)));
+      }
+    }
+    build.list(paths);
+    build.run();
+    QString root = build.folder.windowsPath();
+    for (QString& caption : build.host.captions) caption.replace(root, "<root>");
+    QByteArray document = build.document();
+    document.replace(root.toUtf8(), "<root>");
+    return Outcome{build.host.boxes, build.host.captions, document, build.state.DocumentCount};
+  };
+  const Outcome one = convert(1), ahead = convert(4);
+  EXPECT_EQ(one.documents, 9);
+  EXPECT_EQ(one.boxes.size(), 3);
+  EXPECT_EQ(ahead.boxes, one.boxes);
+  EXPECT_EQ(ahead.captions, one.captions);
+  EXPECT_EQ(ahead.document, one.document);
+  EXPECT_EQ(ahead.documents, one.documents);
 }
