@@ -5,7 +5,8 @@
 #   bench/pdf-build-bench.sh N [work folder]
 # Makes an NTFS image with mkntfs, writes N PDFs onto it through ntfs-3g with
 # bin/bench/pdf_corpus, lists the drive with Koridex, then times bin/bench/pdf_build and the
-# bare loop over the same files. KEEP_IMAGE=1 reuses an existing image.
+# bare loop over the same files. KEEP_IMAGE=1 reuses an existing image; AHEAD=1 converts one
+# document at a time (the default is one pdftotext per core).
 set -euo pipefail
 N=${1:-100}
 WORK=${2:-/tmp/pdf-build-bench-$N}

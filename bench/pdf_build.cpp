@@ -2,7 +2,8 @@
 //   pdf_build <program folder, Windows path with "\"> <drive letter> <folder> <database name>
 // Reads "Datenbank\Haupt_Dateinamen_Liste_Laufwerk_<letter>.txt" of the program folder, selects,
 // writes the information file, converts with the folder's pdftotext, joins the parts, writes
-// the log; prints the wall time, the documents and the peak memory.
+// the log; prints the wall time, the documents and the peak memory. AHEAD=<n> sets how many
+// pdftotext runs go at once (default one per core).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,12 @@ namespace {
 struct QuietHost : ConversionHost {
   void setCaption(const QString&) override {}
   bool abortRequested() override { return false; }
+  // AHEAD=<n> sets how many pdftotext runs go at once (default: one per core).
+  int conversionsAhead() override {
+    bool ok = false;
+    const int ahead = qEnvironmentVariableIntValue("AHEAD", &ok);
+    return ok ? ahead : ConversionHost::conversionsAhead();
+  }
 };
 
 long peakMemoryKb() {
@@ -55,7 +62,8 @@ int main(int argc, char** argv) {
                            QStringLiteral(".txt");
   platform::TWideStringList lines;
   lines.LoadFromFile(listFile);
-  const ExtensionMasks masks = finishExtensionMasks(extensionMasksFromText(QStringLiteral("*.pdf")));
+  const ExtensionMasks masks =
+      finishExtensionMasks(extensionMasksFromText(QStringLiteral("*.pdf")));
   QStringList selected{databaseHeaderLine(folder, masks)};
   selected += selectListedFiles(lines.lines(), folder, masks);
   const QString info = database + name + QStringLiteral(".dat");
