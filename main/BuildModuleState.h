@@ -14,7 +14,7 @@ struct BuildModuleState {
   // First character of the dialog's folder field: the drive list to read, the builder's drive.
   QChar DriveLetter;
   // The masks as the driver makes them (".pdf", "." for none); the selection finishes them.
-  ExtensionMasks ExtensionMasks;
+  ::ExtensionMasks ExtensionMasks;
   // GetTickCount when the build was confirmed; the elapsed time as the progress line shows it.
   uint32_t BuildStartTick = 0;
   QString ElapsedText;
