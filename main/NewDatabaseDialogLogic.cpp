@@ -74,3 +74,8 @@ QStringList okButtonRefusals(const NewDatabaseFields& fields,
   }
   return refusals;
 }
+
+NewDatabaseDialogState& newDatabaseDialogState() {
+  static NewDatabaseDialogState state;
+  return state;
+}

@@ -34,3 +34,18 @@ struct NewDatabaseFields {
 QStringList okButtonRefusals(const NewDatabaseFields& fields,
                              const std::function<bool(const QString&)>& folderExists,
                              const QStringList& existingDatabaseNames);
+
+// The module-level state of the dialog's unit (ReindexMode, RunningAsAdmin and
+// SelectedDatabaseName live in the main window's module state).
+struct NewDatabaseDialogState {
+  // Start the builder for this build: set by every completed folder choice and by OK in
+  // re-index mode, cleared when the user keeps the existing list; kept between uses.
+  bool RebuildDriveFileList = false;
+  // The folder browser's root: "desktop" when empty; the pasted text after a paste.
+  QString LastBrowseFolder;
+  // The list file's last write shown in the question; kept when it cannot be read.
+  QString ListTimeText;
+  // The hint about administrator rights was shown (once per run).
+  bool AdminHintShown = false;
+};
+NewDatabaseDialogState& newDatabaseDialogState();
