@@ -59,47 +59,46 @@ const Topic kTopics[] = {
     {u"Verschiedenes", u"Ölheizung Wartung", u"die Wartung der Ölheizung", true},
 };
 
-QString germanText(const QString& title, const QString& subject, int pageCount, int seed) {
-  static const char16_t* kSentences[] = {
-      u"Die Ergebnisse wurden sorgfältig geprüft und mit den Vorjahren verglichen.",
-      u"Für die Umsetzung sind zusätzliche Mittel in Höhe von 12.500 € nötig.",
-      u"Die Bürgerinnen und Bürger äußerten sich überwiegend zufrieden.",
-      u"Größere Schäden wurden nicht festgestellt; kleinere Mängel sind zu beheben.",
-      u"Eine Überprüfung im nächsten Frühjahr wird empfohlen.",
-      u"Die Zuständigkeit liegt beim Amt für Straßen und Gewässer.",
-      u"Außerdem müssen die Öffnungszeiten der Ämter angepasst werden.",
-      u"Der Bericht enthält Tabellen, Maße und Gewichte der geprüften Bauteile.",
-  };
+const char16_t* const kGermanSentences[] = {
+    u"Die Ergebnisse wurden sorgfältig geprüft und mit den Vorjahren verglichen.",
+    u"Für die Umsetzung sind zusätzliche Mittel in Höhe von 12.500 € nötig.",
+    u"Die Bürgerinnen und Bürger äußerten sich überwiegend zufrieden.",
+    u"Größere Schäden wurden nicht festgestellt; kleinere Mängel sind zu beheben.",
+    u"Eine Überprüfung im nächsten Frühjahr wird empfohlen.",
+    u"Die Zuständigkeit liegt beim Amt für Straßen und Gewässer.",
+    u"Außerdem müssen die Öffnungszeiten der Ämter angepasst werden.",
+    u"Der Bericht enthält Tabellen, Maße und Gewichte der geprüften Bauteile.",
+};
+const char16_t* const kEnglishSentences[] = {
+    u"The results were checked carefully and compared with previous years.",
+    u"Additional funds of 12,500 euros are needed for the work.",
+    u"Residents were mostly satisfied with the new opening hours.",
+    u"No major damage was found; minor defects are to be repaired.",
+    u"A further review next spring is recommended.",
+    u"The report was discussed with Mr Böhm and Ms Jürgens.",
+    u"Measurements were taken at the weir near Göttingen.",
+    u"Tables at the end list sizes and weights of the parts inspected.",
+};
+
+// The pages of one document: title, subject line, thirty sentences and the page number.
+QStringList documentPages(const Topic& topic, int pageCount, int seed) {
+  const QString title = QString::fromUtf16(topic.name);
+  const QString subject = QString::fromUtf16(topic.subject);
+  const char16_t* const* sentences = topic.german ? kGermanSentences : kEnglishSentences;
   QStringList pages;
   for (int p = 0; p < pageCount; ++p) {
     QStringList lines{title, QString(),
-                      QStringLiteral("Dieser Bericht behandelt ") + subject + u'.'};
-    for (int l = 0; l < 30; ++l) lines.append(QString::fromUtf16(kSentences[(seed + p + l) % 8]));
-    lines.append(QStringLiteral("Seite %1 von %2").arg(p + 1).arg(pageCount));
+                      (topic.german ? QStringLiteral("Dieser Bericht behandelt ")
+                                    : QStringLiteral("This report covers ")) +
+                          subject + u'.'};
+    for (int l = 0; l < 30; ++l) lines.append(QString::fromUtf16(sentences[(seed + p + l) % 8]));
+    lines.append(
+        (topic.german ? QStringLiteral("Seite %1 von %2") : QStringLiteral("Page %1 of %2"))
+            .arg(p + 1)
+            .arg(pageCount));
     pages.append(lines.join(u'\n'));
   }
-  return pages.join(u'\f');
-}
-
-QString englishText(const QString& title, const QString& subject, int pageCount, int seed) {
-  static const char16_t* kSentences[] = {
-      u"The results were checked carefully and compared with previous years.",
-      u"Additional funds of 12,500 euros are needed for the work.",
-      u"Residents were mostly satisfied with the new opening hours.",
-      u"No major damage was found; minor defects are to be repaired.",
-      u"A further review next spring is recommended.",
-      u"The report was discussed with Mr Böhm and Ms Jürgens.",
-      u"Measurements were taken at the weir near Göttingen.",
-      u"Tables at the end list sizes and weights of the parts inspected.",
-  };
-  QStringList pages;
-  for (int p = 0; p < pageCount; ++p) {
-    QStringList lines{title, QString(), QStringLiteral("This report covers ") + subject + u'.'};
-    for (int l = 0; l < 30; ++l) lines.append(QString::fromUtf16(kSentences[(seed + p + l) % 8]));
-    lines.append(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pageCount));
-    pages.append(lines.join(u'\n'));
-  }
-  return pages.join(u'\f');
+  return pages;
 }
 
 }  // namespace
@@ -111,13 +110,9 @@ int writeDemoDocuments(const QString& hostFolder) {
     const QString folder = hostFolder + u'/' + QString::fromUtf16(topic.folder);
     if (!QDir().mkpath(folder)) continue;
     const QString title = QString::fromUtf16(topic.name);
-    const QString subject = QString::fromUtf16(topic.subject);
-    const int pageCount = 1 + seed % 4;
-    const QString text = topic.german ? germanText(title, subject, pageCount, seed)
-                                      : englishText(title, subject, pageCount, seed);
     TextDocument document;
     document.title = title;
-    document.pages = text.split(u'\f');
+    document.pages = documentPages(topic, 1 + seed % 4, seed);
     if (writeFile(folder + u'/' + title + QStringLiteral(".pdf"), textDocumentBytes(document)))
       ++written;
     ++seed;

@@ -9,19 +9,17 @@
 #include "main/ReadDatabaseSourcePath.h"
 #include "platform/ClassLib.h"
 #include "platform/WinFiles.h"
+#include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 QByteArray readHost(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  return testing_support::readHostFile(path);
 }
 
 void writeHost(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
+  ASSERT_TRUE(testing_support::writeHostFile(path, bytes)) << path.toStdString();
 }
 
 QByteArray utf16(const QString& text, bool bigEndian) {

@@ -6,19 +6,17 @@
 #include <QFile>
 
 #include "platform/ClassLib.h"
+#include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 QByteArray readHost(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  return testing_support::readHostFile(path);
 }
 
 void writeHost(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
+  ASSERT_TRUE(testing_support::writeHostFile(path, bytes)) << path.toStdString();
 }
 
 QByteArray utf16le(const QString& text) {

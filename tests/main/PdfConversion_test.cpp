@@ -14,19 +14,17 @@
 #include "platform/ClassLib.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
+#include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 QByteArray readHost(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  return testing_support::readHostFile(path);
 }
 
 void writeHost(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
+  ASSERT_TRUE(testing_support::writeHostFile(path, bytes)) << path.toStdString();
 }
 
 // Records what the conversion asks of the main window.
