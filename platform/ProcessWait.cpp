@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <limits>
 #include <memory>
 
 namespace platform {
@@ -21,10 +22,29 @@ int processDescriptor(int64_t pid) {
   return -1;
 }
 
+// Whether the application has been told to quit: an event loop started after that ends at
+// once with -1 (the code is not kept; the program's own quit uses 0), one told to quit
+// meanwhile with the quit's code.
+bool quitPending(int* code) {
+  constexpr int kNoQuit = std::numeric_limits<int>::min() + 7;
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&loop] { loop.exit(kNoQuit); });
+  const int result = loop.exec();
+  if (result == kNoQuit) return false;
+  *code = result == -1 ? 0 : result;
+  return true;
+}
+
 }  // namespace
 
 ChildWaitOutcome waitForChildOrQuit(ChildProcess& child) {
   ChildWaitOutcome outcome;
+  // A quit that came before (while the caller processed messages) counts as well, also when
+  // the child has ended already.
+  if (quitPending(&outcome.quitCode)) {
+    outcome.quitRequested = true;
+    return outcome;
+  }
   if (!child.running()) {
     outcome.ended = true;
     outcome.exitCode = child.exitCode();

@@ -15,7 +15,8 @@ struct ChildWaitOutcome {
 };
 
 // Handles messages until the child ends or the application's event loops are told to exit
-// (QCoreApplication::exit / quit). The child is left alone when the wait ends by a quit.
+// (QCoreApplication::exit / quit), also when that happened before the call. The child is left
+// alone when the wait ends by a quit.
 ChildWaitOutcome waitForChildOrQuit(ChildProcess& child);
 
 }  // namespace platform

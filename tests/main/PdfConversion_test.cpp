@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -225,6 +226,28 @@ TEST(RunAndWaitDeathTest, QuitWhileWaitingEndsTheProgramWithItsCode) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(7), "");
+}
+
+// The quit came while the walk processed messages, and the program has ended already.
+TEST(RunAndWaitDeathTest, EarlierQuitEndsTheProgramAtTheNextDocument) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Build build;
+  build.useStandIn("exit 0\n");
+  struct PlainHost : ConversionHost {
+    void setCaption(const QString&) override {}
+    bool abortRequested() override { return false; }
+  };
+  EXPECT_EXIT(
+      {
+        PlainHost host;
+        QTimer::singleShot(0, [] { QCoreApplication::exit(9); });
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, [&loop] { loop.quit(); });
+        loop.exec();
+        RunAndWait("\"" + build.files.pdftotextProgram + "\"", platform::SW_HIDE, host);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Conversion, RealPdftotextOnUmlautsDamagedEmptyAndLockedFiles) {
