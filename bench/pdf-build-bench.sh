@@ -11,7 +11,7 @@ set -euo pipefail
 N=${1:-100}
 WORK=${2:-/tmp/pdf-build-bench-$N}
 HERE=$(cd "$(dirname "$0")" && pwd)
-BIN=${VARNIK_BIN_DIR:-$HERE/../bin}
+BIN=${VARNIK_BIN_DIR:-$HERE/../build/bin}
 IMG=$WORK/volume.img
 MNT=$WORK/mnt
 PROG=$WORK/program

@@ -17,6 +17,7 @@
 #include "platform/ControlLists.h"
 #include "platform/Dialogs.h"
 #include "platform/FileLocks.h"
+#include "platform/MessagePump.h"
 #include "platform/ProcessWait.h"
 #include "platform/Shell.h"
 #include "platform/WideStringList.h"
@@ -54,10 +55,7 @@ void writeDocumentPart(ConversionState& state, const ConversionFiles& files) {
 }  // namespace
 
 void ConversionHost::processMessages() {
-  static QElapsedTimer sinceLast;
-  if (sinceLast.isValid() && sinceLast.elapsed() < 10) return;
-  platform::ProcessMessages();
-  sinceLast.start();
+  platform::ProcessMessagesNowAndThen();
 }
 
 void ConversionHost::showMessage(const QString& text) {

@@ -21,7 +21,7 @@ class ConversionHost {
   virtual void setCaption(const QString& text) = 0;
   // AbortRequested of the main window's module (the close button during a build).
   virtual bool abortRequested() = 0;
-  // Pending window messages handled (by default at most every 10 ms of work).
+  // Pending window messages handled (by default at most every few milliseconds of work).
   virtual void processMessages();
   // The plain message (caption: the application title).
   virtual void showMessage(const QString& text);

@@ -9,5 +9,5 @@ bash scripts/build.sh
 if ! grep -qE ' - (fuseblk|ntfs|ntfs3) ' /proc/self/mountinfo; then
   bash scripts/demo-drive.sh up || echo "No demo drive (mounting needs root)." >&2
 fi
-cd bin
+cd build/bin
 exec ./VARNIK_PDF

@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "common/Utf8ByteText.h"
-#include "main/ReadDatabaseSourcePath.h"
+#include "app/ReadDatabaseSourcePath.h"
 #include "platform/ClassLib.h"
 #include "platform/WinFiles.h"
 #include "tests/support/HostFiles.h"
