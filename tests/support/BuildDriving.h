@@ -39,6 +39,17 @@ inline bool processUntil(const std::function<bool()>& condition, int millisecond
   return condition();
 }
 
+// Types a text into a control key by key (characters beyond ASCII as key events with their
+// text, which QTest::keyClicks cannot make).
+inline void typeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 128)
+      QTest::keyClick(widget, char(c.unicode()));
+    else
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
 inline void writePdf(const QString& hostPath, const QString& text) {
   pdfmaker::TextDocument document;
   document.pages = pdfmaker::pagesOfText(text);
@@ -140,7 +151,7 @@ class DialogFiller : public QObject {
     if (!dialog.isVisible() || busy_) return;
     if (stage_ == 0) {
       stage_ = 1;
-      if (!name_.isEmpty()) QTest::keyClicks(dialog.Edit1, name_);
+      if (!name_.isEmpty()) typeText(dialog.Edit1, name_);
       if (!hostFolder_.isEmpty()) {
         busy_ = true;
         folders_.answer(hostFolder_);
