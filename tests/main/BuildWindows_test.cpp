@@ -236,3 +236,46 @@ TEST_F(Build, BuilderRoadExistingListReindexAndTimeLimit) {
     EXPECT_TRUE(windows.mainForm->BitBtn2->isEnabled());
   }
 }
+
+// Control mode: the question and the selection concern the control folder's list.
+TEST_F(Build, ControlModeReadsTheControlFoldersList) {
+  TempFolder control;
+  QDir(control.hostPath()).mkpath("Datenbank");
+  writeHostFile(control.hostPath("Datenbank/Haupt_Dateinamen_Liste_Laufwerk_E.txt"),
+                "E:\\Akten\\Pr\xC3\xBC"
+                "fung.pdf\r\n\" notiz.txt\r\n");
+  mainModuleState().ControlMode = true;
+  mainModuleState().ControlFolder = control.windowsPath();
+  DialogFiller filler(windows, folders, "Kontrolle", drive->hostPath("Akten"), false);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(60000));
+  EXPECT_EQ(filler.questionsAnswered(), 1);
+  EXPECT_EQ(readHostFile(windows.databaseFile("Kontrolle.dat")),
+            QByteArray("PFAD_UND_ENDUNGEN= E:\\Akten *.pdf    \r\n"
+                       "E:\\Akten\\Pr\xC3\x83\xC2\xBC"
+                       "fung.pdf\r\n"));
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_E.txt")));
+}
+
+// Without any drive list (the field filled without the folder choice, so no builder is asked
+// for), nothing of any database is written and the status says why.
+TEST_F(Build, NoDriveListWritesNothing) {
+  writeHostFile(windows.databaseFile("Alt.dat"), "PFAD_UND_ENDUNGEN= E:\\ *.pdf    \r\n");
+  writeHostFile(windows.databaseFile("Alt.log"), "alt");
+  windows.mainForm->LiesNamenDatenbanken();
+  QTimer::singleShot(50, [&] {
+    typeText(windows.dialog->Edit1, "Leer");
+    windows.dialog->Edit2->setText(drive->windowsPath("Akten"));
+    QTest::mouseClick(windows.dialog->OKBtn, Qt::LeftButton);
+  });
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(30000));
+  EXPECT_EQ(windows.mainForm->Label1->text(),
+            "Keine Hauptdatei-Liste von Laufwerk E: gefunden. Es wurde nichts indiziert.");
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Leer.dat")));
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Leer.log")));
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Leer_Utf8_TitelPositionen.txt")));
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Alt_Utf8_TitelPositionen.txt")));
+  EXPECT_EQ(readHostFile(windows.databaseFile("Alt.log")), QByteArray("alt"));
+  EXPECT_FALSE(mainModuleState().BuildRunning);
+}
