@@ -17,6 +17,10 @@
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
 
+using namespace fileselection;
+using namespace partjoin;
+using namespace pdfconversion;
+
 namespace {
 
 struct QuietHost : ConversionHost {

@@ -10,6 +10,8 @@ QString SecondsToTimeText(int64_t seconds) {
   return QString::number(hours) + u':' + QString::number(minutes) + u':' + QString::number(rest);
 }
 
+namespace builddriver {
+
 QString progressLineText(int selectedCount, const QString& elapsedText) {
   return QStringLiteral("Anzahl Dateien:     ") + platform::formatThousands(selectedCount) +
          QStringLiteral("     Zeit: ") + elapsedText;
@@ -98,3 +100,5 @@ DefenderNoteView defenderNoteStep(int& defenderTicks, bool engineRunning, Defend
   }
   return view;
 }
+
+}  // namespace builddriver

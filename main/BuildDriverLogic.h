@@ -6,6 +6,8 @@
 
 // "h:m:s" without leading zeros (3725 seconds: "1:2:5").
 QString SecondsToTimeText(int64_t seconds);
+namespace builddriver {
+
 // "Anzahl Dateien:     <count>     Zeit: <elapsed>" (count with the user's thousands separator).
 QString progressLineText(int selectedCount, const QString& elapsedText);
 // The title the builder's window carries while it works, without ":\".
@@ -55,3 +57,5 @@ struct DefenderNoteView {
 };
 DefenderNoteView defenderNoteStep(int& defenderTicks, bool engineRunning, DefenderNoteView view,
                                   bool reindexMode);
+
+}  // namespace builddriver

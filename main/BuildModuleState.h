@@ -14,14 +14,14 @@ struct BuildModuleState {
   // First character of the dialog's folder field: the drive list to read, the builder's drive.
   QChar DriveLetter;
   // The masks as the driver makes them (".pdf", "." for none); the selection finishes them.
-  ::ExtensionMasks ExtensionMasks;
+  fileselection::ExtensionMasks ExtensionMasks;
   // GetTickCount when the build was confirmed; the elapsed time as the progress line shows it.
   uint32_t BuildStartTick = 0;
   QString ElapsedText;
   // Files selected by the walk over the drive file list (0 until then).
   int SelectedCount = 0;
   // The builder watch and the Defender note.
-  BuilderWatch Watch;
+  builddriver::BuilderWatch Watch;
   int DefenderTicks = 0;
   // The list file's last write when the builder was started (invalid when there was none).
   QDateTime ListWriteTimeAtStart;

@@ -9,6 +9,8 @@
 #include "platform/ControlLists.h"
 #include "platform/WinFiles.h"
 
+namespace fileselection {
+
 namespace {
 
 const QString kHeaderKey = QStringLiteral("PFAD_UND_ENDUNGEN= ");
@@ -109,3 +111,5 @@ QStringList selectListedFiles(const QStringList& driveFileLines, const QString& 
 void writeDatabaseInfoFile(const QString& fileName, const QStringList& selectedFiles) {
   WriteToStream(platform::linesWithCrLf(selectedFiles), fileName, 65001);
 }
+
+}  // namespace fileselection

@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 
+namespace fileselection {
+
 // The five extension masks of a build.
 using ExtensionMasks = std::array<QString, 5>;
 
@@ -48,3 +50,5 @@ QString extensionKey(QStringView line);
 // Writes the header line and the entries as the DatabaseInfoFile (65001, CR LF after every
 // line). Throws platform::VclError when the file cannot be written; an older file then stays.
 void writeDatabaseInfoFile(const QString& fileName, const QStringList& selectedFiles);
+
+}  // namespace fileselection

@@ -27,6 +27,11 @@
 #include "platform/WinFiles.h"
 #include "platform/X11Windows.h"
 
+using namespace builddriver;
+using namespace fileselection;
+using namespace partjoin;
+using namespace pdfconversion;
+
 namespace {
 
 QChar firstCharacter(const QString& text) {

@@ -3,6 +3,8 @@
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 
+namespace newdatabasedialog {
+
 QString filterDatabaseName(const QString& text, bool* removed) {
   QString result = platform::ansiToWide(platform::wideToAnsi(text));
   static const QString kInvalid = QStringLiteral("/\\*?\"<>|:^");
@@ -74,6 +76,8 @@ QStringList okButtonRefusals(const NewDatabaseFields& fields,
   }
   return refusals;
 }
+
+}  // namespace newdatabasedialog
 
 NewDatabaseDialogState& newDatabaseDialogState() {
   static NewDatabaseDialogState state;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace newdatabasedialog {
+
 // The name field after a change: through the ANSI code page ("?" for what it lacks), without
 // / \ * ? " < > | : ^. `removed` tells whether the message "Sie haben ungültige Zeichen
 // eingegeben!" is due (the text was not empty and the result no longer contains it).
@@ -34,6 +36,8 @@ struct NewDatabaseFields {
 QStringList okButtonRefusals(const NewDatabaseFields& fields,
                              const std::function<bool(const QString&)>& folderExists,
                              const QStringList& existingDatabaseNames);
+
+}  // namespace newdatabasedialog
 
 // The module-level state of the dialog's unit (ReindexMode, RunningAsAdmin and
 // SelectedDatabaseName live in the main window's module state).

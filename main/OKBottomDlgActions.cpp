@@ -23,6 +23,8 @@
 #include "platform/Volumes.h"
 #include "platform/WinFiles.h"
 
+using namespace newdatabasedialog;
+
 namespace {
 
 QChar firstCharacter(const QString& text) {

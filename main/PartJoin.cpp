@@ -20,7 +20,7 @@ constexpr qsizetype kCopyBlock = 1 << 20;
 
 }  // namespace
 
-int documentPartNumber(const QString& fileName) {
+int partjoin::documentPartNumber(const QString& fileName) {
   static const QString kStem = QStringLiteral("_UTF8Dokument");
   static const QString kSuffix = QStringLiteral(".txt");
   if (!fileName.endsWith(kSuffix, Qt::CaseInsensitive)) return 0;
@@ -68,7 +68,7 @@ void JoinSplitDocuments(const QString& tempFolder, const QString& targetFile,
   while (finder.next(found)) {
     if (found.attributes & platform::FILE_ATTRIBUTE_DIRECTORY) continue;
     if (!platform::wideLowerCase(found.name).contains(u"_utf8")) continue;
-    const int number = documentPartNumber(found.name);
+    const int number = partjoin::documentPartNumber(found.name);
     if (number > 0) parts.push_back({number, tempFolder + found.name});
   }
   std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
@@ -79,7 +79,7 @@ void JoinSplitDocuments(const QString& tempFolder, const QString& targetFile,
   ConcatFiles(ordered, targetFile, setCaption);
 }
 
-QStringList indexLogLines(const IndexLogTotals& totals) {
+QStringList partjoin::indexLogLines(const IndexLogTotals& totals) {
   const int failed = totals.SelectedCount - totals.DocumentCount;
   return {QStringLiteral(" "),
           QStringLiteral("Dateien insgesamt: ") + platform::formatThousands(totals.SelectedCount),
@@ -89,6 +89,6 @@ QStringList indexLogLines(const IndexLogTotals& totals) {
               QStringLiteral("  Gesamtgröße der Datei(en) : ") + ConvertBytes(totals.TotalSize)};
 }
 
-void WriteIndexLog(const QString& logFile, const IndexLogTotals& totals) {
-  platform::SaveMemoLines(indexLogLines(totals), logFile);
+void WriteIndexLog(const QString& logFile, const partjoin::IndexLogTotals& totals) {
+  platform::SaveMemoLines(partjoin::indexLogLines(totals), logFile);
 }

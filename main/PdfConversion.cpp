@@ -22,6 +22,9 @@
 #include "platform/Shell.h"
 #include "platform/WideStringList.h"
 
+using namespace fileselection;
+using namespace pdfconversion;
+
 namespace {
 
 // A text as it comes through the ANSI code page (captions, ANSI file names).
@@ -129,13 +132,13 @@ int32_t GetFileSize32(const QString& path) {
   return platform::GetFileSize32(path);
 }
 
-QString pdftotextCommandLine(const QString& program, const QString& pdfPath,
-                             const QString& textPath) {
+QString pdfconversion::pdftotextCommandLine(const QString& program, const QString& pdfPath,
+                                            const QString& textPath) {
   return u'"' + program + QStringLiteral("\" -layout -enc UTF-8 \"") + pdfPath +
          QStringLiteral("\" \"") + textPath + u'"';
 }
 
-ExitCodeBox exitCodeBox(uint32_t exitCode) {
+ExitCodeBox pdfconversion::exitCodeBox(uint32_t exitCode) {
   switch (exitCode) {
     case 1:
       return {QStringLiteral(" Error opening a PDF file."),

@@ -10,6 +10,8 @@
 #include "main/FileSelection.h"
 #include "platform/WinFiles.h"
 
+namespace pdfconversion {
+
 // A part is written as soon as the collected pdftotext text reaches this many characters.
 constexpr qsizetype kDocumentPartLength = 2000000;
 
@@ -44,12 +46,14 @@ struct ConversionFiles {
   std::function<QString(int)> pdfTextFile;       // pdftotext's output for line index n
 };
 
+}  // namespace pdfconversion
+
 // The conversion's state in the main window's module (the build driver reads the counters).
 struct ConversionState {
-  ExtensionMasks FinishedMasks;   // "*.pdf" or empty
-  QStringList ExclusionPrefixes;  // freed when the walk ends
-  QStringList IndexedPaths;       // the information file's lines after the first decoding
-  QStringList DocumentTexts;      // collected since the last part
+  fileselection::ExtensionMasks FinishedMasks;  // "*.pdf" or empty
+  QStringList ExclusionPrefixes;                // freed when the walk ends
+  QStringList IndexedPaths;   // the information file's lines after the first decoding
+  QStringList DocumentTexts;  // collected since the last part
   qsizetype RunningLength = 0;
   int PartCounter = 0;
   QString PartNumberText;
@@ -62,16 +66,20 @@ struct ConversionState {
 
 // The walk over the information file's paths (excluded, non-PDF, locked and vanished files
 // left out), each document's marker lines and text, parts and the final flush.
-void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& files,
-                                 ConversionHost& host);
+void ErstelleDiePDFtextDokumente(ConversionState& state,
+                                 const pdfconversion::ConversionFiles& files,
+                                 pdfconversion::ConversionHost& host);
 // One document: pdftotext into the temp folder, its exit-code box, its text collected.
 void ExtractPDF(const QString& path, int index, ConversionState& state,
-                const ConversionFiles& files, ConversionHost& host);
+                const pdfconversion::ConversionFiles& files, pdfconversion::ConversionHost& host);
 // Starts the command line (argument vector, no shell) and handles messages until the program
 // ends; returns its exit code, or the Windows error when it cannot be started.
-uint32_t RunAndWait(const QString& commandLine, int showCommand, ConversionHost& host);
+uint32_t RunAndWait(const QString& commandLine, int showCommand,
+                    pdfconversion::ConversionHost& host);
 // Writes the collected texts as the document file and empties them.
-void FlushUtf8Document(ConversionState& state, const ConversionFiles& files);
+void FlushUtf8Document(ConversionState& state, const pdfconversion::ConversionFiles& files);
+
+namespace pdfconversion {
 
 // The command line of one pdftotext run.
 QString pdftotextCommandLine(const QString& program, const QString& pdfPath,
@@ -82,6 +90,8 @@ struct ExitCodeBox {
   QString caption;
 };
 ExitCodeBox exitCodeBox(uint32_t exitCode);
+
+}  // namespace pdfconversion
 
 // CreateFileW on an existing file: access from the low two bits (0 read, 1 write, 2 both,
 // 3 none), sharing from bits 4 to 7 (0/1 exclusive, 2 deny write, 3 deny read, 4 deny none).

@@ -6,6 +6,8 @@
 
 #include "platform/ClassLib.h"
 
+using namespace builddriver;
+
 struct TimeCase {
   int64_t seconds;
   const char* text;

@@ -15,6 +15,8 @@
 #include "tests/support/MountedNtfsDrive.h"
 #include "tests/support/XvfbServer.h"
 
+using namespace newdatabasedialog;
+
 using namespace testing_support;
 
 TEST(WholeBuild, OnARealNtfsDriveUnderAnXServer) {

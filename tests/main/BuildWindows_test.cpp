@@ -17,6 +17,9 @@
 #include "tests/support/BuildDriving.h"
 #include "tests/support/MountedNtfsDrive.h"
 
+using namespace builddriver;
+using namespace newdatabasedialog;
+
 using namespace testing_support;
 
 namespace {

@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/Utf8ByteText.h"
 #include "app/ReadDatabaseSourcePath.h"
+#include "common/Utf8ByteText.h"
 #include "platform/ClassLib.h"
 #include "platform/WinFiles.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
+
+using namespace fileselection;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace newdatabasedialog;
+
 struct NameCase {
   const char* name;
   QString typed;

@@ -9,6 +9,8 @@
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 
+using namespace partjoin;
+
 namespace {
 
 QByteArray readHost(const QString& path) {

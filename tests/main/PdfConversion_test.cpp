@@ -18,6 +18,9 @@
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 
+using namespace fileselection;
+using namespace pdfconversion;
+
 namespace {
 
 QByteArray readHost(const QString& path) {
