@@ -5,7 +5,8 @@
 #   bench/pdf-build-bench.sh N [work folder]
 # Makes an NTFS image with mkntfs, writes N PDFs onto it through ntfs-3g with
 # bin/bench/pdf_corpus, lists the drive with Koridex, then times bin/bench/pdf_build and the
-# bare loop over the same files. KEEP_IMAGE=1 reuses an existing image; AHEAD=1 converts one
+# bare loop over the same files; bin/bench/build_windows makes the same build through the
+# program's windows and times it from OK to the finish text. KEEP_IMAGE=1 reuses an existing image; AHEAD=1 converts one
 # document at a time (the default is one pdftotext per core).
 set -euo pipefail
 N=${1:-100}
@@ -48,10 +49,15 @@ rm -f "$LIST"
 "$PROG/Koridex" open E
 mount_image
 WINPROG="C:$(echo "$PROG" | tr / '\\')\\"
+rm -f "$PROG"/Datenbank/Bench* "$PROG"/Datenbank/Fenster*
 
 START=$(date +%s.%N)
 "$BIN/bench/pdf_build" "$WINPROG" E 'E:\' Bench
 BUILD=$(echo "$(date +%s.%N) - $START" | bc)
+# The same build through the windows, from OK to the finish text (the list exists: "Nein").
+WINDOWS_OUT=$("$BIN/bench/build_windows" "$PROG" "$MNT" Fenster)
+echo "$WINDOWS_OUT"
+WINDOWS=$(echo "$WINDOWS_OUT" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')
 
 find "$MNT" -name '*.pdf' -print0 | sort -z > "$WORK/files"
 START=$(date +%s.%N)
@@ -64,3 +70,4 @@ unmount_image
 echo "whole build:  $BUILD s (process start to log)"
 echo "bare loop:    $LOOP s ($N pdftotext runs)"
 echo "ratio:        $(echo "scale=2; $BUILD / $LOOP" | bc)x the bare loop"
+echo "windows:      $WINDOWS s from OK to the finish text, $(echo "scale=2; $WINDOWS / $LOOP" | bc)x the bare loop"
