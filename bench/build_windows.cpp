@@ -23,18 +23,6 @@
 #include "platform/FolderBrowser.h"
 #include "search/SuchForm.h"
 
-namespace {
-
-long peakMemoryKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   bench::useOffscreenUnlessNamed();
   QApplication app(argc, argv);
@@ -97,6 +85,6 @@ int main(int argc, char** argv) {
   if (app.exec() != 0) return 1;
   std::printf("windows: OK to \"%s\" in %.2f s, peak memory %ld MB\n",
               mainForm.Label1->text().toUtf8().constData(), clock.elapsed() / 1000.0,
-              peakMemoryKb() / 1024);
+              bench::peakMemoryKb() / 1024);
   return 0;
 }

@@ -34,14 +34,6 @@ struct QuietHost : ConversionHost {
   }
 };
 
-long peakMemoryKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +88,6 @@ int main(int argc, char** argv) {
                  SecondsToTimeText(clock.elapsed() / 1000), state.TotalSize});
   std::printf("build: %d of %d documents in %.2f s, %d parts, peak memory %ld MB\n",
               state.DocumentCount, int(selected.size() - 1), clock.elapsed() / 1000.0,
-              state.PartCounter, peakMemoryKb() / 1024);
+              state.PartCounter, bench::peakMemoryKb() / 1024);
   return 0;
 }
