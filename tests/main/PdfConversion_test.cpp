@@ -211,16 +211,18 @@ TEST(RunAndWait, HandlesMessagesWhileTheProgramRuns) {
   EXPECT_EQ(build.host.endedWith, -1);
 }
 
+// A host with the real end of the program.
+struct PlainHost : ConversionHost {
+  void setCaption(const QString&) override {}
+  bool abortRequested() override { return false; }
+};
+
 // A quit stops every later event loop of the process, so this runs in a child process of its
 // own, with the host's real end of the program.
 TEST(RunAndWaitDeathTest, QuitWhileWaitingEndsTheProgramWithItsCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Build build;
   build.useStandIn("exec sleep 1 >/dev/null 2>&1\n");
-  struct PlainHost : ConversionHost {
-    void setCaption(const QString&) override {}
-    bool abortRequested() override { return false; }
-  };
   EXPECT_EXIT(
       {
         PlainHost host;
@@ -236,10 +238,6 @@ TEST(RunAndWaitDeathTest, EarlierQuitEndsTheProgramAtTheNextDocument) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Build build;
   build.useStandIn("exit 0\n");
-  struct PlainHost : ConversionHost {
-    void setCaption(const QString&) override {}
-    bool abortRequested() override { return false; }
-  };
   EXPECT_EXIT(
       {
         PlainHost host;
