@@ -251,6 +251,32 @@ TEST(RunAndWaitDeathTest, EarlierQuitEndsTheProgramAtTheNextDocument) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// Closing the main window during a conversion ends the program at the next pdftotext run: the
+// older document file stays as it was, no half-written one takes its place.
+TEST(RunAndWaitDeathTest, QuitDuringTheConversionKeepsTheOlderDocument) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  Build build;
+  const QString a = build.pdfOfText("a.pdf", "Erstes");
+  const QString b = build.pdfOfText("b.pdf", "Zweites");
+  build.list({a, b});
+  writeHost(build.folder.hostPath("Datenbank/T_UTF8Dokument.txt"), "alter Inhalt");
+  struct QuittingHost : PlainHost {
+    int documents = 0;
+    void setCaption(const QString& text) override {
+      if (text.contains("UTF8-Datei:") && ++documents == 1) QCoreApplication::exit(0);
+    }
+    int conversionsAhead() override { return 1; }
+  };
+  EXPECT_EXIT(
+      {
+        QuittingHost host;
+        ErstelleDiePDFtextDokumente(build.state, build.files, host);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(build.document(), QByteArray("alter Inhalt"));
+}
+
 TEST(Conversion, RealPdftotextOnUmlautsDamagedEmptyAndLockedFiles) {
   Build build;
   const QString text = u"Größe der Prüfung\nÄrger über Öl und Straße\n\tTab  zwei"_qs;
