@@ -1,6 +1,7 @@
 #include "main/BrowserStart.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/QtPrinters.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "main/ResultPages.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/QtPrinters.h"
 
 #include <QList>
 

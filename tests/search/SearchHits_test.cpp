@@ -1,6 +1,7 @@
 #include "search/SearchHits.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "search/SearchRunRules.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/QtPrinters.h"
 
 #include <QSet>
 

@@ -1,6 +1,7 @@
 #include "search/TitleIndex.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/QtPrinters.h"
 
 #include <random>
 
