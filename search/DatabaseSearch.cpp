@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
 #include "search/BinHexModel.h"
+#include "search/HitLines.h"
 #include "search/SearchHits.h"
 #include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
@@ -127,6 +128,8 @@ void DatabaseSearchRun::scanDocument(const QString& path, DocumentKind kind) {
   state.SearchModeActive = true;
   state.LastOpenedPath = path;
   viewer2_.OpenFile(path, true);
+  lines_.open(path, kind == DocumentKind::Unicode ? 2 : 1);
+  lastHitLineStart_ = -1;
   state.StreamSearchText.clear();
   search_.SetContext(makeModuleStateSearchContext([this] { return host_.caseSensitive(); },
                                                   [this] { return host_.wholeWords(); }));
@@ -139,6 +142,11 @@ void DatabaseSearchRun::scanDocument(const QString& path, DocumentKind kind) {
         kind == DocumentKind::Unicode ? SearchTermWide_ : platform::ansiToWide(SearchTermBytes_);
     findStep(kind, false);
   }
+  // The hidden viewer is left with the line of the last hit selected, as after a search that
+  // selected every hit's line in it.
+  if (lastHitLineStart_ >= 0)
+    viewer2_.SetSelection(lastHitLineStart_, lastHitLineLength_, false, false);
+  lines_.close();
 }
 
 void DatabaseSearchRun::findStep(DocumentKind kind, bool first) {
@@ -192,8 +200,6 @@ void DatabaseSearchRun::findStep(DocumentKind kind, bool first) {
     return;
   }
   const int64_t foundStart = search_.FoundStart();
-  viewer2_.SetSelection(foundStart, search_.FoundLength(), true, true);
-  viewer2_.SelectLineAt(false, foundStart);
   state.HitFound = true;
   if (!state.DocumentMarkerPrefix.isEmpty() &&
       state.StreamSearchText.startsWith(state.DocumentMarkerPrefix))
@@ -202,17 +208,14 @@ void DatabaseSearchRun::findStep(DocumentKind kind, bool first) {
   host_.processMessages();
   QString path = titles_.pathAt(titleFile(kind), foundStart);
   QString snippet;
+  const QByteArray line = lines_.lineBytes(foundStart, &lastHitLineStart_);
+  lastHitLineLength_ = line.size();
   if (wide) {
     snippet =
-        snippetUnicode(viewer2_.GetSelectedTextWide(), SearchTermWide_, caseSensitive, foundStart,
-                       [this](int64_t offset) {
-                         return selectLineAt(offset) ? viewer2_.GetSelectedTextWide() : QString();
-                       });
+        snippetUnicode(lines_.lineWide(foundStart), SearchTermWide_, caseSensitive, foundStart,
+                       [this](int64_t offset) { return lines_.lineWide(offset); });
   } else {
-    const ByteLineAt lineAt = [this](int64_t offset) {
-      return selectLineAt(offset) ? viewer2_.GetSelectedText() : QByteArray();
-    };
-    const QByteArray line = viewer2_.GetSelectedText();
+    const ByteLineAt lineAt = [this](int64_t offset) { return lines_.lineBytes(offset); };
     snippet = kind == DocumentKind::Ansi
                   ? snippetAnsi(line, SearchTermBytes_, caseSensitive, foundStart, lineAt)
                   : snippetUtf8(line, SearchTermBytes_, caseSensitive, foundStart, lineAt);
@@ -235,15 +238,6 @@ void DatabaseSearchRun::findStep(DocumentKind kind, bool first) {
         break;
     }
   }
-}
-
-bool DatabaseSearchRun::selectLineAt(int64_t offset) {
-  // Past the end there is no further line (the viewer would keep the last selection), and a
-  // line outside the viewer's window is read there first.
-  if (offset < 0 || offset > viewer2_.LastPos() || viewer2_.FileIsEmpty()) return false;
-  if (viewer2_.OutOfBuffer(offset)) viewer2_.SetSelection(offset, 0, true, false);
-  viewer2_.SelectLineAt(false, offset);
-  return true;
 }
 
 QStringList decodedEntries(const QStringList& utf8ByteTextEntries) {

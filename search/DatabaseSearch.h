@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "search/HitLines.h"
 #include "search/TitleIndex.h"
 
 class BinHexModel;
@@ -68,8 +69,6 @@ class DatabaseSearchRun {
   void scanDocument(const QString& path, DocumentKind kind);
   void findStep(DocumentKind kind, bool first);
   QString titleFile(DocumentKind kind) const;
-  // The viewer's line around a further offset of the snippet; false past the end of the file.
-  bool selectLineAt(int64_t offset);
 
   DatabaseSearchHost& host_;
   BinHexModel& viewer2_;
@@ -77,7 +76,10 @@ class DatabaseSearchRun {
   QString databaseStem_;
   QByteArray SearchTermBytes_;
   QString SearchTermWide_;
-  TitleLookup titles_;  // each kind's title file is read once per run
+  TitleLookup titles_;   // each kind's title file is read once per run
+  HitLineReader lines_;  // the lines around the hits, by the viewer's line rule
+  int64_t lastHitLineStart_ = -1;
+  int64_t lastHitLineLength_ = 0;
 };
 
 // The decoded entries of one result page, as the page writer reads them.
