@@ -13,6 +13,7 @@
 #include "main/MainModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/WinFiles.h"
 #include "search/BinHexModel.h"
 #include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
@@ -183,9 +184,14 @@ TEST_F(DatabaseSearch, ADocumentFileThatCannotBeOpenedIsReported) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("Plan\r\n");
   file.close();
-  file.setPermissions(QFileDevice::Permissions());
-  if (QFile(file.fileName()).open(QIODevice::ReadOnly)) GTEST_SKIP() << "running as root";
+  // Another handle of ours denies all sharing: every open of the file fails.
+  platform::WinFile holder;
+  ASSERT_TRUE(holder.open(folder.windowsPath("Datenbank\\Probe_UTF8Dokument.txt"),
+                          platform::Access::ReadWrite, platform::ShareNone,
+                          platform::Disposition::OpenExisting));
   const DatabaseSearchOutcome outcome = run("Plan");
   EXPECT_TRUE(outcome.ResultList.isEmpty());
-  EXPECT_TRUE(dialogs.texts().join('\n').contains("kann nicht geöffnet werden."));
+  EXPECT_TRUE(dialogs.texts().join('\n').contains(
+      folder.windowsPath("Datenbank\\Probe_UTF8Dokument.txt kann nicht geöffnet werden.")))
+      << dialogs.texts().join('\n').toStdString();
 }
