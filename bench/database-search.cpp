@@ -31,10 +31,10 @@ namespace {
 
 struct ScanHost : TitleScanHost {
   void setMainCaption(const QString&) override {}
+  void setSearchCaption(const QString&) override {}
   void setSearchWindowEnabled(bool) override {}
   void clearMemo() override {}
   bool caseSensitive() const override { return false; }
-  bool wholeWords() const override { return false; }
 };
 
 struct SearchHost : DatabaseSearchHost {

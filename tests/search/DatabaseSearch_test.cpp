@@ -40,10 +40,10 @@ struct FakeSearchHost : DatabaseSearchHost {
 
 struct ScanHost : TitleScanHost {
   void setMainCaption(const QString&) override {}
+  void setSearchCaption(const QString&) override {}
   void setSearchWindowEnabled(bool) override {}
   void clearMemo() override {}
   bool caseSensitive() const override { return false; }
-  bool wholeWords() const override { return false; }
 };
 
 class DatabaseSearch : public ::testing::Test {
