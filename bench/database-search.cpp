@@ -11,10 +11,11 @@
 #include <cstdio>
 #include <random>
 
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
 #include "bench/BenchSupport.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "main/MainModuleState.h"
 #include "main/ResultPages.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
@@ -23,9 +24,12 @@
 #include "search/BinHexModel.h"
 #include "search/DatabaseSearch.h"
 #include "search/SearchHits.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 #include "search/TitlePositions.h"
+
+using namespace databasesearch;
+using namespace resultpages;
+using namespace searchhits;
 
 namespace {
 
@@ -143,13 +147,15 @@ int main(int argc, char** argv) {
     const double cpuStart = bench::threadCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    platform::DeleteFilesByMask(platform::wideToAnsi(main.BaseFolder + "Datenbank\\Temp\\*.*"));
+    platform::DeleteFilesByMask(
+        platform::wideToAnsi(databasefiles::tempFolderMask(main.BaseFolder)));
     SearchHost host;
     host.text = word;
     BinHexModel viewer2;
     viewer2.SetPaintPicture(false);
     TKvStreamSearch search;
-    DatabaseSearchRun run(host, viewer2, search, main.BaseFolder + "Datenbank\\Bench");
+    DatabaseSearchRun run(host, viewer2, search,
+                          databasefiles::DatabaseFiles(main.BaseFolder, main.CurrentDatabaseName));
     run.searchAllKinds();
     const double searchSeconds = clock.nsecsElapsed() / 1e9;
     PageHost pages;

@@ -1,8 +1,10 @@
 #include "main/BrowserStart.h"
 
-#include "main/Settings.h"
+#include "app/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
+
+namespace browserstart {
 
 BrowserStart browserStartFor(const QString& choice, const QString& target) {
   // The shell splits the parameter text at double quotes: a quote of the target (an address
@@ -21,13 +23,15 @@ BrowserStart browserStartFor(const QString& choice, const QString& target) {
   return {};
 }
 
+}  // namespace browserstart
+
 void StarteInternetBrowser(const QString& target) {
-  QString choice = readSetting(QStringLiteral("Browser"));
+  QString choice = settings::Browser.read();
   if (choice.isEmpty()) {
     choice = QStringLiteral("standard");
-    writeSetting(QStringLiteral("Browser"), choice);
+    settings::Browser.write(choice);
   }
-  const BrowserStart start = browserStartFor(choice, target);
+  const browserstart::BrowserStart start = browserstart::browserStartFor(choice, target);
   if (start.shellOpen) {
     // A failed shell open stays silent.
     platform::ShellExecute(nullptr, QStringLiteral("open"), target, QString(), QString(),

@@ -2,6 +2,8 @@
 // Opening a result page or a web address in the browser chosen in the settings ("Browser").
 #include <QString>
 
+namespace browserstart {
+
 // How one choice starts the browser: a shell open of the target, or a named program with its
 // parameter text through ShellExecuteChecked.
 struct BrowserStart {
@@ -14,6 +16,8 @@ struct BrowserStart {
 // "standard", "firefox", "internet explorer", "edge", "chrome"; anything else opens through
 // the shell.
 BrowserStart browserStartFor(const QString& choice, const QString& target);
+
+}  // namespace browserstart
 
 // Starts the browser of the value "Browser", read at every call; a missing value counts as
 // "standard" and is written as such.

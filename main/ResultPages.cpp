@@ -1,5 +1,6 @@
 #include "main/ResultPages.h"
 
+#include "app/DatabaseFiles.h"
 #include "common/WriteToStream.h"
 #include "platform/CodePage.h"
 
@@ -64,6 +65,8 @@ bool WideStartsWithAt(QStringView sub, QStringView s, qsizetype p) {
   return s.sliced(p - 1, sub.size()) == sub;
 }
 
+namespace resultpages {
+
 QString htmlText(QStringView text) {
   QString out;
   out.reserve(text.size() + 16);
@@ -126,12 +129,6 @@ QString hitCountLine(const QString& searchText, int hitCount, bool hasEntries,
              "aufgelistet:<br>");
 }
 
-QString resultPageFileName(const QString& baseFolder, int pageNumber) {
-  const QString stem = baseFolder + QStringLiteral("Datenbank\\Temp\\QX_Ergebnis");
-  if (pageNumber == 1) return stem + QStringLiteral(".htm");
-  return stem + QString::number(pageNumber) + QStringLiteral(".htm");
-}
-
 LinkAddress linkAddress(const QString& windowsPath, const HostPathOf& hostPathOf,
                         bool keepBackslashes) {
   QString address;
@@ -166,7 +163,8 @@ QString entryLine(const QString& line, const HostPathOf& hostPathOf) {
 QString nextPageLink(const QString& baseFolder, int resultPageNumber,
                      const HostPathOf& hostPathOf) {
   const int next = resultPageNumber == 1 ? 2 : resultPageNumber + 1;
-  const LinkAddress url = linkAddress(resultPageFileName(baseFolder, next), hostPathOf, true);
+  const LinkAddress url =
+      linkAddress(databasefiles::resultPageFile(baseFolder, next), hostPathOf, true);
   return QStringLiteral("<font color=\"#000000\"><a href=\"") + htmlText(url.target) +
          QStringLiteral(
              "\" target=\"_blank\"><span "
@@ -256,7 +254,7 @@ QStringList writeResultPage(const ResultPageInput& input, int& resultPageNumber,
   if (resultPageNumber < 1) return {};
   QString text;
   for (const QString& line : page) text += line + QStringLiteral("\r\n");
-  const QString fileName = resultPageFileName(input.baseFolder, resultPageNumber);
+  const QString fileName = databasefiles::resultPageFile(input.baseFolder, resultPageNumber);
   host.writePage(text, fileName);
   host.stopPatienceDisplay();
   if (resultPageNumber == 1) {
@@ -266,3 +264,5 @@ QStringList writeResultPage(const ResultPageInput& input, int& resultPageNumber,
   }
   return page;
 }
+
+}  // namespace resultpages

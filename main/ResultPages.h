@@ -17,6 +17,8 @@ qsizetype PosExWide(QStringView sub, QStringView s, qsizetype start);
 // (false for an empty sub).
 bool WideStartsWithAt(QStringView sub, QStringView s, qsizetype p);
 
+namespace resultpages {
+
 // Ampersand, less-than, greater-than and double quote as character references.
 QString htmlText(QStringView text);
 
@@ -28,9 +30,6 @@ QString ruleLine(bool caseSensitive, bool wholeWords);
 // The count line: no entries ("NICHT gefunden"), one file, or hitCount files so far / in all.
 QString hitCountLine(const QString& searchText, int hitCount, bool hasEntries,
                      bool morePagesFollow);
-
-// The file of page n (Windows path): "QX_Ergebnis.htm" for 1, "QX_Ergebnis<n>.htm" from 2 on.
-QString resultPageFileName(const QString& baseFolder, int pageNumber);
 
 // How a Windows path becomes the address of a link: the host file's address where the drive
 // map knows the letter ("file://" + host path), else "file:///" + the path with "/" for "\".
@@ -87,3 +86,5 @@ struct ResultPageInput {
 // search text that named a file, or a page number below 1).
 QStringList writeResultPage(const ResultPageInput& input, int& resultPageNumber,
                             ResultPageHost& host);
+
+}  // namespace resultpages

@@ -1,19 +1,25 @@
 #include "search/DatabaseSearch.h"
 
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
-#include "main/MainModuleState.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/MessagePump.h"
 #include "platform/WinFiles.h"
 #include "search/BinHexModel.h"
 #include "search/HitLines.h"
 #include "search/SearchHits.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
-#include "search/TitlePositions.h"
+
+namespace databasesearch {
+
+using namespace searchhits;
 
 namespace {
+
+constexpr DocumentKind kKinds[] = {DocumentKind::Ansi, DocumentKind::Utf8, DocumentKind::Unicode};
 
 bool& kindFlag(DocumentKind kind) {
   SearchModuleState& state = searchModuleState();
@@ -49,39 +55,21 @@ QString errorMessage(const std::exception& error) {
 }  // namespace
 
 void DatabaseSearchHost::processMessages() {
-  processMessagesNowAndThen();
-}
-
-const QList<DocumentKindFiles>& documentKinds() {
-  static const QList<DocumentKindFiles> kinds = {
-      {DocumentKind::Ansi, QStringLiteral("_AnsiDokument.txt"),
-       QStringLiteral("_Ansi_TitelPositionen.txt")},
-      {DocumentKind::Utf8, QStringLiteral("_UTF8Dokument.txt"),
-       QStringLiteral("_Utf8_TitelPositionen.txt")},
-      {DocumentKind::Unicode, QStringLiteral("_UnicodeDokument.txt"),
-       QStringLiteral("_Unicode_TitelPositionen.txt")},
-  };
-  return kinds;
+  platform::ProcessMessagesNowAndThen();
 }
 
 DatabaseSearchRun::DatabaseSearchRun(DatabaseSearchHost& host, BinHexModel& viewer2,
-                                     TKvStreamSearch& search, QString databaseStem)
-    : host_(host), viewer2_(viewer2), search_(search), databaseStem_(std::move(databaseStem)) {}
-
-QString DatabaseSearchRun::titleFile(DocumentKind kind) const {
-  for (const DocumentKindFiles& files : documentKinds())
-    if (files.kind == kind) return databaseStem_ + files.titlePositionsEnding;
-  return {};
-}
+                                     TKvStreamSearch& search, databasefiles::DatabaseFiles files)
+    : host_(host), viewer2_(viewer2), search_(search), files_(std::move(files)) {}
 
 void DatabaseSearchRun::searchAllKinds() {
   SearchModuleState& state = searchModuleState();
-  for (const DocumentKindFiles& files : documentKinds()) {
-    const QString path = databaseStem_ + files.documentEnding;
+  for (const DocumentKind kind : kKinds) {
+    const QString path = files_.documentFile(kind);
     if (!platform::FileExists(path)) continue;
     state.HitFound = true;
-    kindFlag(files.kind) = true;
-    switch (files.kind) {
+    kindFlag(kind) = true;
+    switch (kind) {
       case DocumentKind::Ansi:
         outcome.NoAnsiHit = true;
         viewer2_.SetMode(vbmodeText);
@@ -100,7 +88,7 @@ void DatabaseSearchRun::searchAllKinds() {
         SearchUnicodeDocument(path);
         break;
     }
-    kindFlag(files.kind) = false;
+    kindFlag(kind) = false;
   }
 }
 
@@ -206,7 +194,7 @@ void DatabaseSearchRun::findStep(DocumentKind kind, bool first) {
     return;
 
   host_.processMessages();
-  QString path = titles_.pathAt(titleFile(kind), foundStart);
+  QString path = titles_.pathAt(files_.titlePositionsFile(kind), foundStart);
   QString snippet;
   const QByteArray line = lines_.lineBytes(foundStart, &lastHitLineStart_);
   lastHitLineLength_ = line.size();
@@ -246,3 +234,5 @@ QStringList decodedEntries(const QStringList& utf8ByteTextEntries) {
   for (const QString& entry : utf8ByteTextEntries) entries.append(decodeUtf8ByteText(entry));
   return entries;
 }
+
+}  // namespace databasesearch

@@ -9,11 +9,16 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "app/DatabaseFiles.h"
 #include "search/HitLines.h"
 #include "search/TitleIndex.h"
 
 class BinHexModel;
 class TKvStreamSearch;
+
+namespace databasesearch {
+
+using databasefiles::DocumentKind;
 
 struct DatabaseSearchHost {
   virtual ~DatabaseSearchHost() = default;
@@ -28,15 +33,6 @@ struct DatabaseSearchHost {
   virtual void processMessages();
 };
 
-// The three document kinds and their files (name endings in the database folder).
-enum class DocumentKind { Ansi, Utf8, Unicode };
-struct DocumentKindFiles {
-  DocumentKind kind;
-  QString documentEnding;        // "_AnsiDokument.txt", "_UTF8Dokument.txt", ...
-  QString titlePositionsEnding;  // "_Ansi_TitelPositionen.txt", ...
-};
-const QList<DocumentKindFiles>& documentKinds();
-
 // What one run found; the search launch reads the no-hit flags for the history lists.
 struct DatabaseSearchOutcome {
   QStringList ResultList;  // SearchResultEntry lines (Utf8ByteText), in the order found
@@ -47,10 +43,8 @@ struct DatabaseSearchOutcome {
 
 class DatabaseSearchRun {
  public:
-  // databaseStem: BaseFolder + "Datenbank\" + the database name, to which the kinds' endings
-  // are appended.
   DatabaseSearchRun(DatabaseSearchHost& host, BinHexModel& viewer2, TKvStreamSearch& search,
-                    QString databaseStem);
+                    databasefiles::DatabaseFiles files);
 
   // Step 11 of the run: every kind whose document file exists, in order. DocumentMarkerPrefix
   // and FallbackDriveLetter must be set in the module state before.
@@ -68,19 +62,20 @@ class DatabaseSearchRun {
  private:
   void scanDocument(const QString& path, DocumentKind kind);
   void findStep(DocumentKind kind, bool first);
-  QString titleFile(DocumentKind kind) const;
 
   DatabaseSearchHost& host_;
   BinHexModel& viewer2_;
   TKvStreamSearch& search_;
-  QString databaseStem_;
+  databasefiles::DatabaseFiles files_;
   QByteArray SearchTermBytes_;
   QString SearchTermWide_;
-  TitleLookup titles_;   // each kind's title file is read once per run
-  HitLineReader lines_;  // the lines around the hits, by the viewer's line rule
+  titleindex::TitleLookup titles_;  // each kind's title file is read once per run
+  hitlines::HitLineReader lines_;   // the lines around the hits, by the viewer's line rule
   int64_t lastHitLineStart_ = -1;
   int64_t lastHitLineLength_ = 0;
 };
 
 // The decoded entries of one result page, as the page writer reads them.
 QStringList decodedEntries(const QStringList& utf8ByteTextEntries);
+
+}  // namespace databasesearch

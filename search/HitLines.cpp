@@ -4,6 +4,8 @@
 
 #include "platform/WinFiles.h"
 
+namespace hitlines {
+
 HitLineReader::HitLineReader() = default;
 HitLineReader::~HitLineReader() = default;
 
@@ -96,3 +98,5 @@ QString HitLineReader::lineWide(int64_t offset) {
   }
   return text;
 }
+
+}  // namespace hitlines

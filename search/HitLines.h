@@ -13,6 +13,8 @@ namespace platform {
 class WinFile;
 }
 
+namespace hitlines {
+
 class HitLineReader {
  public:
   static constexpr int MaxLength = 2048;  // the viewer's MaxLength
@@ -41,3 +43,5 @@ class HitLineReader {
   QByteArray window_;
   int64_t windowStart_ = 0;
 };
+
+}  // namespace hitlines

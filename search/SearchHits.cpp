@@ -4,6 +4,8 @@
 #include "platform/CodePage.h"
 #include "platform/UnicodeUnit.h"
 
+namespace searchhits {
+
 namespace {
 
 QByteArray ansiLowered(QByteArray bytes) {
@@ -184,3 +186,5 @@ void handOverInPages(const QStringList& entries, int& resultPageNumber, bool& mo
     writePage(entries.mid(fullPages * 25), resultPageNumber * 25 - (25 - int(rest)));
   }
 }
+
+}  // namespace searchhits

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace searchhits {
+
 // The line the viewer selects around an offset (SelectLineAt for a line, then the selection):
 // bytes for the 8-bit document kinds, UTF-16 for the UTF-16 kind.
 using ByteLineAt = std::function<QByteArray(int64_t offset)>;
@@ -73,3 +75,5 @@ QByteArray ansiSearchTermBytes(const QString& searchText);
 using PageWriter = std::function<void(const QStringList& pageEntries, int hitCount)>;
 void handOverInPages(const QStringList& entries, int& resultPageNumber, bool& morePagesFollow,
                      const PageWriter& writePage);
+
+}  // namespace searchhits

@@ -12,6 +12,8 @@ QString FindDriveLetterOfFile(const QString& path, const FileExistsCheck& fileEx
   return found;
 }
 
+namespace searchrun {
+
 std::optional<QString> fallbackDriveLetterFor(const QString& source, const QString& infoFile,
                                               const FileExistsCheck& fileExists) {
   if (!source.isEmpty() && fileExists(source)) return std::nullopt;
@@ -48,3 +50,5 @@ MemoSelection restoredMemoSelection(const QString& firstLineBefore, MemoSelectio
   if (firstLineNow.contains(firstLineBefore)) return before;
   return {int(firstLineNow.size()) + before.start + 2, before.length};
 }
+
+}  // namespace searchrun

@@ -12,6 +12,8 @@ using FileExistsCheck = std::function<bool(const QString& windowsPath)>;
 // character replaced by the letter, names an existing file; empty when none does.
 QString FindDriveLetterOfFile(const QString& path, const FileExistsCheck& fileExists);
 
+namespace searchrun {
+
 // The fallback drive letter of a run, from the trimmed source (the indexed folder and its
 // masks) and the database's information file; nothing when a file exists under the source
 // itself (the letter of the last run then stays).
@@ -39,3 +41,5 @@ struct MemoSelection {
 };
 MemoSelection restoredMemoSelection(const QString& firstLineBefore, MemoSelection before,
                                     const QString& firstLineNow);
+
+}  // namespace searchrun

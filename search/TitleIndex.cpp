@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "main/MainModuleState.h"
+#include "app/MainModuleState.h"
 #include "platform/CodePage.h"
+#include "platform/MessagePump.h"
 #include "platform/UnicodeUnit.h"
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
-#include "search/TitlePositions.h"
+
+namespace titleindex {
 
 TitleIndex::TitleIndex(const QStringList& lines) : lines_(lines) {
   // Lines are read as the per-hit lookup reads them: no blank means offset 0, a text before
@@ -90,6 +92,8 @@ QString TitleLookup::pathAt(const QString& titleFile, int64_t offset) {
     loadedFile_ = titleFile;
     loaded_ = true;
   }
-  processMessagesNowAndThen();
+  platform::ProcessMessagesNowAndThen();
   return index_.pathAt(offset);
 }
+
+}  // namespace titleindex

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace titleindex {
+
 class TitleIndex {
  public:
   TitleIndex() = default;
@@ -39,3 +41,5 @@ class TitleLookup {
   bool loaded_ = false;
   TitleIndex index_;
 };
+
+}  // namespace titleindex

@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QThread>
 
-#include "main/Settings.h"
+#include "app/Settings.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TempFolder.h"
+
+using namespace browserstart;
 
 namespace {
 

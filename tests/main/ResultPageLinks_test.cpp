@@ -10,6 +10,8 @@
 #include "tests/support/HeadlessBrowser.h"
 #include "tests/support/TempFolder.h"
 
+using namespace resultpages;
+
 namespace {
 
 struct FileHost : ResultPageHost {

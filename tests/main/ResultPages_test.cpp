@@ -7,6 +7,9 @@
 
 #include "search/SearchHits.h"
 
+using namespace resultpages;
+using namespace searchhits;
+
 namespace {
 
 struct WrittenPage {

@@ -8,17 +8,19 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "main/MainModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
 #include "search/BinHexModel.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 #include "search/TitlePositions.h"
 #include "tests/support/TempFolder.h"
+
+using namespace databasesearch;
 
 namespace {
 
@@ -93,7 +95,8 @@ class DatabaseSearch : public ::testing::Test {
     BinHexModel viewer2;
     viewer2.SetPaintPicture(false);
     TKvStreamSearch search;
-    DatabaseSearchRun runner(host, viewer2, search, folder.windowsPath("Datenbank\\Probe"));
+    DatabaseSearchRun runner(host, viewer2, search,
+                             databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"));
     runner.searchAllKinds();
     search.FreeStream();
     return runner.outcome;

@@ -12,6 +12,8 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
+using namespace hitlines;
+
 namespace {
 
 QByteArray randomText(std::mt19937& random, int size) {

@@ -14,6 +14,8 @@
 #include "platform/WinFiles.h"
 #include "tests/support/TempFolder.h"
 
+using namespace searchhits;
+
 namespace {
 
 QByteArray repeat(const char* text, int times) {

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+using namespace searchrun;
+
 TEST(FindDriveLetterOfFile, LastLetterNeverC) {
   const QSet<QString> files = {"B:\\db\\A.dat", "C:\\db\\A.dat", "F:\\db\\A.dat", "X:\\db\\A.dat"};
   const FileExistsCheck exists = [&](const QString& p) { return files.contains(p); };

@@ -5,12 +5,14 @@
 
 #include <random>
 
+#include "app/MainModuleState.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "main/MainModuleState.h"
 #include "platform/WideStringList.h"
 #include "search/TitlePositions.h"
 #include "tests/support/TempFolder.h"
+
+using namespace titleindex;
 
 namespace {
 
