@@ -33,6 +33,10 @@ struct SearchWindowServices {
   virtual void setPanelColor(platform::TColor color) = 0;
   // The controls whose font takes the hint-text colour.
   virtual QList<QWidget*> hintColorControls() const = 0;
+  // The two search options as the page writer reads them: GrossKleinBeachten and
+  // NurGanzeWoerterCheckBox ticked.
+  virtual bool caseSensitiveSearch() const = 0;
+  virtual bool wholeWordsSearch() const = 0;
   virtual ~SearchWindowServices() = default;
 };
 
