@@ -1,0 +1,291 @@
+#include "main/SortedListBuilder.h"
+
+#include <chrono>
+
+#include "common/Utf8ByteText.h"
+#include "common/WriteToStream.h"
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "platform/ControlLists.h"
+#include "platform/UnicodeUnit.h"
+#include "platform/WinFiles.h"
+
+namespace {
+
+// Lets messages through at every place the run names, but at most once per interval of work:
+// the clock is read only every few calls, since there is a call per word.
+class MessagePump {
+ public:
+  explicit MessagePump(SortedListRunHost& host)
+      : host_(host), intervalMs_(host.messageIntervalMs()), last_(Clock::now()) {}
+  void operator()() {
+    if (intervalMs_ <= 0) {
+      host_.processMessages();
+      return;
+    }
+    if (++calls_ < 64) return;
+    calls_ = 0;
+    const auto now = Clock::now();
+    if (now - last_ < std::chrono::milliseconds(intervalMs_)) return;
+    host_.processMessages();
+    last_ = Clock::now();
+  }
+  void now() {
+    host_.processMessages();
+    last_ = Clock::now();
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  SortedListRunHost& host_;
+  int intervalMs_;
+  int calls_ = 0;
+  Clock::time_point last_;
+};
+
+QString throughAnsi(const QString& text) { return platform::ansiToWide(platform::wideToAnsi(text)); }
+
+QStringView trimmedView(QStringView text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
+  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
+  return text.sliced(begin, end - begin);
+}
+
+// A trimmed line that starts a document: "#" with its first ":\" at the third position.
+bool isDocumentStart(QStringView line) {
+  return line.startsWith(u'#') && line.indexOf(QLatin1String(":\\")) == 2;
+}
+
+// Calls `line` for every line of the text (ends at CR LF, CR or LF; a break at the very end
+// starts no further line) until it returns false.
+template <typename Line>
+void forEachLine(QStringView text, Line line) {
+  const qsizetype n = text.size();
+  const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+  qsizetype start = 0;
+  while (start < n) {
+    qsizetype end = start;
+    while (end < n && units[end] != u'\r' && units[end] != u'\n') ++end;
+    if (!line(text.sliced(start, end - start))) return;
+    if (end < n && units[end] == u'\r' && end + 1 < n && units[end + 1] == u'\n') ++end;
+    start = end + 1;
+  }
+}
+
+QStringList listPieces(const QString& tempFolder) {
+  QStringList pieces;
+  platform::FileFinder finder(tempFolder + "*.txt", 0x3F);
+  platform::FindData found;
+  while (finder.next(found))
+    if (!(found.attributes & platform::FILE_ATTRIBUTE_DIRECTORY)) pieces << tempFolder + found.name;
+  return pieces;
+}
+
+QString readPiece(const QString& path, PieceReading& reading) {
+  return decodeListPiece(platform::readWholeFile(path, platform::ShareRead), reading);
+}
+
+void appendBucketTexts(PhraseBuckets& buckets, QString& text,
+                       QString (*form)(QStringView entry) = nullptr) {
+  for (int number = 1; number <= 6; ++number)
+    buckets.Bucket(number).forEach([&](QStringView entry) {
+      if (form)
+        text += form(entry);
+      else
+        text += entry;
+      text += QLatin1String("\r\n");
+    });
+}
+
+QString ansiForm(QStringView entry) { return throughAnsi(entry.toString()); }
+
+// Each entry is decoded by itself, so a character cut by a piece boundary cannot take the
+// line break after it into its sequence.
+QString utf8Form(QStringView entry) { return decodeUtf8ByteText(entry); }
+
+}  // namespace
+
+QString decodeListPiece(QByteArrayView bytes, PieceReading& reading) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const qsizetype n = bytes.size();
+  QString text;
+  if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+    reading.utf16Mark = 1;
+    text = platform::utf16FromBytes(bytes.sliced(2), false);
+  } else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+    reading.utf16Mark = 2;
+    text = platform::utf16FromBytes(bytes.sliced(2), true);
+  } else if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    text = reading.utf8Kind ? platform::ansiToWide(bytes.sliced(3))
+                            : platform::Utf8Decode(bytes.sliced(3));
+  } else if (reading.unicodeKind) {
+    text = platform::utf16FromBytes(bytes, reading.utf16Mark == 2);
+  } else {
+    text = platform::ansiToWide(bytes);
+  }
+  if (text.contains(QChar(0))) text.replace(QChar(0), QChar(u' '));
+  return text;
+}
+
+QString ReadFirstIndexedPath(const QString& infoFileName) {
+  QStringList lines;
+  try {
+    lines = platform::LoadControlLines(infoFileName);
+  } catch (const platform::VclError&) {
+    return {};
+  }
+  if (lines.size() < 2) return {};
+  return decodeUtf8ByteText(decodeUtf8ByteText(lines[1]));
+}
+
+QString FindDriveLetterOfFile(const QString& path) {
+  if (path.isEmpty()) return {};
+  QString found;
+  for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+    if (letter == u'C') continue;
+    if (platform::FileExists(QChar(letter) + path.mid(1))) found = QChar(letter);
+  }
+  return found;
+}
+
+namespace {
+
+void buildList(const QString& documentPath, const SortedListFiles& files, PhraseBuckets& buckets,
+               SortedListRunHost& host) {
+  MessagePump pump(host);
+
+  // 1. The drive letter of the run.
+  QString driveLetter;
+  const QString firstPath = throughAnsi(platform::wideTrim(ReadFirstIndexedPath(files.databaseInfoFile)));
+  if (platform::FileExists(firstPath)) {
+    driveLetter = firstPath.left(1);
+  } else {
+    driveLetter = FindDriveLetterOfFile(files.databaseInfoFile);
+    host.setFallbackDriveLetter(driveLetter);
+  }
+
+  // 2. The window during the run.
+  host.disableControlsForRun();
+  host.setSortedListsRunning(true);
+  host.setProgressMinimum(0);
+  int documentIndex = 0;
+
+  // 3. The kind, by the lower-cased path; the last one found chooses the list.
+  const QString lowerPath = platform::wideLowerCase(documentPath);
+  const bool ansiKind = lowerPath.contains(QLatin1String("_ansi"));
+  const bool utf8Kind = lowerPath.contains(QLatin1String("_utf8"));
+  const bool unicodeKind = lowerPath.contains(QLatin1String("_unicode"));
+  QString listFile, kindCaption;
+  if (ansiKind) listFile = files.ansiList, kindCaption = "ANSI ";
+  if (utf8Kind) listFile = files.utf8List, kindCaption = "UTF8 ";
+  if (unicodeKind) listFile = files.unicodeList, kindCaption = "Unicode ";
+
+  // 4. The pieces, in the order of the folder listing.
+  const QStringList pieces = listPieces(files.tempFolder);
+
+  // 5. Pass 1: the documents are counted for the progress bar.
+  int documentTotal = 0;
+  QString totalText;
+  PieceReading reading{utf8Kind, unicodeKind, 0};
+  for (const QString& piece : pieces) {
+    const QString text = readPiece(piece, reading);
+    if (host.abortRequested()) {
+      host.setSortedListsRunning(false);
+      break;
+    }
+    forEachLine(text, [&](QStringView line) {
+      pump();
+      if (host.abortRequested()) return false;
+      if (isDocumentStart(trimmedView(line))) ++documentTotal;
+      return true;
+    });
+    totalText = platform::formatThousands(documentTotal);
+    host.setProgressMaximum(documentTotal);
+    host.setProgressPosition(10);
+  }
+
+  // 6. Pass 2: phrases, words and the documents that still exist.
+  PhraseWordSplitter splitter(buckets, host.phraseMode(), driveLetter, [&pump] { pump(); });
+  QString indexText;
+  reading = PieceReading{utf8Kind, unicodeKind, 0};
+  for (const QString& piece : pieces) {
+    const QString text = readPiece(piece, reading);
+    if (host.abortRequested()) {
+      host.setSortedListsRunning(false);
+      return;
+    }
+    forEachLine(text, [&](QStringView rawLine) {
+      pump();
+      if (host.abortRequested()) return false;
+      const QStringView line = trimmedView(rawLine);
+      if (line.contains(QLatin1String("=========="))) return true;
+      if (isDocumentStart(line)) {
+        if (documentIndex > 10 && documentIndex < host.progressMaximum())
+          host.setProgressPosition(documentIndex);
+        const QString pathAsRead = line.sliced(1).toString();
+        const QString path = utf8Kind ? decodeUtf8ByteText(pathAsRead) : pathAsRead;
+        const bool exists = platform::FileExists(path);
+        if (exists) {
+          buckets.Bucket(6).Add(line);
+          ++documentIndex;
+          indexText = platform::formatThousands(documentIndex);
+        }
+        host.setSearchWindowCaption(throughAnsi(kindCaption + indexText + " von " + totalText + " " +
+                                                (exists ? pathAsRead : QString())));
+        return true;
+      }
+      if (!line.isEmpty()) splitter.AddPhrasesAndWords(line);
+      return true;
+    });
+    platform::DeleteFileW(throughAnsi(piece));
+  }
+
+  // 7.
+  pump.now();
+  if (host.abortRequested()) return;
+
+  // 8. The list of each kind found, into the file chosen in step 3.
+  if (ansiKind) {
+    QString text;
+    appendBucketTexts(buckets, text, ansiForm);
+    WriteToStream(text, listFile, 1252);
+    pump.now();
+    if (host.abortRequested()) return;
+  }
+  if (utf8Kind) {
+    if (buckets.Bucket(6).Count() == 1) buckets.Bucket(6).Add(QStringLiteral(" "));
+    QString text;
+    appendBucketTexts(buckets, text, utf8Form);
+    WriteToStream(text, listFile, 65001);
+    pump.now();
+    if (host.abortRequested()) return;
+  }
+  if (unicodeKind) {
+    QString text;
+    appendBucketTexts(buckets, text);
+    WriteToStream(text, listFile, 1200);
+  }
+
+  // 9. The load buttons of the kinds whose document holds text.
+  host.setSortedListsRunning(false);
+  if (platform::GetFileSize64(files.ansiDocument) > 2)
+    host.enableLoadButtonIfDisabled(DocumentKind::Ansi);
+  if (platform::GetFileSize64(files.utf8Document) > 2)
+    host.enableLoadButtonIfDisabled(DocumentKind::Utf8);
+  if (platform::GetFileSize64(files.unicodeDocument) > 4)
+    host.enableLoadButtonIfDisabled(DocumentKind::Unicode);
+}
+
+}  // namespace
+
+void ErstelleNachtraeglichSortierteListen(const QString& documentPath, const SortedListFiles& files,
+                                          PhraseBuckets& buckets, SortedListRunHost& host) {
+  // An error ends the run; the panel must not stay in the running state.
+  try {
+    buildList(documentPath, files, buckets, host);
+  } catch (...) {
+    host.setSortedListsRunning(false);
+    throw;
+  }
+}

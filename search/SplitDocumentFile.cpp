@@ -1,0 +1,48 @@
+#include "search/SplitDocumentFile.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "platform/ControlLists.h"
+#include "platform/WinFiles.h"
+
+namespace {
+
+QString throughAnsi(const QString& text) { return platform::ansiToWide(platform::wideToAnsi(text)); }
+
+}  // namespace
+
+QString SplitPieceFileName(const QString& tempFolder, int number) {
+  return tempFolder + "SplitDokument" + QString::number(number).rightJustified(3, u'0') + ".txt";
+}
+
+int SplitDocumentFile(const QString& documentPath, int64_t pieceSize, const QString& tempFolder) {
+  const QString source = throughAnsi(documentPath);
+  platform::WinFile document;
+  if (pieceSize <= 0 ||
+      !document.open(source, platform::Access::Read, platform::ShareRead,
+                     platform::Disposition::OpenExisting))
+    throw platform::VclError(QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(source));
+  const int64_t size = std::max<int64_t>(document.size(), 0);
+  const int64_t count = std::max<int64_t>(1, (size + pieceSize - 1) / pieceSize);
+
+  constexpr int64_t kBuffer = 4 << 20;
+  std::unique_ptr<char[]> buffer(new char[size_t(std::min(kBuffer, std::max<int64_t>(pieceSize, 1)))]);
+  const int64_t bufferSize = std::min(kBuffer, pieceSize);
+  int64_t left = size;
+  for (int64_t number = 1; number <= count; ++number) {
+    platform::ReplacingFileWriter piece(throughAnsi(SplitPieceFileName(tempFolder, int(number))));
+    for (int64_t todo = std::min(pieceSize, left); todo > 0;) {
+      const int64_t got = document.read(buffer.get(), std::min(bufferSize, todo));
+      if (got <= 0)
+        throw platform::VclError(QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(source));
+      piece.write(buffer.get(), qsizetype(got));
+      todo -= got;
+      left -= got;
+    }
+    piece.commit();
+  }
+  return int(count);
+}
