@@ -13,7 +13,9 @@ QStringView trimmed(QStringView text) {
   return text.sliced(begin, end - begin);
 }
 
-bool isDelimiter(QChar c, QStringView delimiters) { return delimiters.contains(c); }
+bool isDelimiter(QChar c, QStringView delimiters) {
+  return delimiters.contains(c);
+}
 
 // Calls `run` for every maximal run of characters that are not delimiters, in order: the
 // pieces WordCountOf and ExtractWordOf count, found in one walk.
@@ -65,12 +67,23 @@ bool PhraseWordSplitter::dropsLine(QStringView line, bool dropQuestionMarks) con
   bool equals = false, dashes = false, underscores = false, stars = false, questions = false;
   for (const QChar c : line) {
     switch (c.unicode()) {
-      case '=': equals = true; break;
-      case '-': dashes = true; break;
-      case '_': underscores = true; break;
-      case '*': stars = true; break;
-      case '?': questions = true; break;
-      default: break;
+      case '=':
+        equals = true;
+        break;
+      case '-':
+        dashes = true;
+        break;
+      case '_':
+        underscores = true;
+        break;
+      case '*':
+        stars = true;
+        break;
+      case '?':
+        questions = true;
+        break;
+      default:
+        break;
     }
   }
   return (equals && line.contains(QLatin1String("=========="))) ||

@@ -43,7 +43,9 @@ class MessagePump {
   Clock::time_point last_;
 };
 
-QString throughAnsi(const QString& text) { return platform::ansiToWide(platform::wideToAnsi(text)); }
+QString throughAnsi(const QString& text) {
+  return platform::ansiToWide(platform::wideToAnsi(text));
+}
 
 QStringView trimmedView(QStringView text) {
   qsizetype begin = 0, end = text.size();
@@ -98,11 +100,15 @@ void appendBucketTexts(PhraseBuckets& buckets, QString& text,
     });
 }
 
-QString ansiForm(QStringView entry) { return throughAnsi(entry.toString()); }
+QString ansiForm(QStringView entry) {
+  return throughAnsi(entry.toString());
+}
 
 // Each entry is decoded by itself, so a character cut by a piece boundary cannot take the
 // line break after it into its sequence.
-QString utf8Form(QStringView entry) { return decodeUtf8ByteText(entry); }
+QString utf8Form(QStringView entry) {
+  return decodeUtf8ByteText(entry);
+}
 
 }  // namespace
 
@@ -157,7 +163,8 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
 
   // 1. The drive letter of the run.
   QString driveLetter;
-  const QString firstPath = throughAnsi(platform::wideTrim(ReadFirstIndexedPath(files.databaseInfoFile)));
+  const QString firstPath =
+      throughAnsi(platform::wideTrim(ReadFirstIndexedPath(files.databaseInfoFile)));
   if (platform::FileExists(firstPath)) {
     driveLetter = firstPath.left(1);
   } else {
@@ -231,8 +238,8 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
           ++documentIndex;
           indexText = platform::formatThousands(documentIndex);
         }
-        host.setSearchWindowCaption(throughAnsi(kindCaption + indexText + " von " + totalText + " " +
-                                                (exists ? pathAsRead : QString())));
+        host.setSearchWindowCaption(throughAnsi(kindCaption + indexText + " von " + totalText +
+                                                " " + (exists ? pathAsRead : QString())));
         return true;
       }
       if (!line.isEmpty()) splitter.AddPhrasesAndWords(line);

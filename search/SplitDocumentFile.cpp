@@ -10,7 +10,9 @@
 
 namespace {
 
-QString throughAnsi(const QString& text) { return platform::ansiToWide(platform::wideToAnsi(text)); }
+QString throughAnsi(const QString& text) {
+  return platform::ansiToWide(platform::wideToAnsi(text));
+}
 
 }  // namespace
 
@@ -18,19 +20,22 @@ QString SplitPieceFileName(const QString& tempFolder, int number) {
   return tempFolder + "SplitDokument" + QString::number(number).rightJustified(3, u'0') + ".txt";
 }
 
+int64_t SplitPieceCount(int64_t documentSize, int64_t pieceSize) {
+  return std::max<int64_t>(1, (std::max<int64_t>(documentSize, 0) + pieceSize - 1) / pieceSize);
+}
+
 int SplitDocumentFile(const QString& documentPath, int64_t pieceSize, const QString& tempFolder) {
   const QString source = throughAnsi(documentPath);
   platform::WinFile document;
-  if (pieceSize <= 0 ||
-      !document.open(source, platform::Access::Read, platform::ShareRead,
-                     platform::Disposition::OpenExisting))
+  if (pieceSize <= 0 || !document.open(source, platform::Access::Read, platform::ShareRead,
+                                       platform::Disposition::OpenExisting))
     throw platform::VclError(QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(source));
   const int64_t size = std::max<int64_t>(document.size(), 0);
-  const int64_t count = std::max<int64_t>(1, (size + pieceSize - 1) / pieceSize);
+  const int64_t count = SplitPieceCount(size, pieceSize);
 
   constexpr int64_t kBuffer = 4 << 20;
-  std::unique_ptr<char[]> buffer(new char[size_t(std::min(kBuffer, std::max<int64_t>(pieceSize, 1)))]);
   const int64_t bufferSize = std::min(kBuffer, pieceSize);
+  std::unique_ptr<char[]> buffer(new char[size_t(bufferSize)]);
   int64_t left = size;
   for (int64_t number = 1; number <= count; ++number) {
     platform::ReplacingFileWriter piece(throughAnsi(SplitPieceFileName(tempFolder, int(number))));

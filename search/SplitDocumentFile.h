@@ -8,6 +8,10 @@
 // least three digits + ".txt".
 QString SplitPieceFileName(const QString& tempFolder, int number);
 
+// The number of pieces of a document: its size divided by the piece size, rounded up, and
+// at least 1.
+int64_t SplitPieceCount(int64_t documentSize, int64_t pieceSize);
+
 // Cuts the document into pieces of pieceSize bytes (the last one the rest; at least one
 // piece, so an empty document gives one empty piece). Sizes are 64-bit, so documents of 2 GiB
 // and more are cut whole. Returns the number of pieces. Throws platform::VclError when the

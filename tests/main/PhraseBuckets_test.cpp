@@ -18,9 +18,9 @@ namespace {
 // Texts from pieces that differ in case, accents, punctuation, script and 1252 bytes of
 // UTF-8 text, so that many of them are equal without regard to case.
 const std::vector<const char*> kPieces = {
-    "a", "A", "ä", "Ä", "b", "B", "z", "ß", "ss", "SS", "-", " ", "_", "1", "10", "2",
-    "é", "e", "E", "ω", "Ω", "日", "'", ".", "$", "ﬁ", "fi", "K", "k", "ς", "σ", "Σ",
-    "İ", "ı", "I", "Ã¤", "Ã„", "Ã–", "â€“", "\t", "<", "ü", "Ü", "Ö", "ö"};
+    "a", "A", "ä", "Ä", "b", "B",  "z",  "ß",  "ss",  "SS", "-", " ",  "_", "1", "10",
+    "2", "é", "e", "E", "ω", "Ω",  "日", "'",  ".",   "$",  "ﬁ", "fi", "K", "k", "ς",
+    "σ", "Σ", "İ", "ı", "I", "Ã¤", "Ã„", "Ã–", "â€“", "\t", "<", "ü",  "Ü", "Ö", "ö"};
 
 QStringList randomTexts(std::mt19937& random, int count, int maxPieces,
                         const std::vector<const char*>& pieces) {
@@ -82,7 +82,8 @@ TEST(PhraseBuckets, AddingAfterReadingKeepsTheFirstAdded) {
 
 TEST(PhraseBuckets, CaseVariantsMakeOneEntryAndTextHasCrLf) {
   SortedTextBucket bucket;
-  for (const char* word : {"Hof", "hof", "HOF", "Baum", "baum"}) bucket.Add(QString::fromUtf8(word));
+  for (const char* word : {"Hof", "hof", "HOF", "Baum", "baum"})
+    bucket.Add(QString::fromUtf8(word));
   EXPECT_EQ(bucket.entries(), (QStringList{"Baum", "Hof"}));
   EXPECT_EQ(bucket.Text(), "Baum\r\nHof\r\n");
   bucket.Clear();
@@ -101,19 +102,19 @@ TEST_P(PhraseBucketTable, FirstCharacterChoosesTheBucket) {
   EXPECT_EQ(PhraseBucketNumberOf(QChar(GetParam().first)), GetParam().bucket)
       << "U+" << std::hex << unsigned(GetParam().first);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Characters, PhraseBucketTable,
-    ::testing::Values(FirstCharacterCase{u'A', 1}, FirstCharacterCase{u'f', 1},
-                      FirstCharacterCase{u'Ä', 1}, FirstCharacterCase{u'ä', 1},
-                      FirstCharacterCase{u'G', 2}, FirstCharacterCase{u'l', 2},
-                      FirstCharacterCase{u'M', 3}, FirstCharacterCase{u'r', 3},
-                      FirstCharacterCase{u'Ö', 3}, FirstCharacterCase{u'ö', 3},
-                      FirstCharacterCase{u'S', 4}, FirstCharacterCase{u'z', 4},
-                      FirstCharacterCase{u'Ü', 4}, FirstCharacterCase{u'ü', 4},
-                      FirstCharacterCase{u'ß', 5}, FirstCharacterCase{u'é', 5},
-                      FirstCharacterCase{u'Ã', 5}, FirstCharacterCase{u'1', 5},
-                      FirstCharacterCase{u'@', 5}, FirstCharacterCase{u'[', 5},
-                      FirstCharacterCase{u'`', 5}, FirstCharacterCase{u'{', 5}));
+INSTANTIATE_TEST_SUITE_P(Characters, PhraseBucketTable,
+                         ::testing::Values(FirstCharacterCase{u'A', 1}, FirstCharacterCase{u'f', 1},
+                                           FirstCharacterCase{u'Ä', 1}, FirstCharacterCase{u'ä', 1},
+                                           FirstCharacterCase{u'G', 2}, FirstCharacterCase{u'l', 2},
+                                           FirstCharacterCase{u'M', 3}, FirstCharacterCase{u'r', 3},
+                                           FirstCharacterCase{u'Ö', 3}, FirstCharacterCase{u'ö', 3},
+                                           FirstCharacterCase{u'S', 4}, FirstCharacterCase{u'z', 4},
+                                           FirstCharacterCase{u'Ü', 4}, FirstCharacterCase{u'ü', 4},
+                                           FirstCharacterCase{u'ß', 5}, FirstCharacterCase{u'é', 5},
+                                           FirstCharacterCase{u'Ã', 5}, FirstCharacterCase{u'1', 5},
+                                           FirstCharacterCase{u'@', 5}, FirstCharacterCase{u'[', 5},
+                                           FirstCharacterCase{u'`', 5},
+                                           FirstCharacterCase{u'{', 5}));
 
 TEST(PhraseBuckets, ReportsTheLocale) {
   std::printf("locale %s\n", qPrintable(QLocale::system().name().left(2)));
