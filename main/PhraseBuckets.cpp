@@ -1,23 +1,24 @@
 #include "main/PhraseBuckets.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cstring>
 
 #include "platform/ClassLib.h"
+#include "platform/CodePage.h"
 #include "platform/SortKeys.h"
 
 namespace {
 
+constexpr uint32_t kWide = 0x80000000u;
+
 // Memory handed out in large blocks that never move, so entries can point into them.
-template <typename T>
 class Arena {
  public:
   explicit Arena(size_t blockSize) : blockSize_(blockSize) {}
-  T* room(size_t count) {
+  uint8_t* room(size_t count) {
     if (count > left_) {
       const size_t size = std::max(blockSize_, count);
-      blocks_.emplace_back(new T[size]);
+      blocks_.emplace_back(new uint8_t[size]);
       next_ = blocks_.back().get();
       left_ = size;
     }
@@ -27,32 +28,56 @@ class Arena {
     next_ += count;
     left_ -= count;
   }
-  T* store(const T* data, size_t count) {
-    T* at = room(count);
-    if (count) std::memcpy(at, data, count * sizeof(T));
-    take(count);
-    return at;
-  }
 
  private:
   size_t blockSize_;
-  std::vector<std::unique_ptr<T[]>> blocks_;
-  T* next_ = nullptr;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  uint8_t* next_ = nullptr;
   size_t left_ = 0;
 };
 
-int compareKeyBytes(const uint8_t* a, int64_t aLength, const uint8_t* b, int64_t bLength) {
-  const int c = std::memcmp(a, b, size_t(std::min(aLength, bLength)));
+// The 1252 byte of each UTF-16 unit that has one (256 for none): texts of the ANSI and the
+// UTF-8 kind are 1252 text throughout and are kept in one byte per unit.
+struct NarrowTable {
+  uint16_t byteOf[0x10000];
+  NarrowTable() {
+    std::fill(std::begin(byteOf), std::end(byteOf), uint16_t(256));
+    for (int b = 0; b < 256; ++b) byteOf[platform::ansiCharToWide(uint8_t(b))] = uint16_t(b);
+  }
+};
+const NarrowTable& narrowTable() {
+  static const NarrowTable table;
+  return table;
+}
+
+// A fast hash over bytes, eight at a time.
+uint32_t hashBytes(const uint8_t* data, size_t size, uint64_t seed) {
+  uint64_t h = seed ^ (size * 0x9E3779B97F4A7C15ull);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, data + i, 8);
+    h = (h ^ v) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  uint64_t v = 0;
+  std::memcpy(&v, data + i, size - i);
+  h = (h ^ v) * 0x94D049BB133111EBull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return uint32_t(h >> 32) | 1;  // never 0, so a slot of hash and index is never 0
+}
+
+int compareKeyBytes(const uint8_t* a, uint32_t aLength, const uint8_t* b, uint32_t bLength) {
+  const int c = std::memcmp(a, b, std::min(aLength, bLength));
   return c != 0 ? c : (aLength < bLength ? -1 : aLength > bLength ? 1 : 0);
 }
 
 }  // namespace
 
 struct SortedTextBucket::Storage {
-  Arena<char16_t> texts{1 << 20};
-  Arena<uint8_t> keys{4 << 20};
-  std::unique_ptr<platform::IgnoreCaseSortKeys> keyMaker;
-  bool comparesTexts = false;  // an entry without a key: the whole bucket compares texts
+  Arena texts{1 << 20};
+  std::vector<uint8_t> narrow;  // the text being added, in 1252 bytes
 };
 
 SortedTextBucket::SortedTextBucket() : storage_(std::make_unique<Storage>()) {}
@@ -68,100 +93,127 @@ void SortedTextBucket::Clear() {
   storage_ = std::make_unique<Storage>();
 }
 
-SortedTextBucket::Entry* SortedTextBucket::find(QStringView text, uint32_t hash) {
-  if (table_.empty()) return nullptr;
-  const size_t mask = table_.size() - 1;
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    const uint32_t slot = table_[at];
-    if (slot == 0) return nullptr;
-    Entry& entry = entries_[slot - 1];
-    if (entry.hash == hash && entry.length == uint32_t(text.size()) &&
-        std::memcmp(entry.text, text.utf16(), size_t(text.size()) * 2) == 0)
-      return &entry;
-  }
-}
-
 void SortedTextBucket::grow() {
-  std::vector<uint32_t> table(std::max<size_t>(1024, table_.size() * 2), 0);
+  std::vector<uint64_t> table(std::max<size_t>(1024, table_.size() * 2), 0);
   const size_t mask = table.size() - 1;
   for (size_t i = 0; i < entries_.size(); ++i) {
     size_t at = entries_[i].hash & mask;
     while (table[at] != 0) at = (at + 1) & mask;
-    table[at] = uint32_t(i + 1);
+    table[at] = uint64_t(entries_[i].hash) << 32 | uint64_t(i + 1);
   }
   table_ = std::move(table);
 }
 
 void SortedTextBucket::Add(QStringView text) {
-  // The same text again can never be the first of its kind; only new texts are kept.
-  const uint32_t hash = uint32_t(qHash(text, 0x5bd1e995u));
-  if (find(text, hash)) return;
+  // Only a text not added before in exactly this form can be the first of its kind; the
+  // order decides about the others when the list is read.
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const size_t count = size_t(text.size());
+  std::vector<uint8_t>& narrow = storage_->narrow;
+  narrow.resize(count);
+  const NarrowTable& table = narrowTable();
+  bool wide = false;
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t b = units[i] < 0x80 ? units[i] : table.byteOf[units[i]];
+    if (b > 255) {
+      wide = true;
+      break;
+    }
+    narrow[i] = uint8_t(b);
+  }
+  const uint8_t* bytes = wide ? reinterpret_cast<const uint8_t*>(units) : narrow.data();
+  const size_t size = wide ? 2 * count : count;
+  const uint32_t length = uint32_t(count) | (wide ? kWide : 0);
+  const uint32_t hash = hashBytes(bytes, size, wide ? 0x5bd1e995u : 0x27d4eb2fu);
+
   if ((entries_.size() + 1) * 2 > table_.size()) grow();
-  const char16_t* stored =
-      storage_->texts.store(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-  entries_.push_back(Entry{stored, uint32_t(text.size()), hash, nullptr, 0, 0, false});
   const size_t mask = table_.size() - 1;
   size_t at = hash & mask;
-  while (table_[at] != 0) at = (at + 1) & mask;
-  table_[at] = uint32_t(entries_.size());
+  for (; table_[at] != 0; at = (at + 1) & mask) {
+    if (uint32_t(table_[at] >> 32) != hash) continue;
+    const Entry& entry = entries_[uint32_t(table_[at]) - 1];
+    if (entry.length == length && std::memcmp(entry.text, bytes, size) == 0) return;
+  }
+  uint8_t* stored = storage_->texts.room(size);
+  if (size) std::memcpy(stored, bytes, size);
+  storage_->texts.take(size);
+  entries_.push_back(Entry{stored, length, hash});
+  table_[at] = uint64_t(hash) << 32 | uint64_t(entries_.size());
+}
+
+QStringView SortedTextBucket::view(const Entry& entry, std::u16string& buffer) const {
+  const size_t count = entry.length & ~kWide;
+  if (entry.length & kWide)
+    return QStringView(reinterpret_cast<const char16_t*>(entry.text), qsizetype(count));
+  buffer.resize(count);
+  for (size_t i = 0; i < count; ++i) buffer[i] = platform::ansiCharToWide(entry.text[i]);
+  return QStringView(buffer.data(), qsizetype(count));
 }
 
 void SortedTextBucket::sortPending() {
   if (sortedUpTo_ == entries_.size()) return;
-  Storage& storage = *storage_;
-  if (!storage.keyMaker) storage.keyMaker = std::make_unique<platform::IgnoreCaseSortKeys>();
-  for (size_t i = sortedUpTo_; i < entries_.size(); ++i) {
-    Entry& entry = entries_[i];
-    order_.push_back(uint32_t(i));
-    if (storage.comparesTexts) continue;
-    const QStringView text(entry.text, qsizetype(entry.length));
-    int64_t room = 2 * int64_t(entry.length) + 64;
-    int64_t length = storage.keyMaker->keyOf(text, storage.keys.room(size_t(room)), room);
-    if (length > room) {
-      room = length;
-      length = storage.keyMaker->keyOf(text, storage.keys.room(size_t(room)), room);
-    }
-    if (length < 0 || length > room) {
-      storage.comparesTexts = true;
-      continue;
-    }
-    entry.key = storage.keys.room(0);
-    entry.keyLength = length;
-    storage.keys.take(size_t(length));
-    for (int64_t k = 0; k < 8; ++k)
-      entry.keyStart = (entry.keyStart << 8) | (k < length ? entry.key[k] : 0);
-  }
+  for (size_t i = sortedUpTo_; i < entries_.size(); ++i) order_.push_back(uint32_t(i));
   sortedUpTo_ = entries_.size();
 
-  const bool byKeys = !storage.comparesTexts;
-  const auto compare = [this, byKeys](uint32_t a, uint32_t b) {
-    const Entry& x = entries_[a];
-    const Entry& y = entries_[b];
+  // The keys are made for this sort only and freed after it: they take more room than the
+  // texts, and a later sort (texts added after reading) makes them again.
+  struct Item {
+    uint64_t keyStart;  // the first 8 key bytes as a big-endian number, zeros after the key
+    const uint8_t* key;
+    uint32_t keyLength;
+    uint32_t index;
+  };
+  std::vector<Item> items;
+  items.reserve(order_.size());
+  Arena keys(4 << 20);
+  platform::IgnoreCaseSortKeys keyMaker;
+  std::u16string buffer;
+  bool byKeys = true;
+  for (const uint32_t index : order_) {
+    Item item{0, nullptr, 0, index};
+    if (byKeys) {
+      const QStringView text = view(entries_[index], buffer);
+      int64_t room = 2 * int64_t(text.size()) + 64;
+      int64_t length = keyMaker.keyOf(text, keys.room(size_t(room)), room);
+      if (length > room) {
+        room = length;
+        length = keyMaker.keyOf(text, keys.room(size_t(room)), room);
+      }
+      if (length < 0 || length > room || length > INT32_MAX) {
+        byKeys = false;
+      } else {
+        item.key = keys.room(0);
+        item.keyLength = uint32_t(length);
+        keys.take(size_t(length));
+        for (int64_t k = 0; k < 8; ++k)
+          item.keyStart = (item.keyStart << 8) | (k < length ? item.key[k] : 0);
+      }
+    }
+    items.push_back(item);
+  }
+
+  std::u16string left, right;
+  const auto compare = [&](const Item& x, const Item& y) {
     if (byKeys) {
       // Where the first 8 bytes differ they decide (a shorter key padded with zeros is the
       // start of the longer one and so the smaller).
       if (x.keyStart != y.keyStart) return x.keyStart < y.keyStart ? -1 : 1;
       return compareKeyBytes(x.key, x.keyLength, y.key, y.keyLength);
     }
-    return platform::compareTextIgnoreCase(
-        QString::fromRawData(reinterpret_cast<const QChar*>(x.text), qsizetype(x.length)),
-        QString::fromRawData(reinterpret_cast<const QChar*>(y.text), qsizetype(y.length)));
+    // A text without a key: the whole bucket is ordered by the locale comparison itself.
+    return platform::compareTextIgnoreCase(view(entries_[x.index], left).toString(),
+                                           view(entries_[y.index], right).toString());
   };
   // Equal texts stay in the order they were added, so the first added is the first of each
   // run of equal ones and the one kept.
-  std::sort(order_.begin(), order_.end(), [&compare](uint32_t a, uint32_t b) {
+  std::sort(items.begin(), items.end(), [&compare](const Item& a, const Item& b) {
     const int c = compare(a, b);
-    return c != 0 ? c < 0 : a < b;
+    return c != 0 ? c < 0 : a.index < b.index;
   });
-  size_t kept = 0;
-  for (size_t i = 0; i < order_.size(); ++i) {
-    if (kept > 0 && compare(order_[kept - 1], order_[i]) == 0) {
-      entries_[order_[i]].dropped = true;
-      continue;
-    }
-    order_[kept++] = order_[i];
-  }
-  order_.resize(kept);
+  order_.clear();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (i == 0 || compare(items[i - 1], items[i]) != 0) order_.push_back(items[i].index);
+  order_.shrink_to_fit();
 }
 
 qsizetype SortedTextBucket::Count() {
@@ -171,8 +223,8 @@ qsizetype SortedTextBucket::Count() {
 
 void SortedTextBucket::forEach(const std::function<void(QStringView entry)>& entry) {
   sortPending();
-  for (const uint32_t index : order_)
-    entry(QStringView(entries_[index].text, qsizetype(entries_[index].length)));
+  std::u16string buffer;
+  for (const uint32_t index : order_) entry(view(entries_[index], buffer));
 }
 
 QStringList SortedTextBucket::entries() {
@@ -182,11 +234,7 @@ QStringList SortedTextBucket::entries() {
 }
 
 QString SortedTextBucket::Text() {
-  sortPending();
-  qsizetype size = 0;
-  for (const uint32_t index : order_) size += qsizetype(entries_[index].length) + 2;
   QString text;
-  text.reserve(size);
   forEach([&text](QStringView entry) {
     text += entry;
     text += QLatin1String("\r\n");

@@ -30,21 +30,17 @@ class SortedTextBucket {
 
  private:
   struct Entry {
-    const char16_t* text;
-    uint32_t length;
+    const uint8_t* text;  // 1252 bytes, or UTF-16 units when wide
+    uint32_t length;      // units; the top bit marks a wide text
     uint32_t hash;
-    const uint8_t* key;  // null while not made, or when the text has none
-    int64_t keyLength;   // -1: the text has no key, compare the texts
-    uint64_t keyStart;   // the first 8 key bytes as a big-endian number, zeros after the key
-    bool dropped;        // equal to an earlier entry
   };
   struct Storage;
   void sortPending();
-  Entry* find(QStringView text, uint32_t hash);
+  QStringView view(const Entry& entry, std::u16string& buffer) const;
   void grow();
 
   std::vector<Entry> entries_;   // in the order added
-  std::vector<uint32_t> table_;  // open addressing: entry index + 1, 0 free
+  std::vector<uint64_t> table_;  // open addressing: hash << 32 | entry index + 1, 0 free
   std::vector<uint32_t> order_;  // the kept entries in their order
   size_t sortedUpTo_ = 0;        // entries_ below this index are in order_ already
   std::unique_ptr<Storage> storage_;

@@ -88,26 +88,43 @@ QString readPiece(const QString& path, PieceReading& reading) {
   return decodeListPiece(platform::readWholeFile(path, platform::ShareRead), reading);
 }
 
-void appendBucketTexts(PhraseBuckets& buckets, QString& text,
-                       QString (*form)(QStringView entry) = nullptr) {
+// Writes a list as WriteToStream writes its whole text, but in parts of about a megabyte of
+// text, so that the text of a large list never stands in memory beside its buckets. Every
+// part ends with a line break, so no character sequence is divided between two parts.
+class ListWriter {
+ public:
+  ListWriter(const QString& fileName, uint16_t codePage) : writer_(fileName), codePage_(codePage) {
+    if (codePage_ == 1200) writer_.write("\xFF\xFE", 2);
+  }
+  void line(QStringView text) {
+    part_ += text;
+    part_ += QLatin1String("\r\n");
+    if (part_.size() >= (1 << 20)) flush();
+  }
+  void commit() {
+    flush();
+    writer_.commit();
+  }
+
+ private:
+  void flush() {
+    const QByteArray bytes = encodeForCodePage(part_, codePage_);
+    const qsizetype mark = codePage_ == 1200 ? 2 : 0;
+    writer_.write(bytes.constData() + mark, bytes.size() - mark);
+    part_.clear();
+  }
+  platform::ReplacingFileWriter writer_;
+  uint16_t codePage_;
+  QString part_;
+};
+
+// The entries of buckets 1 to 6 in turn, each in the form the kind writes.
+template <typename Form>
+void writeList(PhraseBuckets& buckets, const QString& fileName, uint16_t codePage, Form form) {
+  ListWriter writer(fileName, codePage);
   for (int number = 1; number <= 6; ++number)
-    buckets.Bucket(number).forEach([&](QStringView entry) {
-      if (form)
-        text += form(entry);
-      else
-        text += entry;
-      text += QLatin1String("\r\n");
-    });
-}
-
-QString ansiForm(QStringView entry) {
-  return throughAnsi(entry.toString());
-}
-
-// Each entry is decoded by itself, so a character cut by a piece boundary cannot take the
-// line break after it into its sequence.
-QString utf8Form(QStringView entry) {
-  return decodeUtf8ByteText(entry);
+    buckets.Bucket(number).forEach([&](QStringView entry) { writer.line(form(entry)); });
+  writer.commit();
 }
 
 }  // namespace
@@ -254,25 +271,22 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
 
   // 8. The list of each kind found, into the file chosen in step 3.
   if (ansiKind) {
-    QString text;
-    appendBucketTexts(buckets, text, ansiForm);
-    WriteToStream(text, listFile, 1252);
+    // Through the ANSI code page and back: what 1252 lacks is "?" before the write.
+    writeList(buckets, listFile, 1252,
+              [](QStringView entry) { return platform::ansiToWide(platform::wideToAnsi(entry)); });
     pump.now();
     if (host.abortRequested()) return;
   }
   if (utf8Kind) {
     if (buckets.Bucket(6).Count() == 1) buckets.Bucket(6).Add(QStringLiteral(" "));
-    QString text;
-    appendBucketTexts(buckets, text, utf8Form);
-    WriteToStream(text, listFile, 65001);
+    // Each entry is decoded by itself, so a character cut by a piece boundary cannot take the
+    // line break after it into its sequence.
+    writeList(buckets, listFile, 65001,
+              [](QStringView entry) { return decodeUtf8ByteText(entry); });
     pump.now();
     if (host.abortRequested()) return;
   }
-  if (unicodeKind) {
-    QString text;
-    appendBucketTexts(buckets, text);
-    WriteToStream(text, listFile, 1200);
-  }
+  if (unicodeKind) writeList(buckets, listFile, 1200, [](QStringView entry) { return entry; });
 
   // 9. The load buttons of the kinds whose document holds text.
   host.setSortedListsRunning(false);
