@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <map>
 
@@ -13,6 +14,7 @@
 #include "main/SortedListBuilder.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
+#include "platform/DriveMap.h"
 #include "platform/WinFiles.h"
 #include "search/SplitDocumentFile.h"
 #include "tests/support/TempFolder.h"
@@ -392,6 +394,32 @@ TEST_F(SortedListRun, DriveLetterFallsBackWhenTheFirstPathIsGone) {
   EXPECT_EQ(ReadFirstIndexedPath(tmp.windowsPath("nichts.dat")), "");
   EXPECT_EQ(ReadFirstIndexedPath(files.databaseInfoFile), missing("weg.pdf"));
   EXPECT_EQ(FindDriveLetterOfFile(files.databaseInfoFile), "");
+}
+
+// The information file found at the same path on other drives: the last of A, B, D to Z
+// gives the run's letter. Marker lines of any drive count as document starts; those whose
+// file is missing are neither listed nor filed as text.
+TEST_F(SortedListRun, DriveLetterOfTheInformationFileOnAnotherDrive) {
+  const QString a = source("a.pdf");
+  writeInfo(missing("weg.pdf"));
+  const QString relative = QString(files.databaseInfoFile.mid(3)).replace('\\', '/');
+  for (const char* letter : {"E", "G"}) {
+    const QString root = tmp.hostPath(QString("Laufwerk_") + letter);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(root + "/" + relative).path()));
+    ASSERT_TRUE(QFile::copy(tmp.hostPath("DB.dat"), root + "/" + relative));
+    platform::DriveMap::setEntry({QChar(letter[0]), root, {}});
+  }
+  EXPECT_EQ(FindDriveLetterOfFile(files.databaseInfoFile), "G");
+  writeBytes(files.utf8Document,
+             documentText({{a, "Apfel\r\n#G:\\Ordner zwei drei\r\n#E:\\Ordner vier"}}).toUtf8());
+  host.mode = PhraseMode::PhrasesOnly;
+  run(files.utf8Document);
+  EXPECT_EQ(host.fallback, "G");
+  EXPECT_EQ(bytes(files.utf8List), (" \r\n#" + a + "\r\n").toUtf8());
+  EXPECT_EQ(host.maximum, 3);
+  EXPECT_EQ(host.captions.last(), "UTF8 1 von 3 ");
+  platform::DriveMap::setEntry({QChar('E'), tmp.hostPath("nirgends"), {}});
+  platform::DriveMap::setEntry({QChar('G'), tmp.hostPath("nirgends"), {}});
 }
 
 // Bad input never crashes the run and loses no line of the list.
