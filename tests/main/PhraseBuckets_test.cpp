@@ -3,15 +3,14 @@
 // of equal texts stays), in the C locale and in a German one; the first-character table.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QLocale>
-#include <QProcess>
 #include <random>
 
 #include "common/Utf8ByteText.h"
 #include "main/PhraseBuckets.h"
 #include "platform/ClassLib.h"
 #include "platform/WideStringList.h"
+#include "tests/support/GermanLocaleChild.h"
 
 namespace {
 
@@ -123,18 +122,12 @@ TEST(PhraseBuckets, ReportsTheLocale) {
 // The same in a German locale, where the order is the language's and not the C locale's.
 TEST(PhraseBuckets, OrderInAGermanLocale) {
   if (QLocale::system().language() == QLocale::German) GTEST_SKIP() << "runs in the child";
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("LC_ALL", "de_DE.UTF-8");
-  env.insert("LANG", "de_DE.UTF-8");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=PhraseBuckets.Same*:PhraseBuckets.Adding*:PhraseBuckets.Case*:"
-               "PhraseBuckets.ReportsTheLocale"});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  const QString output = QString::fromUtf8(child.readAll());
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  const auto child = testing_support::runInGermanLocale(
+      "PhraseBuckets.Same*:PhraseBuckets.Adding*:PhraseBuckets.Case*:PhraseBuckets."
+      "ReportsTheLocale");
+  ASSERT_TRUE(child.finished);
+  const QString& output = child.output;
+  EXPECT_EQ(child.exitCode, 0) << output.toStdString();
   EXPECT_TRUE(output.contains("locale de")) << output.toStdString();
   EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests")) << output.toStdString();
 }
