@@ -17,9 +17,10 @@ namespace {
 // Texts from pieces that differ in case, accents, punctuation, script and 1252 bytes of
 // UTF-8 text, so that many of them are equal without regard to case.
 const std::vector<const char*> kPieces = {
-    "a", "A", "ä", "Ä", "b", "B",  "z",  "ß",  "ss",  "SS", "-", " ",  "_", "1", "10",
-    "2", "é", "e", "E", "ω", "Ω",  "日", "'",  ".",   "$",  "ﬁ", "fi", "K", "k", "ς",
-    "σ", "Σ", "İ", "ı", "I", "Ã¤", "Ã„", "Ã–", "â€“", "\t", "<", "ü",  "Ü", "Ö", "ö"};
+    "a",  "A",  "ä", "Ä", "b", "B", "z",       "ß",      "ss",      "SS",     "-",  " ",  "_",
+    "1",  "10", "2", "é", "e", "E", "ω",       "Ω",      "日",      "'",      ".",  "$",  "ﬁ",
+    "fi", "K",  "k", "ς", "σ", "Σ", "İ",       "ı",      "I",       "Ã¤",     "Ã„", "Ã–", "â€“",
+    "\t", "<",  "ü", "Ü", "Ö", "ö", "a\u0308", "\u00C5", "A\u030A", "\u00AD", "0"};
 
 QStringList randomTexts(std::mt19937& random, int count, int maxPieces,
                         const std::vector<const char*>& pieces) {
