@@ -25,10 +25,10 @@ struct BenchHost : TitleScanHost {
   QString caption;
   bool enabled = true;
   void setMainCaption(const QString& text) override { caption = text; }
+  void setSearchCaption(const QString&) override {}
   void setSearchWindowEnabled(bool on) override { enabled = on; }
   void clearMemo() override {}
   bool caseSensitive() const override { return false; }
-  bool wholeWords() const override { return false; }
 };
 
 }  // namespace

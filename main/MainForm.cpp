@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWindow>
 
 #include "common/MachPause.h"
 #include "main/DesignControls.h"
@@ -57,8 +58,19 @@ class DatabaseListDelegate : public QStyledItemDelegate {
   TMainForm_QX_PDF* form_;
 };
 
-// The design client size the control rectangles refer to.
-const QSize kDesignClient(890, 468);
+// The design size is the window's outer size. The control rectangles refer to the client area
+// it gives: before a window manager has framed the window (and without one) that is all of it.
+const QSize kDesignClient(906, 506);
+
+// The frame a window manager adds around the client area. The offscreen platform draws no
+// frame (its margins are a stand-in), and a display without a window manager has none.
+QSize frameExtent(const QWidget* window) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return QSize(0, 0);
+  const QWindow* handle = window->windowHandle();
+  if (!handle) return QSize(0, 0);
+  const QMargins margins = handle->frameMargins();
+  return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
 
 }  // namespace
 
@@ -218,7 +230,6 @@ void TMainForm_QX_PDF::CreateControls() {
 
   ListBox1->raise();
   setMinimumSize(mainwindow::MinimumMainWindowWidth, mainwindow::MinimumMainWindowHeight);
-  resize(906, 506);
   LayoutToolBar();
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm_QX_PDF::SpeedButton1Click);
@@ -231,6 +242,8 @@ void TMainForm_QX_PDF::CreateControls() {
           &TMainForm_QX_PDF::ApplicationEvents1Message);
   // A click runs ListBox1Click once: through the row change it causes, or, on the entry
   // already selected, through the click itself.
+  // The flag is cleared at each press (eventFilter), so a row change from the keyboard does not
+  // swallow the next click.
   connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int) {
     rowChangedByPress_ = true;
     ListBox1Click();
@@ -398,8 +411,8 @@ void TMainForm_QX_PDF::FormPaint() {
     }
     // 7
     *state.DatabaseRowBitmap = Image2->pixmap().toImage();
-    // 8
-    resize(state.MainWindowWidth, state.MainWindowHeight);
+    // 8: the stored sizes are outer sizes.
+    resizeOuter(QSize(state.MainWindowWidth, state.MainWindowHeight));
     // 9
     LiesNamenDatenbanken();
     // 10
@@ -466,11 +479,29 @@ void TMainForm_QX_PDF::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainForm_QX_PDF::FormResize() {
-  if (height() < mainwindow::MinimumMainWindowHeight ||
-      width() < mainwindow::MinimumMainWindowWidth)
-    resize(std::max(width(), mainwindow::MinimumMainWindowWidth),
-           std::max(height(), mainwindow::MinimumMainWindowHeight));
+  const QSize minimum = applyOuterMinimum();
+  if (height() < minimum.height() || width() < minimum.width())
+    resize(std::max(width(), minimum.width()), std::max(height(), minimum.height()));
   LayoutToolBar();
+}
+
+QSize TMainForm_QX_PDF::applyOuterMinimum() {
+  // The minimum is an outer size: the client may shrink by the frame a window manager adds.
+  const QSize minimum =
+      QSize(mainwindow::MinimumMainWindowWidth, mainwindow::MinimumMainWindowHeight) -
+      frameExtent(this);
+  if (minimumSize() != minimum) setMinimumSize(minimum);
+  return minimum;
+}
+
+QSize TMainForm_QX_PDF::outerSize() const {
+  return size() + frameExtent(this);
+}
+
+void TMainForm_QX_PDF::resizeOuter(const QSize& outer) {
+  // The frame may be known only now: a minimum still in client terms would clamp the resize.
+  applyOuterMinimum();
+  resize(outer - frameExtent(this));
 }
 
 void TMainForm_QX_PDF::LayoutToolBar() {
@@ -543,33 +574,47 @@ bool TMainForm_QX_PDF::FormCloseQuery() {
 
 void TMainForm_QX_PDF::FormClose() {
   MainModuleState& state = mainModuleState();
+  // Each step runs on its own: a value the registry refuses is shown, and the closing goes on
+  // to store the others, free the lists and empty the TempFolder.
+  auto step = [](auto&& body) { platform::guarded(body); };
   // 1
-  writeSetting(QStringLiteral("Ausgewaehlte_Datenbank"),
-               QString::number(
-                   mainwindow::selectionIndexToStore(ListBox1->currentRow(), ListBox1->count())));
+  step([&] {
+    writeSetting(QStringLiteral("Ausgewaehlte_Datenbank"),
+                 QString::number(
+                     mainwindow::selectionIndexToStore(ListBox1->currentRow(), ListBox1->count())));
+  });
   // 2
-  if (readSetting(QStringLiteral("Farbe")).isEmpty()) {
-    state.WindowColorText = platform::ColorToString(DesignWindowColor);
-    writeSetting(QStringLiteral("Farbe"), state.WindowColorText);
-  }
+  step([&] {
+    if (readSetting(QStringLiteral("Farbe")).isEmpty()) {
+      state.WindowColorText = platform::ColorToString(DesignWindowColor);
+      writeSetting(QStringLiteral("Farbe"), state.WindowColorText);
+    }
+  });
   // 3
-  if (SuchForm)
-    writeSetting(QStringLiteral("SchriftsizeTextViewer"),
-                 QString::number(SuchForm->ViewerMemo->font().pointSize()));
-  // 4
-  writeSetting(QStringLiteral("Hoehe"), QString::number(height()));
-  writeSetting(QStringLiteral("Weite"), QString::number(width()));
+  step([&] {
+    if (SuchForm)
+      writeSetting(QStringLiteral("SchriftsizeTextViewer"),
+                   QString::number(SuchForm->ViewerMemo->font().pointSize()));
+  });
+  // 4: outer sizes, in the terms of the design and the minimum.
+  const QSize outer = outerSize();
+  step([&] { writeSetting(QStringLiteral("Hoehe"), QString::number(outer.height())); });
+  step([&] { writeSetting(QStringLiteral("Weite"), QString::number(outer.width())); });
   // 5
   if (SuchForm && !searchModuleState().SearchWindowMaximized) {
-    writeSetting(QStringLiteral("SHoehe"), QString::number(SuchForm->height()));
-    writeSetting(QStringLiteral("SWeite"), QString::number(SuchForm->width()));
+    step([&] { writeSetting(QStringLiteral("SHoehe"), QString::number(SuchForm->height())); });
+    step([&] { writeSetting(QStringLiteral("SWeite"), QString::number(SuchForm->width())); });
   }
   // 6
-  ListenFree();
-  state.DatabaseRowBitmap.reset();
+  step([&] {
+    ListenFree();
+    state.DatabaseRowBitmap.reset();
+  });
   // 7
-  platform::DeleteFilesByMask(
-      platform::wideToAnsi(state.BaseFolder + QStringLiteral("Datenbank\\Temp\\*.*")));
+  step([&] {
+    platform::DeleteFilesByMask(
+        platform::wideToAnsi(state.BaseFolder + QStringLiteral("Datenbank\\Temp\\*.*")));
+  });
 }
 
 void TMainForm_QX_PDF::ApplicationEvents1Message(uint message, uint wParam) {
@@ -723,6 +768,7 @@ void TMainForm_QX_PDF::ListBox1Click() {
 bool TMainForm_QX_PDF::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) rowChangedByPress_ = false;
     if (mouse->button() == Qt::RightButton) {
       // The right button opens the menu and leaves the selection as it was.
       ListBox1MouseDown(mouse->button(), mouse->position().toPoint());

@@ -78,6 +78,10 @@ class TMainForm_QX_PDF : public QWidget {
   static bool IsUserAdmin();
   // Draws one entry of the database list (the list's item delegate calls it).
   void ListBox1DrawItem(QPainter* painter, int index, const QRect& rect, bool selected);
+  // The window's outer size (client area and the window manager's frame), the terms of the
+  // design size, the minimum and the stored "Hoehe"/"Weite".
+  QSize outerSize() const;
+  void resizeOuter(const QSize& outer);
 
  public slots:
   void FormPaint();
@@ -107,6 +111,8 @@ class TMainForm_QX_PDF : public QWidget {
   void CreateControls();
   void FormCreate(const StartEnvironment& environment);
   void LayoutToolBar();
+  // Sets the minimum client size that keeps the outer size at 700 x 506 or more; returns it.
+  QSize applyOuterMinimum();
   // Selects a list entry without running ListBox1Click.
   void SelectEntry(int index);
   void ApplyWindowColor(const QString& colorText);

@@ -107,7 +107,7 @@ qsizetype decodeAll(char16_t* dest, const unsigned char* s, qsizetype count, qsi
 }
 
 // Below this size one thread decodes: starting threads would cost more than it saves.
-constexpr qsizetype ParallelBytes = 32 * 1024 * 1024;
+constexpr qsizetype ParallelBytes = Utf8LenientParallelBytes;
 
 // A large text is decoded by several threads, each its own part of the input into its own part
 // of the result. On this kind of virtual machine the first writes into fresh memory cost far

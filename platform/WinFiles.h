@@ -29,10 +29,11 @@ constexpr uint32_t ERROR_INVALID_FUNCTION = 1, ERROR_FILE_NOT_FOUND = 2, ERROR_P
 // character, "*.*" everything, a trailing ".*" also matches names without extension.
 bool matchesWildcard(const QString& name, const QString& mask);
 
-// Host-path helper for the small files of the platform layer (registry, drive map): takes an
-// exclusive lock on the file, rereads it, lets `change` compute the new contents (nullopt:
-// leave it alone) and replaces it atomically (written beside it, synced, renamed), so a crash
-// never leaves a half-written file. Returns false (errno-based GetLastError) on failure.
+// Host-path helper for the small files of the platform layer (registry, drive map): waits (up to
+// 30 s) for an exclusive lock on the file's folder and on the file, rereads it, lets `change`
+// compute the new contents (nullopt: leave it alone) and replaces it atomically (written beside it,
+// synced, renamed), so a crash never leaves a half-written file. Returns false (errno-based
+// GetLastError) on failure.
 bool rewriteFileLocked(const QString& hostPath,
                        const std::function<std::optional<QByteArray>(const QByteArray&)>& change);
 // Reads a whole host file (empty when missing; the rewrite above replaces files whole, so no
@@ -87,6 +88,18 @@ enum class Access { Read = 1, Write = 2, ReadWrite = 3 };
 enum Share : unsigned { ShareNone = 0, ShareRead = 1, ShareWrite = 2, ShareDelete = 4 };
 enum class Disposition { CreateAlways, CreateNew, OpenExisting, OpenAlways, TruncateExisting };
 
+// What GetFileInformationByHandle tells of an open file: the volume and file number that
+// name it, its size, and its last write and change times (nanoseconds since 1970). Equal
+// stamps of one handle mean the file was not written in between (to the clock's tick).
+struct FileStamp {
+  uint64_t volume = 0;
+  uint64_t fileNumber = 0;
+  int64_t size = 0;
+  int64_t writeTime = 0;
+  int64_t changeTime = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class WinFile {
  public:
   WinFile() = default;
@@ -109,7 +122,10 @@ class WinFile {
   int64_t write(const void* buffer, int64_t count);
   bool seek(int64_t offset);  // from the start
   int64_t position() const;
-  int64_t size() const;                         // -1 on error
+  int64_t size() const;                    // -1 on error
+  std::optional<FileStamp> stamp() const;  // empty on error
+  bool setEndOfFile();                     // SetEndOfFile: the file ends at the current position
+  bool flushBuffers();                     // FlushFileBuffers: everything written is on the disk
   int lastError() const { return lastError_; }  // Windows error number (2 not found, 5 denied ...)
 
  private:

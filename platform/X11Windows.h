@@ -47,6 +47,7 @@ class X11Display {
   // _NET_ACTIVE_WINDOW request when the window manager supports it, else a raise.
   bool bringToFront(X11WindowId window) const;
   // PostMessage: a _VARNIK_POSTED_MESSAGE client message with the message number and wParam.
+  // Returns once the server has taken it (false when the window is gone), so a poster may exit.
   bool postMessage(X11WindowId window, uint32_t message, uint32_t wParam) const;
 
  private:

@@ -1,15 +1,18 @@
 #include "search/BinHexModel.h"
 
+#include <sys/stat.h>
+#include <time.h>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/DriveMap.h"
 #include "platform/WinFiles.h"
 #include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
@@ -22,9 +25,72 @@ constexpr char16_t CR = 13, LF = 10, TAB = 9;
 // through a handle that is no longer the one in use.
 uint64_t handleGeneration = 1;
 
-void storeSharedHandle(std::unique_ptr<platform::WinFile> handle) {
+ViewerFileStamp stampOf(const QByteArray& hostPath) {
+  ViewerFileStamp stamp;
+  struct stat st;
+  if (hostPath.isEmpty() || ::stat(hostPath.constData(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = uint64_t(st.st_dev);
+  stamp.inode = uint64_t(st.st_ino);
+  stamp.size = int64_t(st.st_size);
+  stamp.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return stamp;
+}
+
+int64_t wallClockNs() {
+  timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Some file systems keep change times as coarse as 2 s: a write within that span after the
+// last one may leave the stamp as it was, so bytes read that soon after a change are not kept.
+int64_t stampCoarsenessNs = 2000000000;
+
+// The file behind the shared handle, as its opener named it, and what the name led to then.
+struct SharedHandleFile {
+  const platform::WinFile* handle = nullptr;
+  QString windowsPath;
+  QByteArray hostPath;
+  ViewerFileStamp opened;
+};
+SharedHandleFile sharedFile;
+
+void storeSharedHandle(std::unique_ptr<platform::WinFile> handle, const QString& windowsPath = {}) {
+  sharedFile = SharedHandleFile{};
+  if (handle && !windowsPath.isEmpty()) {
+    sharedFile.handle = handle.get();
+    sharedFile.windowsPath = windowsPath;
+    sharedFile.hostPath = QFile::encodeName(platform::DriveMap::toHostPath(windowsPath));
+    sharedFile.opened = stampOf(sharedFile.hostPath);
+  }
   searchModuleState().ViewerFileHandle = std::move(handle);
   ++handleGeneration;
+}
+
+enum class SharedFile { Unknown, Current, Unreadable };
+
+// The stamp of the file behind the shared handle. When its name now leads to another file (one
+// written anew and renamed over it), the handle would go on reading the old bytes: it is opened
+// anew on the name first (Unreadable when that fails). Unknown: a handle set from outside.
+SharedFile currentSharedFile(ViewerFileStamp& now) {
+  now = ViewerFileStamp{};
+  const platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
+  if (!handle || handle != sharedFile.handle) return SharedFile::Unknown;
+  now = stampOf(sharedFile.hostPath);
+  if (!now.exists || now.sameFile(sharedFile.opened)) return SharedFile::Current;
+  auto fresh = std::make_unique<platform::WinFile>();
+  if (!fresh->open(sharedFile.windowsPath, platform::Access::Read,
+                   platform::ShareRead | platform::ShareWrite,
+                   platform::Disposition::OpenExisting)) {
+    now = ViewerFileStamp{};
+    return SharedFile::Unreadable;
+  }
+  const QString name = sharedFile.windowsPath;
+  storeSharedHandle(std::move(fresh), name);
+  now = sharedFile.opened;
+  return SharedFile::Current;
 }
 
 void closeSharedHandle() {
@@ -41,11 +107,6 @@ const std::array<char16_t, 256> kAnsiChars = makeAnsiCharTable();
 inline const std::array<char16_t, 256>& ansiCharTable() {
   return kAnsiChars;
 }
-
-// When the window's file size was last confirmed; a selection read right after it may take
-// the window's bytes.
-std::chrono::steady_clock::time_point sizeConfirmedAt;
-uint64_t sizeConfirmedGeneration = 0;
 
 bool isLineDelimiter(char16_t c) {
   return c == CR || c == LF;
@@ -85,6 +146,10 @@ QString expandTabs(const QString& line, int tabSize, std::vector<int>* ends) {
 
 }  // namespace
 
+void BinHexModel::SetChangeTimeStep(int64_t nanoseconds) {
+  stampCoarsenessNs = nanoseconds;
+}
+
 bool ViewerFileHandleValid() {
   return searchModuleState().ViewerFileHandle != nullptr;
 }
@@ -107,7 +172,7 @@ void TStrPositions::Add(const QString& text, QPoint point, int64_t position) {
 void BinHexPageHooks::OutputTextLine(QPainter* painter, int x, int y, const QString& line) {
   if (!painter) return;
   QFontMetrics metrics(painter->font());
-  painter->drawText(QPoint(x, y + metrics.ascent()), expandTabs(line, 8, nullptr));
+  painter->drawText(QPoint(x, y + metrics.ascent()), expandTabs(line, TabSize, nullptr));
 }
 void BinHexPageHooks::PageStarted(int64_t) {}
 void BinHexPageHooks::PageFinished() {}
@@ -155,6 +220,8 @@ void BinHexModel::ResetFileState() {
   BufferRotation_ = 0;
   BufferLoadedOffset_ = -1;
   BufferFileSize_ = -1;
+  BufferStamp_ = ViewerFileStamp{};
+  BufferTrusted_ = false;
   BufferOffset_ = 0;
   ViewPos_ = 0;
   PageBytes_ = 0;
@@ -200,7 +267,7 @@ bool BinHexModel::OpenSource(bool newFile) {
   }
   const int64_t size = handle->size();
   if (size < 0) return false;  // the handle closes with it, no message
-  storeSharedHandle(std::move(handle));
+  storeSharedHandle(std::move(handle), FileName_);
   FileSize_ = size;
   SourceIsFile_ = true;
   AllocBuffer();
@@ -248,20 +315,19 @@ bool BinHexModel::ReadSource(char* destination, int64_t count, int64_t offset) {
   return ok;
 }
 
-// Loads the window at offset. While the same handle serves the same file size, the bytes the
-// ring already holds for the new window stay and only the rest is read.
+// Loads the window at offset. While the same handle serves a file whose stamp (size, change
+// times) is the one of the last read, and that read came well after the file's last change,
+// the bytes the ring already holds for the new window stay and only the rest is read.
 bool BinHexModel::ReadWindow(int64_t offset) {
+  const int64_t readStart = wallClockNs();
+  ViewerFileStamp now;
+  const SharedFile state = currentSharedFile(now);
   platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
   const int64_t ringSize = int64_t(Buffer_.size());
-  // The size confirmed through this very handle a moment ago still holds.
-  const bool sizeFresh =
-      handle && BufferHandleGeneration_ == handleGeneration && BufferLoadedOffset_ >= 0 &&
-      sizeConfirmedGeneration == handleGeneration &&
-      std::chrono::steady_clock::now() - sizeConfirmedAt < std::chrono::milliseconds(20);
-  const int64_t fileSize = !handle ? -1 : sizeFresh ? BufferFileSize_ : handle->size();
   const int64_t delta = offset - BufferLoadedOffset_;
-  const bool reuse = BufferLoadedOffset_ >= 0 && BufferHandleGeneration_ == handleGeneration &&
-                     fileSize == BufferFileSize_ && fileSize >= 0 && delta > -ringSize &&
+  const bool reuse = state == SharedFile::Current && now.exists && BufferTrusted_ &&
+                     now == BufferStamp_ && BufferLoadedOffset_ >= 0 &&
+                     BufferHandleGeneration_ == handleGeneration && delta > -ringSize &&
                      delta < ringSize;
   auto readRange = [&](int64_t from, int64_t to) {  // window indexes [from, to)
     // At most two pieces of the ring: up to its end, then from its start.
@@ -275,7 +341,9 @@ bool BinHexModel::ReadWindow(int64_t offset) {
   };
   ++ContentVersion_;
   bool ok;
-  if (!reuse) {
+  if (state == SharedFile::Unreadable) {
+    ok = false;
+  } else if (!reuse) {
     BufferRotation_ = 0;
     ok = ReadSource(Buffer_.data(), ringSize, offset);
   } else {
@@ -288,14 +356,15 @@ bool BinHexModel::ReadWindow(int64_t offset) {
       ok = readRange(0, -delta);
   }
   if (ok) {
-    if (!sizeFresh) {
-      sizeConfirmedAt = std::chrono::steady_clock::now();
-      sizeConfirmedGeneration = handleGeneration;
-    }
+    if (!reuse)
+      BufferTrusted_ = state == SharedFile::Current && now.exists &&
+                       std::max(now.modified, now.changed) + stampCoarsenessNs < readStart;
+    BufferStamp_ = now;
     BufferLoadedOffset_ = offset;
     BufferHandleGeneration_ = handleGeneration;
-    BufferFileSize_ = fileSize;
+    BufferFileSize_ = now.exists ? now.size : handle ? handle->size() : -1;
   } else {
+    BufferTrusted_ = false;
     // A failed read leaves the window zero-filled, as a whole read would.
     std::fill(Buffer_.begin(), Buffer_.end(), 0);
     BufferRotation_ = 0;
@@ -405,7 +474,8 @@ int BinHexModel::ReadLineChars(bool forward, QString& text, int64_t offset) {
     const std::array<char16_t, 256>& table = ansiCharTable();
     const int64_t ringSize = int64_t(Buffer_.size());
     const unsigned char* ring = reinterpret_cast<const unsigned char*>(Buffer_.data());
-    int64_t limit = forward ? high - p + 1 : p - low + 1;  // characters inside the window
+    // Characters inside the window; none when the line starts outside it on either side.
+    int64_t limit = p < low || p > high ? 0 : forward ? high - p + 1 : p - low + 1;
     if (limit > MaxLength) limit = MaxLength;
     if (limit > 0) {
       int64_t at = p - BufferOffset_ + BufferRotation_;
@@ -506,13 +576,20 @@ int64_t BinHexModel::NextLinePos(bool forward, QString& text, int64_t offset) {
 }
 
 void BinHexModel::SetPosTextLines(int n, bool forward, bool redraw, int64_t offset) {
-  int64_t p = NextPos(AlignPos(offset), forward, int64_t(n) * MaxLength);
-  p = std::clamp<int64_t>(p, 0, LastPos());
-  BufferOffset_ = std::max<int64_t>(p - BufferSize_, 0);
-  ReadBuffer();
+  // The window holds every target of a move by up to 200 lines around its start, so a longer
+  // move goes in steps of 200 lines, each with the window loaded around its own target.
   QString text;
-  p = AlignPos(offset);
-  for (int k = 0; k < n && p >= 0; ++k) p = NextLinePos(forward, text, p);
+  int64_t p = AlignPos(offset);
+  int left = n;
+  do {
+    const int step = std::min(left, MaxLinesPerPage);
+    const int64_t target =
+        std::clamp<int64_t>(NextPos(p, forward, int64_t(step) * MaxLength), 0, LastPos());
+    BufferOffset_ = std::max<int64_t>(target - BufferSize_, 0);
+    ReadBuffer();
+    for (int k = 0; k < step && p >= 0; ++k) p = NextLinePos(forward, text, p);
+    left -= step;
+  } while (left > 0 && p >= 0);
   if (p < 0) p = forward ? std::max<int64_t>(NextLinePos(false, text, FileSize_), 0) : 0;
   ViewPos_ = p;
   if (redraw) Redraw();
@@ -624,21 +701,21 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
   const int64_t n = std::min(SelLength_, cap);
   if (n <= 0) return {};
   QByteArray bytes(qsizetype(n), '\0');
+  ViewerFileStamp now;
+  const SharedFile state = currentSharedFile(now);
   platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
-  // A selection inside the window just read through the same handle comes from the window.
-  if (handle && BufferLoadedOffset_ >= 0 && BufferLoadedOffset_ == BufferOffset_ &&
+  // A selection inside a window whose file has not changed since it was read comes from it.
+  if (state == SharedFile::Current && now.exists && BufferTrusted_ && now == BufferStamp_ &&
+      BufferLoadedOffset_ >= 0 && BufferLoadedOffset_ == BufferOffset_ &&
       BufferHandleGeneration_ == handleGeneration && SelStart_ >= BufferOffset_ &&
       SelStart_ + n <= BufferOffset_ + int64_t(Buffer_.size()) &&
-      SelStart_ + n <= BufferFileSize_ &&
-      ((sizeConfirmedGeneration == handleGeneration &&
-        std::chrono::steady_clock::now() - sizeConfirmedAt < std::chrono::milliseconds(20)) ||
-       handle->size() == BufferFileSize_)) {
+      SelStart_ + n <= BufferFileSize_) {
     for (int64_t k = 0; k < n; ++k)
       bytes[qsizetype(k)] = char(BufferByte(SelStart_ - BufferOffset_ + k));
     return bytes;
   }
   int64_t done = 0;
-  bool ok = handle && handle->seek(SelStart_);
+  bool ok = state != SharedFile::Unreadable && handle && handle->seek(SelStart_);
   while (ok && done < n) {
     const int64_t got = handle->read(bytes.data() + done, n - done);
     if (got < 0) ok = false;
@@ -678,7 +755,7 @@ QFont BinHexModel::DrawingFont() const {
 }
 
 QColor BinHexModel::TextColor() const {
-  return Enabled ? platform::toQColor(FontColor) : QColor(Qt::gray);
+  return platform::toQColor(Enabled ? FontColor : platform::clGrayText);
 }
 
 QColor BinHexModel::BackgroundColor() const {
@@ -797,7 +874,7 @@ void BinHexModel::DrawReadErrorLine(QPainter* painter) {
   const QFontMetrics metrics(DrawingFont());
   const int x = std::max((BitmapWidth_ - metrics.horizontalAdvance(text)) / 2, LeftMargin());
   const int y = std::max((BitmapHeight_ - LineHeight_) / 2, 0);
-  if (painter) painter->setPen(Enabled ? platform::toQColor(TextColorError) : QColor(Qt::gray));
+  if (painter) painter->setPen(platform::toQColor(Enabled ? TextColorError : platform::clGrayText));
   Hooks_->OutputTextLine(painter, x, y, text);
 }
 
@@ -819,6 +896,7 @@ void BinHexModel::DrawPage(int width, int height, TStrPositions& positions) {
     TextWidth = std::clamp((BitmapWidth_ - LeftMargin()) / CharWidth_, 2, MaxLength);
   const int lines = LinesNum();
   PageBytes_ = int64_t(lines) * CharSize();
+  Hooks_->TabSize = TextTabSize_;
   if (!ReadOK_) {
     DrawReadErrorLine(canvas);
     return;
@@ -891,7 +969,19 @@ void BinHexModel::DrawPage(int width, int height, TStrPositions& positions) {
   Hooks_->PageFinished();
 }
 
+// A window whose file changed since it was read, or whose name now leads to another file, is
+// read again before its page is drawn.
+void BinHexModel::RefreshChangedWindow() {
+  if (BufferLoadedOffset_ < 0 || BufferHandleGeneration_ != handleGeneration || !SourceIsOpen())
+    return;
+  if (searchModuleState().ViewerFileHandle.get() != sharedFile.handle) return;
+  const ViewerFileStamp now = stampOf(sharedFile.hostPath);
+  if (now == BufferStamp_ && (!now.exists || now.sameFile(sharedFile.opened))) return;
+  ReadBuffer();
+}
+
 void BinHexModel::Redraw() {
+  RefreshChangedWindow();
   if (FileIsEmpty()) {
     VerticalBar_ = BinHexScrollBar{};
     HorizontalBar_ = BinHexScrollBar{};

@@ -24,6 +24,19 @@ class TKvStreamSearch;
 bool ViewerFileHandleValid();
 void CloseViewerFileHandle();
 
+// What a file's name leads to and when it last changed: a rewrite in place changes the size or
+// the times, a file written anew and renamed over the old one the identity.
+struct ViewerFileStamp {
+  bool exists = false;
+  uint64_t device = 0, inode = 0;
+  int64_t size = -1;
+  int64_t modified = 0, changed = 0;  // nanoseconds since 1970
+  bool sameFile(const ViewerFileStamp& other) const {
+    return exists && other.exists && device == other.device && inode == other.inode;
+  }
+  bool operator==(const ViewerFileStamp&) const = default;
+};
+
 enum TKvBinHexMode : uint8_t {
   vbmodeText = 0,
   vbmodeBinary = 1,
@@ -89,6 +102,9 @@ class BinHexPageHooks {
   virtual void PageFinished();
   // After the vertical bar was set up for a page (shown or hidden).
   virtual void VerticalBarUpdated(bool shown);
+  // The viewer's TextTabSize, set before each page: the default output widens tabs with it,
+  // as the line measuring does.
+  int TabSize = 8;
 };
 
 class BinHexModel {
@@ -99,6 +115,9 @@ class BinHexModel {
 
   BinHexModel();
   ~BinHexModel();
+  // How long after a file's last change its bytes must have been read for the window to keep
+  // them across moves (2 s, the coarsest step of file times); tests set it to 0.
+  static void SetChangeTimeStep(int64_t nanoseconds);
   BinHexModel(const BinHexModel&) = delete;
   BinHexModel& operator=(const BinHexModel&) = delete;
 
@@ -267,6 +286,7 @@ class BinHexModel {
     return static_cast<unsigned char>(Buffer_[size_t(at)]);
   }
   bool ReadWindow(int64_t offset);
+  void RefreshChangedWindow();
   void DrawSelection(QPainter& painter, const QString& text, int x, int64_t p, int y);
   void DrawReadErrorLine(QPainter* painter);
 
@@ -287,6 +307,8 @@ class BinHexModel {
   int64_t BufferRotation_ = 0;
   uint64_t BufferHandleGeneration_ = 0;
   int64_t BufferFileSize_ = -1;
+  ViewerFileStamp BufferStamp_;      // of the file when the window was last read
+  bool BufferTrusted_ = false;       // that read came well after the file's last change
   int64_t BufferLoadedOffset_ = -1;  // BufferOffset of the bytes the ring holds; -1: none
   // The lines of the last page laid out, kept while nothing they depend on has changed, so
   // that redrawing the same page (a new selection, a second redraw) lays nothing out again.

@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <vector>
 #if defined(__SSE2__)
@@ -28,6 +29,7 @@ class FileSearchStream : public TKvSearchStream {
   int64_t size() override { return file_.size(); }
   bool seek(int64_t offset) override { return file_.seek(offset); }
   int64_t read(char* buffer, int64_t count) override { return file_.read(buffer, count); }
+  std::optional<platform::FileStamp> stamp() override { return file_.stamp(); }
 
  private:
   platform::WinFile file_;
@@ -344,19 +346,21 @@ void TKvStreamSearch::DropWindow() {
   windowPos_ = -1;
   windowLength_ = 0;
   windowStream_ = nullptr;
+  windowStamp_.reset();
 }
 
-const char* TKvStreamSearch::ReadBlock(int64_t pos, int64_t& read) {
-  constexpr int64_t windowSize = 16 * int64_t(BlockSize);
+const char* TKvStreamSearch::ReadBlock(int64_t pos, int64_t& read, bool firstOfStep) {
   const int64_t windowEnd = windowPos_ + windowLength_;
-  if (windowStream_ == Stream_ && windowPos_ >= 0 && windowStreamSize_ == StreamSize_ &&
-      pos >= windowPos_ && pos <= windowEnd &&
+  if (windowStream_ == Stream_ && windowPos_ >= 0 && pos >= windowPos_ && pos <= windowEnd &&
       (pos + BlockSize <= windowEnd || windowReachesEnd_)) {
     read = std::min<int64_t>(BlockSize, windowEnd - pos);
     return window_.data() + (pos - windowPos_);
   }
   DropWindow();
-  window_.resize(size_t(windowSize));
+  // Only a window that a later step may use is read ahead from the step's first block on.
+  const bool keep = stepStamp_ && stepStampSettled_;
+  const int64_t windowSize = firstOfStep && !keep ? BlockSize : 16 * int64_t(BlockSize);
+  window_.resize(size_t(16 * int64_t(BlockSize)));
   int64_t got = -1;
   if (Stream_->seek(pos)) got = Stream_->read(window_.data(), windowSize);
   if (got >= 0) {
@@ -364,7 +368,7 @@ const char* TKvStreamSearch::ReadBlock(int64_t pos, int64_t& read) {
     windowLength_ = got;
     windowReachesEnd_ = got < windowSize;
     windowStream_ = Stream_;
-    windowStreamSize_ = StreamSize_;
+    if (keep) windowStamp_ = stepStamp_;
     read = std::min<int64_t>(BlockSize, got);
     return window_.data();
   }
@@ -380,12 +384,18 @@ int64_t TKvStreamSearch::FindInBlocks(const QString& text, TKvEncoding encoding,
                                       TKvStreamSearchOptions options, int64_t startPos) {
   if (text.isEmpty()) return -1;
   StartPosition_ = startPos;
-  // Within a chain of searches over the window read last, the size read with that window
-  // holds; a search that needs new bytes reads the size afresh.
-  const bool inWindow = windowStream_ == Stream_ && Stream_ && windowPos_ >= 0 &&
-                        startPos >= windowPos_ &&
-                        startPos + BlockSize <= windowPos_ + windowLength_;
-  StreamSize_ = !Stream_ ? 0 : inWindow ? windowStreamSize_ : Stream_->size();
+  // The bytes read by an earlier step serve this one only while the file is unchanged: same
+  // file, size, write and change time. A file written within the clock's tick before the
+  // stamp could be written again with the same times, so such a window is never kept.
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  stepStamp_ = Stream_ ? Stream_->stamp() : std::nullopt;
+  constexpr int64_t tick = 100'000'000;  // well above the file systems' timestamp granularity
+  stepStampSettled_ =
+      stepStamp_ && stepStamp_->writeTime < now - tick && stepStamp_->changeTime < now - tick;
+  if (!windowStamp_ || windowStamp_ != stepStamp_) DropWindow();
+  StreamSize_ = !Stream_ ? 0 : stepStamp_ ? stepStamp_->size : Stream_->size();
   CharSize_ = CharSizeOf(encoding);
   const int64_t c = CharSize_;
   if (StreamSize_ < c) return -1;
@@ -414,9 +424,9 @@ int64_t TKvStreamSearch::FindInBlocks(const QString& text, TKvEncoding encoding,
   if (!block_) block_ = std::make_unique<char[]>(BlockSize);
   char* block = block_.get();
 
-  for (;;) {
+  for (bool firstOfStep = true;; firstOfStep = false) {
     int64_t read = -1;
-    const char* data = ReadBlock(pos, read);
+    const char* data = ReadBlock(pos, read, firstOfStep);
     const bool lastBlock = read < BlockSize;
     int found;
     if (c == 2) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/WinFiles.h"
 #include "search/KvEncoding.h"
 
 // What the owner of a stream search says about its options and the shared search text:
@@ -36,6 +37,9 @@ class TKvSearchStream {
   virtual int64_t size() = 0;                             // -1 on error
   virtual bool seek(int64_t offset) = 0;                  // false on error
   virtual int64_t read(char* buffer, int64_t count) = 0;  // bytes read, -1 on error
+  // What the stream holds now: equal stamps mean unchanged bytes. Without one (the default)
+  // nothing read is kept from one search step to the next.
+  virtual std::optional<platform::FileStamp> stamp() { return std::nullopt; }
 };
 
 enum TKvStreamSearchOption : uint8_t { ssoCaseSensitive = 1, ssoWholeWords = 2 };
@@ -104,15 +108,18 @@ class TKvStreamSearch : public QObject {
   TKvStreamSearchOptions Options_ = 0;
   std::unique_ptr<StreamSearchContext> context_;
   // The blocks of a FindFirst/FindNext chain are views into one larger window of the file,
-  // read once, so consecutive searches neither copy nor read a block again.
-  const char* ReadBlock(int64_t pos, int64_t& read);
+  // read once, so consecutive searches neither copy nor read a block again. A later step
+  // uses the window only while the stream's stamp is unchanged.
+  const char* ReadBlock(int64_t pos, int64_t& read, bool firstOfStep);
   void DropWindow();
   std::vector<char> window_;
   int64_t windowPos_ = -1;
   int64_t windowLength_ = 0;
-  int64_t windowStreamSize_ = -1;
   bool windowReachesEnd_ = false;
   TKvSearchStream* windowStream_ = nullptr;
+  std::optional<platform::FileStamp> stepStamp_;  // the stream's stamp when this step began
+  bool stepStampSettled_ = false;  // the stamp is older than the clock's tick (see FindInBlocks)
+  std::optional<platform::FileStamp> windowStamp_;  // set when a later step may use the window
   std::unique_ptr<char[]> block_;
   QString ansiSource_;  // the text last converted to the ANSI code page, and its bytes
   QByteArray ansiText_;

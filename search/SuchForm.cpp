@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "common/MachPause.h"
 #include "main/DesignControls.h"
 #include "main/Pictures.h"
 #include "search/KvBinHex.h"
@@ -302,6 +303,9 @@ void TSuchForm::CreateControls() {
   Timer2->setObjectName(QStringLiteral("Timer2"));
   Timer2->setInterval(1000);
   Timer2->setEnabled(false);
+  MachPause1 = new TMachPause(this);
+  MachPause1->setObjectName(QStringLiteral("MachPause1"));
+  MachPause1->setInterval(1000);
 
   resize(1035, 536);
   LayoutToolBar();

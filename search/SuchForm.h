@@ -22,6 +22,7 @@
 
 class TKvBinHex;
 class TKvStreamSearch;
+class TMachPause;
 
 class TSuchForm : public QDialog {
   Q_OBJECT
@@ -103,6 +104,7 @@ class TSuchForm : public QDialog {
   TKvStreamSearch* Search = nullptr;
   platform::TTimer* Timer1;
   platform::TTimer* Timer2;
+  TMachPause* MachPause1;  // the window's own pause component; the pauses use the main window's
 
   // The controls whose font takes the hint-text colour.
   QList<QWidget*> hintColorControls() const;

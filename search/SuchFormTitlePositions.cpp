@@ -26,15 +26,15 @@ class SuchFormScanHost : public TitleScanHost {
     if (MainForm_QX_PDF && MainForm_QX_PDF->windowTitle() != caption)
       MainForm_QX_PDF->setWindowTitle(caption);
   }
+  void setSearchCaption(const QString& caption) override {
+    if (form_.windowTitle() != caption) form_.setWindowTitle(caption);
+  }
   void setSearchWindowEnabled(bool enabled) override { enabled_ = enabled; }
   void clearMemo() override {
     if (form_.TntMemo1 && !form_.TntMemo1->document()->isEmpty()) form_.TntMemo1->clear();
   }
   bool caseSensitive() const override {
     return form_.GrossKleinBeachten && form_.GrossKleinBeachten->isChecked();
-  }
-  bool wholeWords() const override {
-    return form_.NurGanzeWoerterCheckBox && form_.NurGanzeWoerterCheckBox->isChecked();
   }
 
  private:

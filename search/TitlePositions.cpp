@@ -101,11 +101,9 @@ void TitlePositionsScan::FindUtf8_TitelPos(bool first) {
   host_.setSearchWindowEnabled(false);
   const TKvStreamSearchOptions options = host_.caseSensitive() ? ssoCaseSensitive : 0;
   auto noHit = [&] {
-    host_.setMainCaption(QString());
+    host_.setSearchCaption(QString());
     state.HitFound = false;
   };
-  search_.SetContext(makeModuleStateSearchContext([this] { return host_.caseSensitive(); },
-                                                  [this] { return host_.wholeWords(); }));
   bool found = false;
   if (first) {
     try {
@@ -145,7 +143,10 @@ void TitlePositionsScan::FindUtf8_TitelPos(bool first) {
                            platform::ansiToWide(viewer2_.GetSelectedText()));
 }
 
-QString lookupTitlePath(const QStringList& lines, int64_t offset) {
+QString lookupTitlePath(const QStringList& liveLines, int64_t offset) {
+  // The messages processed below may run another lookup that reloads the list liveLines
+  // belongs to; this copy shares the lines and keeps them alive until the lookup ends.
+  const QStringList lines = liveLines;
   struct Entry {
     int64_t offset;
     const QString* line;

@@ -13,17 +13,18 @@ class TKvStreamSearch;
 // What the scan needs of the search window and the main window.
 struct TitleScanHost {
   virtual ~TitleScanHost() = default;
-  virtual void setMainCaption(const QString& caption) = 0;  // the main window's caption
+  virtual void setMainCaption(const QString& caption) = 0;    // the main window's caption
+  virtual void setSearchCaption(const QString& caption) = 0;  // the search window's caption
   virtual void setSearchWindowEnabled(bool enabled) = 0;
   virtual void clearMemo() = 0;            // the hidden memo TntMemo1
   virtual bool caseSensitive() const = 0;  // GrossKleinBeachten
-  virtual bool wholeWords() const = 0;     // NurGanzeWoerterCheckBox
   // Lets the application process pending messages (at most every few milliseconds).
   virtual void processMessages();
 };
 
 // The scan over Viewer2 and the search window's stream search; state in searchModuleState()
-// and mainModuleState().
+// and mainModuleState(). The search keeps its own context: its FindNext steps take the case
+// option where the window's other searches take it, and never whole words (a marker search).
 class TitlePositionsScan {
  public:
   TitlePositionsScan(TitleScanHost& host, BinHexModel& viewer2, TKvStreamSearch& search);
@@ -47,7 +48,8 @@ QString GetPfadUtf8(int64_t offset);
 QString GetPfadUnicode(int64_t offset);
 
 // The lookup on lines already loaded. A line whose text before its first blank is not a
-// number is passed over.
+// number is passed over. Works on its own copy of lines, so a lookup run from the messages it
+// processes may reload the list the lines come from.
 QString lookupTitlePath(const QStringList& lines, int64_t offset);
 
 // Lets the application process its messages at most every few milliseconds.

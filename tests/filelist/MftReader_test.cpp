@@ -255,6 +255,8 @@ TEST(MftReader, VolumesThatCannotBeReadGiveAnEmptyList) {
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_EQ(script.shown()[0].caption, "error");
     EXPECT_EQ(script.shown()[0].text, "1392");
+    // and the walk reads nothing after it.
+    EXPECT_EQ(v.counters.recordCalls, 1);
   }
 }
 

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -205,6 +208,31 @@ TEST_F(MainWindow, CannotBeMadeSmallerThan700By506) {
   EXPECT_EQ(mainForm->ToolButton1->width(), 1200 - 3 * 42 - mainForm->SpeedButton3->width() + 2);
 }
 
+// At the design size the search button keeps its design height and so its font size 10.
+struct SearchButtonCase {
+  int extraHeight;  // window height beyond the design's 506
+  int buttonHeight;
+  int pointSize;
+};
+class SearchButtonFont : public MainWindow,
+                         public ::testing::WithParamInterface<SearchButtonCase> {};
+TEST_P(SearchButtonFont, FollowsTheButtonHeightFromTheDesignSizeOn) {
+  notAFirstRun();
+  writeSetting("Weite", "906");
+  writeSetting("Hoehe", QString::number(506 + GetParam().extraHeight));
+  start();
+  mainForm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm.get()));
+  mainForm->FormPaint();  // the font follows on the paint after a resize
+  EXPECT_EQ(mainForm->outerSize(), QSize(906, 506 + GetParam().extraHeight));
+  EXPECT_EQ(mainForm->SuchenBtn->geometry(), QRect(636, 186, 221, GetParam().buttonHeight));
+  EXPECT_EQ(mainForm->SuchenBtn->font().pointSize(), GetParam().pointSize);
+}
+INSTANTIATE_TEST_SUITE_P(Heights, SearchButtonFont,
+                         ::testing::Values(SearchButtonCase{0, 44, 10}, SearchButtonCase{1, 45, 12},
+                                           SearchButtonCase{16, 60, 12},
+                                           SearchButtonCase{17, 61, 16}));
+
 TEST_F(MainWindow, BadStoredValuesStartWithTheDefaults) {
   notAFirstRun();
   for (auto [name, value] :
@@ -336,6 +364,29 @@ TEST_F(MainWindow, ClosingStoresTheSettingsAndEmptiesTheTempFolder) {
                   .isEmpty());
   EXPECT_TRUE(QFileInfo::exists(base.hostPath("Datenbank/Akten.dat")));
   EXPECT_FALSE(mainModuleState().TitlePositionsList);
+}
+
+TEST_F(MainWindow, ARefusedValueAtClosingIsShownAndTheOtherStepsStillRun) {
+  makeDatabaseFolders();
+  touch(base.hostPath("Datenbank/Akten.dat"));
+  touch(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"));
+  notAFirstRun();
+  start();
+  const QByteArray registry = qgetenv("VARNIK_REGISTRY");
+  qputenv("VARNIK_REGISTRY", base.hostPath("kein/Ordner/HKCU.reg").toUtf8());
+  touch(base.hostPath("kein"));  // the registry can no longer be written
+  dialogs.answer(platform::mrYes);
+  const bool closed = mainForm->close();
+  qputenv("VARNIK_REGISTRY", registry);
+  EXPECT_TRUE(closed);
+  QStringList expected{kCloseQuestion};
+  for (const char* name : {"Ausgewaehlte_Datenbank", "Farbe", "SchriftsizeTextViewer", "Hoehe",
+                           "Weite", "SHoehe", "SWeite"})
+    expected << QString::fromUtf8("Konnte Daten für '%1' nicht setzen").arg(name);
+  EXPECT_EQ(dialogs.texts(), expected);
+  EXPECT_FALSE(mainModuleState().TitlePositionsList);
+  EXPECT_FALSE(mainModuleState().DatabaseRowBitmap);
+  EXPECT_FALSE(QFileInfo::exists(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm")));
 }
 
 TEST_F(MainWindow, ClosingWhileTheSearchWindowIsMaximizedKeepsItsStoredSize) {
@@ -570,6 +621,65 @@ TEST_F(MainWindow, AClickStoresTheSelectionAndLoadsTheHistoryWithoutDocument) {
 
   mainForm->ListBox1->setCurrentRow(1 - postRow);
   EXPECT_EQ(suchForm->TntListBox2->count(), 0);
+}
+
+// A double click as the window system delivers it: press, release, press, double click, release.
+void doubleClick(QWidget* widget, const QPoint& at) {
+  const QPoint global = widget->mapToGlobal(at);
+  for (auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                               std::pair{QEvent::MouseButtonRelease, Qt::NoButton},
+                               std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                               std::pair{QEvent::MouseButtonDblClick, Qt::LeftButton},
+                               std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+    QMouseEvent event(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+}
+
+// Real clicks and keys on the list: every click runs ListBox1Click once, also the first click
+// on the current entry after the keyboard moved the selection there; a double click is one click.
+TEST_F(MainWindow, EveryClickOnTheListRunsTheClickHandlerOnce) {
+  makeDatabaseFolders();
+  for (const char* name : {"Akten.dat", "Post.dat", "Rechnungen.dat"})
+    touch(base.hostPath(QString("Datenbank/") + name));
+  notAFirstRun();
+  start();
+  mainForm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm.get()));
+  QListWidget* list = mainForm->ListBox1;
+  ASSERT_EQ(list->count(), 3);
+  list->setFocus();
+  // ListBox1Click empties the search history list once per run.
+  QSignalSpy runs(suchForm->TntListBox2->model(), &QAbstractItemModel::modelReset);
+  struct Step {
+    const char* what;
+    int key;  // 0: a left click on row `row`, 1: a double click on it
+    int row;
+  };
+  const Step steps[] = {{"click on another entry", 0, 1},
+                        {"click on the current entry", 0, 1},
+                        {"key down", Qt::Key_Down, 2},
+                        {"click on the entry the key selected", 0, 2},
+                        {"second click on it", 0, 2},
+                        {"key up", Qt::Key_Up, 1},
+                        {"click on another entry after a key", 0, 0},
+                        {"double click on another entry", 1, 2},
+                        {"double click on the current entry", 1, 2},
+                        {"click after a double click", 0, 2}};
+  for (const Step& step : steps) {
+    runs.clear();
+    const QPoint centre = list->visualItemRect(list->item(step.row)).center();
+    if (step.key > 1) {
+      QTest::keyClick(list, Qt::Key(step.key));
+    } else if (step.key == 1) {
+      doubleClick(list->viewport(), centre);
+    } else {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    }
+    EXPECT_EQ(list->currentRow(), step.row) << step.what;
+    EXPECT_EQ(runs.count(), 1) << step.what;
+    EXPECT_EQ(mainModuleState().SelectedDatabaseIndex, step.row) << step.what;
+  }
 }
 
 TEST_F(MainWindow, TheRightButtonOpensTheMenuOnlyOverAFilledList) {

@@ -70,17 +70,29 @@ TEST_P(LargeLenient, PartsJoinToTheSequentialDecoding) {
   EXPECT_TRUE(std::equal(single.begin(), single.begin() + singleCount, whole.begin()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, LargeLenient,
-    ::testing::Values(LargeCase{"random", 32 * MB - 1, randomBytes},
-                      LargeCase{"random", 40 * MB + 3, randomBytes},
-                      LargeCase{"continuation", 32 * MB, continuationBytes},
-                      LargeCase{"continuation", 37 * MB + 1, continuationBytes},
-                      LargeCase{"runs", 33 * MB + 5, continuationRuns},
-                      LargeCase{"threebyte", 32 * MB + 2, threeByteStartsCutAtTheEnd},
-                      LargeCase{"threebyte", 41 * MB + 1, threeByteStartsCutAtTheEnd}),
-    [](const auto& info) {
-      return std::string(info.param.name) + "_" + std::to_string(info.param.size);
-    });
+// Every input kind just below, at and just above the size from which the parts are decoded side
+// by side, and at a few sizes well above it.
+std::vector<LargeCase> largeCases() {
+  const LargeCase kinds[] = {{"random", 0, randomBytes},
+                             {"continuation", 0, continuationBytes},
+                             {"runs", 0, continuationRuns},
+                             {"threebyte", 0, threeByteStartsCutAtTheEnd}};
+  std::vector<LargeCase> cases;
+  for (const LargeCase& kind : kinds)
+    for (qsizetype offset : {-1, 0, 1})
+      cases.push_back({kind.name, Utf8LenientParallelBytes + offset, kind.make});
+  cases.push_back({"random", 40 * MB + 3, randomBytes});
+  cases.push_back({"continuation", 37 * MB + 1, continuationBytes});
+  cases.push_back({"runs", 33 * MB + 5, continuationRuns});
+  cases.push_back({"threebyte", 32 * MB + 2, threeByteStartsCutAtTheEnd});
+  cases.push_back({"threebyte", 41 * MB + 1, threeByteStartsCutAtTheEnd});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, LargeLenient, ::testing::ValuesIn(largeCases()),
+                         [](const auto& info) {
+                           return std::string(info.param.name) + "_" +
+                                  std::to_string(info.param.size);
+                         });
 
 }  // namespace

@@ -2,12 +2,16 @@
 // posts the close message, and the program asks, stores its settings and empties Temp.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
+#include <memory>
 
 #include "platform/X11Windows.h"
 #include "tests/support/TempFolder.h"
@@ -36,6 +40,19 @@ bool waitFor(Condition condition, int milliseconds) {
   return condition();
 }
 
+// Posts messages as a short-lived program does: connect, post, and exit at once.
+QProcess* startPoster(const QProcessEnvironment& environment, uint32_t wParam) {
+  auto* poster = new QProcess;
+  QProcessEnvironment env = environment;
+  env.insert("VARNIK_TEST_HELPER", "post");
+  env.insert("VARNIK_TEST_ARGUMENTS", QString::number(wParam));
+  poster->setProcessEnvironment(env);
+  poster->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  poster->start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=PosterHelper.Run", "--gtest_brief=1"});
+  return poster;
+}
+
 class Program : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -44,10 +61,42 @@ class Program : public ::testing::Test {
       program.waitForFinished(5000);
     }
   }
+  // Starts VARNIK_PDF on the server with its registry and scripted dialogs in `home`; the
+  // closing question is answered Yes unless other answers are given. Returns the program's
+  // environment.
+  QProcessEnvironment startProgram(const testing_support::XvfbServer& server,
+                                   const QByteArray& answerText = "6\n") {
+    writeFile(answers, answerText);
+    QProcessEnvironment environment = server.environment();
+    environment.insert("VARNIK_REGISTRY", registry);
+    environment.insert("VARNIK_DRIVE_MAP", home.hostPath("Laufwerke.txt"));
+    environment.insert("XDG_CONFIG_HOME", home.hostPath("config"));
+    environment.insert("VARNIK_DIALOG_ANSWERS", answers);
+    environment.insert("VARNIK_DIALOG_LOG", shownLog);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(base.hostPath());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(VARNIK_BIN_DIR) + "/VARNIK_PDF", {});
+    return environment;
+  }
   testing_support::TempFolder base;
   testing_support::TempFolder home;
   QProcess program;
+  const QString registry = home.hostPath("HKCU.reg");
+  const QString answers = home.hostPath("answers.txt");
+  const QString shownLog = home.hostPath("shown.txt");
 };
+
+// Runs only when a test starts this program as its poster.
+TEST(PosterHelper, Run) {
+  if (qEnvironmentVariable("VARNIK_TEST_HELPER") != u"post") GTEST_SKIP() << "helper";
+  platform::X11Display display(qEnvironmentVariable("DISPLAY"));
+  const platform::X11WindowId window = display.findWindowByClass("TMainForm_QX_PDF");
+  const bool posted =
+      window != 0 && display.postMessage(window, platform::CloseRequestMessage,
+                                         qEnvironmentVariable("VARNIK_TEST_ARGUMENTS").toUInt());
+  ::_exit(posted ? 0 : 3);  // no orderly goodbye to the server
+}
 
 TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
   testing_support::XvfbServer server;
@@ -55,21 +104,10 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
   ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
   writeFile(base.hostPath("Datenbank/Akten.dat"), "PFAD_UND_ENDUNGEN= C:\\Akten\\ *.pdf    \r\n");
   writeFile(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"), "<html></html>");
-  const QString registry = home.hostPath("HKCU.reg");
-  const QString answers = home.hostPath("answers.txt");
-  const QString shownLog = home.hostPath("shown.txt");
-  writeFile(answers, "6\n");  // Yes to the closing question
-
-  QProcessEnvironment environment = server.environment();
-  environment.insert("VARNIK_REGISTRY", registry);
-  environment.insert("VARNIK_DRIVE_MAP", home.hostPath("Laufwerke.txt"));
-  environment.insert("XDG_CONFIG_HOME", home.hostPath("config"));
-  environment.insert("VARNIK_DIALOG_ANSWERS", answers);
-  environment.insert("VARNIK_DIALOG_LOG", shownLog);
-  program.setProcessEnvironment(environment);
-  program.setWorkingDirectory(base.hostPath());
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(QStringLiteral(VARNIK_BIN_DIR) + "/VARNIK_PDF", {});
+  // No to the first closing questions, then Yes.
+  constexpr int declined = 20;
+  const QProcessEnvironment environment =
+      startProgram(server, QByteArray("7\n").repeated(declined) + "6\n");
   ASSERT_TRUE(program.waitForStarted(10000));
 
   // As another program would: find the main window by its class, wait for its first paint.
@@ -95,14 +133,24 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
   EXPECT_EQ(program.state(), QProcess::Running);
   EXPECT_FALSE(readFile(shownLog).contains("schließen"));
 
-  ASSERT_TRUE(
-      display.postMessage(window, platform::CloseRequestMessage, platform::CloseRequestWParam));
+  // Each close request of a poster that exits right after posting arrives and is asked about.
+  const QString question = QString::fromUtf8("Varnik-PDF wirklich schließen?");
+  for (int post = 1; post <= declined + 1; ++post) {
+    std::unique_ptr<QProcess> poster(startPoster(environment, platform::CloseRequestWParam));
+    ASSERT_TRUE(poster->waitForFinished(20000));
+    ASSERT_EQ(poster->exitCode(), 0) << "post " << post;
+    if (post > declined) break;
+    ASSERT_TRUE(waitFor(
+        [&] { return QString::fromUtf8(readFile(shownLog)).count(question) == post; }, 10000))
+        << "post " << post << " was lost";
+    EXPECT_EQ(program.state(), QProcess::Running);
+  }
   ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
 
-  EXPECT_EQ(QString::fromUtf8(readFile(shownLog)).trimmed(),
-            QString::fromUtf8("Varnik-PDF wirklich schließen?"));
+  EXPECT_EQ(QString::fromUtf8(readFile(shownLog)).trimmed().split(u'\n'),
+            QStringList(declined + 1, question));
   const QByteArray stored = readFile(registry);
   for (const char* value :
        {"\"Ausgewaehlte_Datenbank\"=\"0\"", "\"Hoehe\"=", "\"Weite\"=", "\"SHoehe\"=",
@@ -114,6 +162,88 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
                   .isEmpty());
   EXPECT_TRUE(QFileInfo::exists(base.hostPath("Datenbank/Akten.dat")));
   EXPECT_FALSE(display.windowExists(window) && display.findWindowByClass("TMainForm_QX_PDF"));
+}
+
+// What an X tool prints about a window, or empty when the tool fails.
+QString xTool(const QProcessEnvironment& environment, const QString& tool,
+              const QStringList& arguments) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(tool, arguments);
+  if (!process.waitForFinished(10000) || process.exitCode() != 0) return QString();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The client size (xwininfo) and the frame extents the window manager publishes (left, right,
+// top, bottom), or an empty list.
+QList<int> numbersAfter(const QString& text, const QString& label, int count) {
+  const qsizetype at = text.indexOf(label);
+  if (at < 0) return {};
+  static const QRegularExpression number(QStringLiteral("\\d+"));
+  QList<int> numbers;
+  for (auto it = number.globalMatch(text.mid(at + label.size()));
+       it.hasNext() && numbers.size() < count;)
+    numbers << it.next().captured().toInt();
+  return numbers.size() == count ? numbers : QList<int>{};
+}
+
+// With a window manager the design and stored sizes are outer sizes: the client area is what
+// is left inside the frame, and the minimum leaves room for it too.
+TEST_F(Program, WithAWindowManagerTheStoredSizeIsTheOuterSize) {
+  testing_support::XvfbServer server;
+  ASSERT_TRUE(server.running()) << "Xvfb did not start";
+  QProcess windowManager;
+  windowManager.setProcessEnvironment(server.environment());
+  windowManager.start(QStringLiteral("openbox"), {});
+  ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return xTool(server.environment(), "xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
+            .contains("window id");
+      },
+      10000));
+  ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
+  const QProcessEnvironment environment = startProgram(server);
+  ASSERT_TRUE(program.waitForStarted(10000));
+
+  platform::X11Display display(server.display());
+  ASSERT_TRUE(display.connected());
+  platform::X11WindowId window = 0;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        window = display.findWindowByClass("TMainForm_QX_PDF");
+        // The caption comes with the first paint.
+        return window != 0 &&
+               display.findWindowByTitle("Varnik-PDF - ", Qt::CaseSensitive) == window;
+      },
+      20000))
+      << "no painted main window";
+  const QString id = QString::number(window);
+  QList<int> client, frame;
+  // The first run's 900 x 506 is the outer size once the frame is there.
+  const bool framed = waitFor(
+      [&] {
+        client = numbersAfter(xTool(environment, "xwininfo", {"-id", id}), "Width:", 1) +
+                 numbersAfter(xTool(environment, "xwininfo", {"-id", id}), "Height:", 1);
+        frame =
+            numbersAfter(xTool(environment, "xprop", {"-id", id, "_NET_FRAME_EXTENTS"}), "=", 4);
+        return client.size() == 2 && frame.size() == 4 && frame[2] > 0 &&
+               client[0] + frame[0] + frame[1] == 900 && client[1] + frame[2] + frame[3] == 506;
+      },
+      10000);
+  ASSERT_EQ(frame.size(), 4) << "no frame extents";
+  EXPECT_TRUE(framed) << "client " << client[0] << " x " << client[1] << ", frame " << frame[0]
+                      << " " << frame[1] << " " << frame[2] << " " << frame[3];
+  const QList<int> minimum =
+      numbersAfter(xTool(environment, "xprop", {"-id", id, "WM_NORMAL_HINTS"}), "minimum size:", 2);
+  EXPECT_EQ(minimum, (QList<int>{700 - frame[0] - frame[1], 506 - frame[2] - frame[3]}));
+
+  ASSERT_TRUE(
+      display.postMessage(window, platform::CloseRequestMessage, platform::CloseRequestWParam));
+  ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
+  const QByteArray stored = readFile(registry);
+  EXPECT_TRUE(stored.contains("\"Hoehe\"=\"506\"")) << stored.toStdString();
+  EXPECT_TRUE(stored.contains("\"Weite\"=\"900\"")) << stored.toStdString();
 }
 
 TEST(X11WindowsOffscreen, NothingIsFoundAndNothingFails) {

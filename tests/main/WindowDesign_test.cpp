@@ -294,8 +294,10 @@ TEST(WindowDesign, TheMainWindowsControlsFollowTheirAnchors) {
   Windows windows;
   TMainForm_QX_PDF& main = *windows.main;
   main.show();
-  main.resize(890, 468 + 100);  // the design client area, 100 pixels higher
-  main.resize(890 + 200, 468 + 100);
+  // The client area the design size gives (all of it without a window manager), 100 pixels
+  // higher and then 200 wider.
+  main.resize(906, 506 + 100);
+  main.resize(906 + 200, 506 + 100);
   EXPECT_EQ(main.ListBox1->geometry(), QRect(34, 43, 590 + 200, 330 + 100));
   EXPECT_EQ(main.Bevel3->geometry(), QRect(28, 39, 603 + 200, 339 + 100));
   EXPECT_EQ(main.Bevel1->geometry(), QRect(629 + 200, 39, 234, 339 + 100));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThread>
+#include <filesystem>
 #include <random>
 
 #include "platform/ClassLib.h"
@@ -417,3 +419,85 @@ TEST(StreamSearch, InitialStateAndStartBeyondTheEnd) {
   EXPECT_TRUE(search.FindFirst("c", vEncANSI, 0, -5));
   EXPECT_FALSE(search.FindFirst("", vEncANSI, 0, 0));
 }
+
+// A document rewritten while a FindFirst/FindNext chain still has it open: the chain never
+// searches bytes the file no longer holds. Rewritten in place, the next step reads the new
+// bytes; replaced by a new file (renamed over it), the chain keeps the file it opened, and the
+// next SetFileName reads the new one.
+enum class Rewrite { InPlace, InPlaceOldWriteTime, InPlaceShorter, RenamedOver };
+struct RewriteCase {
+  const char* name;
+  Rewrite how;
+  QList<int64_t> chainAfterRewrite;  // FindNext hits after the first hit at 100
+};
+void PrintTo(const RewriteCase& rewrite, std::ostream* out) {
+  *out << rewrite.name;
+}
+class StreamSearchRewrite : public ::testing::TestWithParam<RewriteCase> {};
+TEST_P(StreamSearchRewrite, NextStepSearchesWhatTheOpenFileHolds) {
+  const RewriteCase& param = GetParam();
+  constexpr int size = 3 * 1024 * 1024;
+  auto content = [](int length, std::initializer_list<int> at) {
+    QByteArray bytes(length, 'x');
+    for (int offset : at) bytes.replace(offset, 4, "Wort");
+    return bytes;
+  };
+  const QByteArray before = content(size, {100, 200000, 400000});
+  const QByteArray after = param.how == Rewrite::InPlaceShorter
+                               ? content(300000, {100, 250000})
+                               : content(size, {100, 250000, 450000});
+  testing_support::TempFolder folder;
+  const QString path = folder.hostPath("doc.txt");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(before);
+  }
+  // Let the file's times fall behind the clock, as for a document built a while ago.
+  QThread::msleep(250);
+  const auto written = std::filesystem::last_write_time(path.toStdString());
+
+  TKvStreamSearch search;
+  search.SetContext(std::make_unique<FixedContext>());
+  search.SetFileName(folder.windowsPath("doc.txt"));
+  ASSERT_TRUE(search.FindFirst("Wort", vEncANSI, 0, 0));
+  ASSERT_EQ(search.FoundStart(), 100);
+
+  if (param.how == Rewrite::RenamedOver) {
+    QFile file(folder.hostPath("doc.new"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(after);
+    file.close();
+    std::filesystem::rename(file.fileName().toStdString(), path.toStdString());
+  } else {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(after), after.size());
+    if (param.how == Rewrite::InPlaceShorter) ASSERT_TRUE(file.resize(after.size()));
+    file.close();
+    // The write time as before, as a rewrite within one tick of the clock leaves it.
+    if (param.how == Rewrite::InPlaceOldWriteTime)
+      std::filesystem::last_write_time(path.toStdString(), written);
+  }
+
+  QList<int64_t> chain;
+  while (chain.size() < 10 && search.FindNext()) chain << search.FoundStart();
+  EXPECT_EQ(chain, param.chainAfterRewrite);
+  // A new SetFileName always searches what the path names now.
+  search.SetFileName(folder.windowsPath("doc.txt"));
+  QList<int64_t> fresh;
+  if (search.FindFirst("Wort", vEncANSI, 0, 0)) fresh << search.FoundStart();
+  while (fresh.size() < 10 && search.FindNext()) fresh << search.FoundStart();
+  const QList<int64_t> now = param.how == Rewrite::InPlaceShorter
+                                 ? QList<int64_t>{100, 250000}
+                                 : QList<int64_t>{100, 250000, 450000};
+  EXPECT_EQ(fresh, now);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, StreamSearchRewrite,
+    ::testing::Values(RewriteCase{"InPlace", Rewrite::InPlace, {250000, 450000}},
+                      RewriteCase{
+                          "InPlaceOldWriteTime", Rewrite::InPlaceOldWriteTime, {250000, 450000}},
+                      RewriteCase{"InPlaceShorter", Rewrite::InPlaceShorter, {250000}},
+                      RewriteCase{"RenamedOver", Rewrite::RenamedOver, {200000, 400000}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
@@ -19,15 +20,16 @@
 namespace {
 
 struct FakeHost : TitleScanHost {
-  QStringList captions;
+  QStringList captions;        // the main window's
+  QStringList searchCaptions;  // the search window's
   bool enabled = true;
   bool cs = false;
   int memoClears = 0;
   void setMainCaption(const QString& caption) override { captions << caption; }
+  void setSearchCaption(const QString& caption) override { searchCaptions << caption; }
   void setSearchWindowEnabled(bool on) override { enabled = on; }
   void clearMemo() override { ++memoClears; }
   bool caseSensitive() const override { return cs; }
-  bool wholeWords() const override { return true; }
 };
 
 // The marker block of the build: three lines of one blank, "#" and the path, a line of "=".
@@ -100,8 +102,11 @@ TEST_F(TitleScan, ThreeDocumentsAMarkerInsideATextAndUmlautPaths) {
   EXPECT_FALSE(searchModuleState().SearchModeActive);
   EXPECT_FALSE(searchModuleState().CurrentKindUtf8);
   EXPECT_TRUE(host.enabled);
-  EXPECT_EQ(host.captions.value(0), "UTF8-DB: Erstelle Liste der Datei-Positionen");
-  EXPECT_EQ(host.captions.last(), "");
+  // Every step shows its work in the main window's caption; the step without a hit empties
+  // the search window's caption and leaves the main window's as it is.
+  EXPECT_EQ(host.captions.size(), 5);
+  EXPECT_EQ(host.captions.removeAll("UTF8-DB: Erstelle Liste der Datei-Positionen"), 5);
+  EXPECT_EQ(host.searchCaptions, QStringList{""});
 
   struct Lookup {
     int64_t offset;
@@ -156,6 +161,43 @@ TEST_F(TitleScan, GarbageWithoutMarkersAndEmptyFiles) {
   writeDocument("#");
   scan();
   EXPECT_EQ(titleFile(), "");
+}
+
+// A lookup lets the application process its messages; a lookup run from those messages (the
+// page-title timer) reloads the list, and the outer lookup still answers from the lines it
+// began with.
+TEST_F(TitleScan, LookupRunFromTheMessagesOfAnotherLookup) {
+  constexpr int lines = 300000;
+  QByteArray text;
+  text.reserve(lines * 40);
+  for (int i = 0; i < lines; ++i)
+    text +=
+        QByteArray::number(int64_t(i) * 100) + " #C:\\Docs\\d" + QByteArray::number(i) + ".pdf\r\n";
+  QFile file(folder.hostPath("Datenbank/Probe_Utf8_TitelPositionen.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+  file.close();
+
+  QStringList inner;
+  bool outerRunning = false;
+  int innerDuringOuter = 0;
+  QTimer timer;
+  timer.setInterval(1);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (inner.size() >= 3) return timer.stop();
+    if (outerRunning) ++innerDuringOuter;
+    inner << GetPfadUtf8(int64_t(inner.size()) * 100 + 50);
+  });
+  timer.start();
+  outerRunning = true;
+  const QString outer = GetPfadUtf8(int64_t(lines - 2) * 100 + 1);
+  outerRunning = false;
+  timer.stop();
+  EXPECT_EQ(outer, "C:\\Docs\\d" + QString::number(lines - 2) + ".pdf");
+  EXPECT_GE(innerDuringOuter, 1);  // the lookup really was entered again
+  for (int k = 0; k < inner.size(); ++k)
+    EXPECT_EQ(inner[k], "C:\\Docs\\d" + QString::number(k) + ".pdf");
+  EXPECT_EQ(mainModuleState().TitlePositionsList->Count(), lines);
 }
 
 struct LookupCase {
