@@ -107,7 +107,7 @@ int runList(const QString& hostDocument, const QString& mode, const QString& hos
   files.unicodeList = folder + "Bench_Phrasen_Woerter_UnicodeListe.txt";
   files.utf8Document = document;
   BenchHost host(mode == "both" ? PhraseMode::WordsAndPhrases : PhraseMode::WordsOnly);
-  PhraseBuckets buckets;
+  PhraseBucketSet buckets;
   QElapsedTimer clock;
   clock.start();
   // The kind is taken from the name the run is given, as the panel gives the document's path.

@@ -48,7 +48,7 @@ class SortedTextBucket {
 
 // The six buckets: 1 to 5 phrases and words by their first character, 6 the marker lines of
 // the documents that exist. Numbered 1 to 6 as the list names them.
-class PhraseBuckets {
+class PhraseBucketSet {
  public:
   SortedTextBucket& Bucket(int number) { return buckets_.at(size_t(number - 1)); }
   void Clear(int number) { Bucket(number).Clear(); }

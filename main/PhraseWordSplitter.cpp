@@ -53,7 +53,7 @@ QString ExtractWordOf(int n, QStringView text, QStringView delimiters) {
   return word;
 }
 
-PhraseWordSplitter::PhraseWordSplitter(PhraseBuckets& buckets, PhraseMode mode,
+PhraseWordSplitter::PhraseWordSplitter(PhraseBucketSet& buckets, PhraseMode mode,
                                        const QString& driveLetter,
                                        std::function<void()> processMessages)
     : buckets_(buckets),

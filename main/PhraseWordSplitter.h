@@ -18,7 +18,7 @@ class PhraseWordSplitter {
  public:
   // driveLetter: the run's drive letter (possibly empty), for the marker-line filter.
   // processMessages is called at every place where the list builder lets messages through.
-  PhraseWordSplitter(PhraseBuckets& buckets, PhraseMode mode, const QString& driveLetter,
+  PhraseWordSplitter(PhraseBucketSet& buckets, PhraseMode mode, const QString& driveLetter,
                      std::function<void()> processMessages);
 
   void AddPhrasesAndWords(QStringView line);
@@ -29,7 +29,7 @@ class PhraseWordSplitter {
   void wordSteps(QStringView line);
   void file(QStringView text);
 
-  PhraseBuckets& buckets_;
+  PhraseBucketSet& buckets_;
   PhraseMode mode_;
   QString markerStart_;  // "#", the drive letter, ":\"
   std::function<void()> processMessages_;

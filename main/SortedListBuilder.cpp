@@ -120,7 +120,7 @@ class ListWriter {
 
 // The entries of buckets 1 to 6 in turn, each in the form the kind writes.
 template <typename Form>
-void writeList(PhraseBuckets& buckets, const QString& fileName, uint16_t codePage, Form form) {
+void writeList(PhraseBucketSet& buckets, const QString& fileName, uint16_t codePage, Form form) {
   ListWriter writer(fileName, codePage);
   for (int number = 1; number <= 6; ++number)
     buckets.Bucket(number).forEach([&](QStringView entry) { writer.line(form(entry)); });
@@ -174,7 +174,7 @@ QString FindDriveLetterOfFile(const QString& path) {
 
 namespace {
 
-void buildList(const QString& documentPath, const SortedListFiles& files, PhraseBuckets& buckets,
+void buildList(const QString& documentPath, const SortedListFiles& files, PhraseBucketSet& buckets,
                SortedListRunHost& host) {
   MessagePump pump(host);
 
@@ -301,7 +301,7 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
 }  // namespace
 
 void ErstelleNachtraeglichSortierteListen(const QString& documentPath, const SortedListFiles& files,
-                                          PhraseBuckets& buckets, SortedListRunHost& host) {
+                                          PhraseBucketSet& buckets, SortedListRunHost& host) {
   // An error ends the run; the panel must not stay in the running state.
   try {
     buildList(documentPath, files, buckets, host);

@@ -48,7 +48,7 @@ struct SortedListRunHost {
 // each piece. An abort writes nothing; a list that cannot be written throws platform::VclError
 // and leaves the earlier list as it was.
 void ErstelleNachtraeglichSortierteListen(const QString& documentPath, const SortedListFiles& files,
-                                          PhraseBuckets& buckets, SortedListRunHost& host);
+                                          PhraseBucketSet& buckets, SortedListRunHost& host);
 
 // Line 1 of an information file (the first indexed path), decoded twice by the file's reading
 // rule; empty when the file has no such line or cannot be read.

@@ -15,7 +15,7 @@ namespace {
 using Buckets = std::array<QStringList, 5>;
 
 Buckets split(PhraseMode mode, const QStringList& lines, const QString& driveLetter = "C") {
-  PhraseBuckets buckets;
+  PhraseBucketSet buckets;
   int messages = 0;
   PhraseWordSplitter splitter(buckets, mode, driveLetter, [&messages] { ++messages; });
   for (const QString& line : lines) splitter.AddPhrasesAndWords(line);

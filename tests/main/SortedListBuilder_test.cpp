@@ -117,7 +117,7 @@ class SortedListRun : public ::testing::Test {
 
   testing_support::TempFolder tmp;
   SortedListFiles files;
-  PhraseBuckets buckets;
+  PhraseBucketSet buckets;
   FakeHost host;
 };
 
@@ -253,10 +253,10 @@ TEST_F(SortedListRun, LaterUtf16PiecesReadInTheFirstPiecesByteOrder) {
       for (qsizetype i = 0; i + 1 < document.size(); i += 2)
         std::swap(document[i], document[i + 1]);
     writeBytes(files.unicodeDocument, document);
-    buckets = PhraseBuckets();
+    buckets = PhraseBucketSet();
     run(files.unicodeDocument, 20000000);
     const QByteArray whole = bytes(files.unicodeList);
-    buckets = PhraseBuckets();
+    buckets = PhraseBucketSet();
     run(files.unicodeDocument, cut);
     EXPECT_EQ(bytes(files.unicodeList), whole) << "big-endian " << bigEndian;
     EXPECT_TRUE(whole.contains(encodeForCodePage(QString::fromUtf8("Überall\r\n"), 1200).mid(2)))
@@ -294,7 +294,7 @@ TEST_P(SortedListAbort, WritesNoListAndKeepsTheEarlierOne) {
                                                       : Phase::Pass2Piece2;
       firstMessage.emplace(phase, counter.messages);
     };
-    PhraseBuckets scratch;
+    PhraseBucketSet scratch;
     SortedListFiles elsewhere = files;
     elsewhere.utf8List = tmp.windowsPath("count.txt");
     SplitDocumentFile(files.utf8Document, half, files.tempFolder);
@@ -329,7 +329,7 @@ TEST_F(SortedListRun, AbortBeforeTheWrite) {
   FakeHost counter;
   SplitDocumentFile(files.utf8Document, 20000000, files.tempFolder);
   {
-    PhraseBuckets scratch;
+    PhraseBucketSet scratch;
     SortedListFiles elsewhere = files;
     elsewhere.utf8List = tmp.windowsPath("count.txt");
     ErstelleNachtraeglichSortierteListen(files.utf8Document, elsewhere, scratch, counter);
@@ -354,7 +354,7 @@ TEST_F(SortedListRun, AbortBetweenTheWrites) {
   FakeHost counter;
   SplitDocumentFile(document, 20000000, files.tempFolder);
   {
-    PhraseBuckets scratch;
+    PhraseBucketSet scratch;
     ErstelleNachtraeglichSortierteListen(document, files, scratch, counter);
   }
   SplitDocumentFile(document, 20000000, files.tempFolder);
@@ -444,7 +444,7 @@ TEST_F(SortedListRun, BadInput) {
   };
   for (const Bad& c : cases) {
     writeBytes(files.utf8Document, c.document);
-    buckets = PhraseBuckets();
+    buckets = PhraseBucketSet();
     run(files.utf8Document);
     const QByteArray list = bytes(files.utf8List);
     EXPECT_EQ(list.left(200), c.list.left(200)) << c.what;
