@@ -4,7 +4,7 @@
 # Usage: bench/sorted-lists-bench.sh [BIN_DIR] [DATA_FILE]
 # The German locale of sort is made with localedef when missing (needs root).
 set -euo pipefail
-bin=${1:-$(dirname "$0")/../bin}/bench/sorted-lists
+bin=${1:-$(dirname "$0")/../build/bin}/bench/sorted-lists
 data=${2:-/tmp/varnik-bench-sorted-lists-100m.txt}
 work=$(mktemp -d /tmp/varnik-sorted-lists.XXXXXX)
 trap 'rm -rf "$work"' EXIT
