@@ -9,6 +9,9 @@ struct MainWindowServices {
   virtual void setCaption(const QString& text) = 0;
   // The main window's pause component: waits while messages are processed.
   virtual void pauseFor(int milliseconds) = 0;
+  // Builds the sorted word and phrase list of the kind the document path names from the
+  // pieces in the temp folder (ErstelleNachtraeglichSortierteListen).
+  virtual void ErstelleNachtraeglichSortierteListen(const QString& documentPath) = 0;
   virtual ~MainWindowServices() = default;
 };
 

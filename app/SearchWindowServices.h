@@ -8,6 +8,7 @@
 #include "platform/ClassLib.h"
 
 class QWidget;
+struct SortedListRunHost;
 
 struct SearchWindowServices {
   // The window itself, for its size and what the main window stores of it.
@@ -33,6 +34,8 @@ struct SearchWindowServices {
   virtual void setPanelColor(platform::TColor color) = 0;
   // The controls whose font takes the hint-text colour.
   virtual QList<QWidget*> hintColorControls() const = 0;
+  // What the main window's sorted-list run asks of this window's panel and controls.
+  virtual SortedListRunHost& sortedListRunHost() = 0;
   virtual ~SearchWindowServices() = default;
 };
 

@@ -90,30 +90,26 @@ struct BenchHost : SortedListRunHost {
     ++messages;
     QCoreApplication::processEvents();
   }
-  void enableLoadButtonIfDisabled(DocumentKind) override {}
+  void enableLoadButtonIfDisabled(databasefiles::DocumentKind) override {}
 };
 
 int runList(const QString& hostDocument, const QString& mode, const QString& hostFolder) {
-  QDir().mkpath(hostFolder + "/Temp");
+  QDir().mkpath(hostFolder + "/Datenbank/Temp");
   const QString document =
       platform::DriveMap::toWindowsPath(QFileInfo(hostDocument).absoluteFilePath());
-  const QString folder =
+  const QString base =
       platform::DriveMap::toWindowsPath(QFileInfo(hostFolder).absoluteFilePath()) + "\\";
-  SortedListFiles files;
-  files.databaseInfoFile = folder + "Bench.dat";
-  files.tempFolder = folder + "Temp\\";
-  files.ansiList = folder + "Bench_Phrasen_Woerter_AnsiListe.txt";
-  files.utf8List = folder + "Bench_Phrasen_Woerter_Utf8Liste.txt";
-  files.unicodeList = folder + "Bench_Phrasen_Woerter_UnicodeListe.txt";
+  SortedListFiles files = sortedListFilesOf(base, "Bench");
   files.utf8Document = document;
   BenchHost host(mode == "both" ? PhraseMode::WordsAndPhrases : PhraseMode::WordsOnly);
   PhraseBucketSet buckets;
   QElapsedTimer clock;
   clock.start();
   // The kind is taken from the name the run is given, as the panel gives the document's path.
-  SplitDocumentFile(document, 20000000, files.tempFolder);
+  SplitDocumentFile(document, 20000000, base);
   const qint64 split = clock.elapsed();
-  ErstelleNachtraeglichSortierteListen(folder + "Bench_UTF8Dokument.txt", files, buckets, host);
+  ErstelleNachtraeglichSortierteListen(base + "Datenbank\\Bench_UTF8Dokument.txt", files, buckets,
+                                       host);
   const qint64 total = clock.elapsed();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -121,7 +117,7 @@ int runList(const QString& hostDocument, const QString& mode, const QString& hos
               qPrintable(mode), total / 1000.0, split / 1000.0, usage.ru_maxrss / 1024,
               host.messages,
               static_cast<long long>(
-                  QFileInfo(hostFolder + "/Bench_Phrasen_Woerter_Utf8Liste.txt").size()));
+                  QFileInfo(hostFolder + "/Datenbank/Bench_Phrasen_Woerter_Utf8Liste.txt").size()));
   return 0;
 }
 

@@ -79,6 +79,7 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   QString caption() const override { return windowTitle(); }
   void setCaption(const QString& text) override;
   void pauseFor(int milliseconds) override;
+  void ErstelleNachtraeglichSortierteListen(const QString& documentPath) override;
 
   // Refills the database list from the Datenbank folder and selects an entry.
   void LiesNamenDatenbanken();

@@ -4,10 +4,8 @@
 #include <QString>
 #include <functional>
 
-#include "main/PhraseBuckets.h"
-
-// The panel's three options: "Nur Wörter", "Nur Sätze (Phrasen)", "Wörter und Sätze".
-enum class PhraseMode { WordsOnly, PhrasesOnly, WordsAndPhrases };
+#include "app/PhraseBuckets.h"
+#include "app/SortedListRunHost.h"
 
 // The number of maximal runs of characters that are not delimiters.
 int WordCountOf(QStringView text, QStringView delimiters);

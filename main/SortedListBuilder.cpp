@@ -2,45 +2,42 @@
 
 #include <chrono>
 
+#include "app/DatabaseFiles.h"
+
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/ControlLists.h"
+#include "platform/MessagePump.h"
 #include "platform/UnicodeUnit.h"
 #include "platform/WinFiles.h"
 
 namespace {
 
-// Lets messages through at every place the run names, but at most once per interval of work:
-// the clock is read only every few calls, since there is a call per word.
+// Lets messages through at every place the run names, but at most once per interval of work
+// (the throttled pump); the clock is asked only every 64 places, since there is one per word.
 class MessagePump {
  public:
   explicit MessagePump(SortedListRunHost& host)
-      : host_(host), intervalMs_(host.messageIntervalMs()), last_(Clock::now()) {}
+      : host_(host),
+        everyPlace_(host.messageIntervalMs() <= 0),
+        pump_(std::chrono::milliseconds(host.messageIntervalMs()),
+              [&host] { host.processMessages(); }) {}
   void operator()() {
-    if (intervalMs_ <= 0) {
+    if (everyPlace_) {
       host_.processMessages();
-      return;
+    } else if (++places_ % 64 == 0) {
+      pump_.tick();
     }
-    if (++calls_ < 64) return;
-    calls_ = 0;
-    const auto now = Clock::now();
-    if (now - last_ < std::chrono::milliseconds(intervalMs_)) return;
-    host_.processMessages();
-    last_ = Clock::now();
   }
-  void now() {
-    host_.processMessages();
-    last_ = Clock::now();
-  }
+  void now() { host_.processMessages(); }
 
  private:
-  using Clock = std::chrono::steady_clock;
   SortedListRunHost& host_;
-  int intervalMs_;
-  int calls_ = 0;
-  Clock::time_point last_;
+  bool everyPlace_;
+  uint32_t places_ = 0;
+  platform::ThrottledMessagePump pump_;
 };
 
 QString throughAnsi(const QString& text) {
@@ -149,6 +146,21 @@ QString decodeListPiece(QByteArrayView bytes, PieceReading& reading) {
   }
   if (text.contains(QChar(0))) text.replace(QChar(0), QChar(u' '));
   return text;
+}
+
+SortedListFiles sortedListFilesOf(const QString& baseFolder, const QString& databaseName) {
+  using databasefiles::DocumentKind;
+  const databasefiles::DatabaseFiles database(baseFolder, databaseName);
+  SortedListFiles files;
+  files.databaseInfoFile = database.infoFile();
+  files.tempFolder = databasefiles::tempFolder(baseFolder);
+  files.ansiList = database.sortedListFile(DocumentKind::Ansi);
+  files.utf8List = database.sortedListFile(DocumentKind::Utf8);
+  files.unicodeList = database.sortedListFile(DocumentKind::Unicode);
+  files.ansiDocument = database.documentFile(DocumentKind::Ansi);
+  files.utf8Document = database.documentFile(DocumentKind::Utf8);
+  files.unicodeDocument = database.documentFile(DocumentKind::Unicode);
+  return files;
 }
 
 QString ReadFirstIndexedPath(const QString& infoFileName) {
@@ -291,11 +303,11 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
   // 9. The load buttons of the kinds whose document holds text.
   host.setSortedListsRunning(false);
   if (platform::GetFileSize64(files.ansiDocument) > 2)
-    host.enableLoadButtonIfDisabled(DocumentKind::Ansi);
+    host.enableLoadButtonIfDisabled(databasefiles::DocumentKind::Ansi);
   if (platform::GetFileSize64(files.utf8Document) > 2)
-    host.enableLoadButtonIfDisabled(DocumentKind::Utf8);
+    host.enableLoadButtonIfDisabled(databasefiles::DocumentKind::Utf8);
   if (platform::GetFileSize64(files.unicodeDocument) > 4)
-    host.enableLoadButtonIfDisabled(DocumentKind::Unicode);
+    host.enableLoadButtonIfDisabled(databasefiles::DocumentKind::Unicode);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #pragma once
 // The builder of a database's sorted word and phrase list of one document kind
 // (ErstelleNachtraeglichSortierteListen), without windows: what it needs of the search
-// window and the main window comes through SortedListRunHost.
+// window comes through SortedListRunHost.
 #include <QByteArrayView>
 #include <QString>
 
-#include "main/PhraseBuckets.h"
+#include "app/PhraseBuckets.h"
+#include "app/SortedListRunHost.h"
 #include "main/PhraseWordSplitter.h"
-
-enum class DocumentKind { Ansi, Utf8, Unicode };
 
 // The files of one run, as Windows paths.
 struct SortedListFiles {
@@ -18,30 +17,8 @@ struct SortedListFiles {
   QString ansiList, utf8List, unicodeList;
   QString ansiDocument, utf8Document, unicodeDocument;
 };
-
-// What the run asks of the windows.
-struct SortedListRunHost {
-  // The panel's option.
-  virtual PhraseMode phraseMode() const = 0;
-  virtual bool abortRequested() const = 0;
-  virtual void setSortedListsRunning(bool running) = 0;
-  virtual void setFallbackDriveLetter(const QString& letter) = 0;
-  // Empties Label2 and Label8 and disables the search window's controls for the run.
-  virtual void disableControlsForRun() = 0;
-  virtual void setProgressMinimum(int value) = 0;
-  virtual void setProgressMaximum(int value) = 0;
-  virtual int progressMaximum() const = 0;
-  virtual void setProgressPosition(int value) = 0;
-  virtual void setSearchWindowCaption(const QString& caption) = 0;
-  // Lets pending window messages through (abort button, timers, paint).
-  virtual void processMessages() = 0;
-  // The run lets messages through at most this often (milliseconds of work); 0 at every place
-  // the run names.
-  virtual int messageIntervalMs() const { return 5; }
-  // Enables the kind's load button of the search window when it is disabled.
-  virtual void enableLoadButtonIfDisabled(DocumentKind kind) = 0;
-  virtual ~SortedListRunHost() = default;
-};
+// The files of a database under a base folder.
+SortedListFiles sortedListFilesOf(const QString& baseFolder, const QString& databaseName);
 
 // Builds and writes the list of the kind that documentPath names ("_ansi", "_utf8",
 // "_unicode", without regard to case) from every "*.txt" piece in the temp folder, deleting

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/DatabaseFiles.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/ControlLists.h"
@@ -16,15 +17,11 @@ QString throughAnsi(const QString& text) {
 
 }  // namespace
 
-QString SplitPieceFileName(const QString& tempFolder, int number) {
-  return tempFolder + "SplitDokument" + QString::number(number).rightJustified(3, u'0') + ".txt";
-}
-
 int64_t SplitPieceCount(int64_t documentSize, int64_t pieceSize) {
   return std::max<int64_t>(1, (std::max<int64_t>(documentSize, 0) + pieceSize - 1) / pieceSize);
 }
 
-int SplitDocumentFile(const QString& documentPath, int64_t pieceSize, const QString& tempFolder) {
+int SplitDocumentFile(const QString& documentPath, int64_t pieceSize, const QString& baseFolder) {
   const QString source = throughAnsi(documentPath);
   platform::WinFile document;
   if (pieceSize <= 0 || !document.open(source, platform::Access::Read, platform::ShareRead,
@@ -38,7 +35,8 @@ int SplitDocumentFile(const QString& documentPath, int64_t pieceSize, const QStr
   std::unique_ptr<char[]> buffer(new char[size_t(bufferSize)]);
   int64_t left = size;
   for (int64_t number = 1; number <= count; ++number) {
-    platform::ReplacingFileWriter piece(throughAnsi(SplitPieceFileName(tempFolder, int(number))));
+    platform::ReplacingFileWriter piece(
+        throughAnsi(databasefiles::splitPieceFile(baseFolder, int(number))));
     for (int64_t todo = std::min(pieceSize, left); todo > 0;) {
       const int64_t got = document.read(buffer.get(), std::min(bufferSize, todo));
       if (got <= 0)

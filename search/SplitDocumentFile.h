@@ -1,12 +1,9 @@
 #pragma once
 // The pieces of a document for the sorted-list run: byte copies of the document, in order,
-// "SplitDokument001.txt", "SplitDokument002.txt" ... in the temp folder.
+// "SplitDokument001.txt", "SplitDokument002.txt" ... in the temp folder of the base folder
+// (databasefiles::splitPieceFile).
 #include <QString>
 #include <cstdint>
-
-// The piece's Windows path: tempFolder (ending in "\") + "SplitDokument" + the number with at
-// least three digits + ".txt".
-QString SplitPieceFileName(const QString& tempFolder, int number);
 
 // The number of pieces of a document: its size divided by the piece size, rounded up, and
 // at least 1.
@@ -17,4 +14,4 @@ int64_t SplitPieceCount(int64_t documentSize, int64_t pieceSize);
 // and more are cut whole. Returns the number of pieces. Throws platform::VclError when the
 // document cannot be opened ("Datei %s kann nicht geöffnet werden") or a piece cannot be
 // written ("Datei %s kann nicht erstellt werden").
-int SplitDocumentFile(const QString& documentPath, int64_t pieceSize, const QString& tempFolder);
+int SplitDocumentFile(const QString& documentPath, int64_t pieceSize, const QString& baseFolder);

@@ -34,7 +34,7 @@ struct FakeHost : SortedListRunHost {
   int abortAtMessage = -1;  // sets the abort flag while this message is processed
   int maximumCalls = 0;
   std::function<void()> onMessage;
-  std::vector<DocumentKind> enabled;
+  std::vector<databasefiles::DocumentKind> enabled;
 
   PhraseMode phraseMode() const override { return mode; }
   bool abortRequested() const override { return abort; }
@@ -54,7 +54,9 @@ struct FakeHost : SortedListRunHost {
     if (onMessage) onMessage();
   }
   int messageIntervalMs() const override { return 0; }
-  void enableLoadButtonIfDisabled(DocumentKind kind) override { enabled.push_back(kind); }
+  void enableLoadButtonIfDisabled(databasefiles::DocumentKind kind) override {
+    enabled.push_back(kind);
+  }
 };
 
 struct Document {
@@ -76,16 +78,9 @@ QString documentText(const std::vector<Document>& documents) {
 class SortedListRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(QDir().mkpath(tmp.hostPath("Temp")));
+    ASSERT_TRUE(QDir().mkpath(tmp.hostPath("Datenbank/Temp")));
     ASSERT_TRUE(QDir().mkpath(tmp.hostPath("Quellen_der_Datenbank")));
-    files.databaseInfoFile = tmp.windowsPath("DB.dat");
-    files.tempFolder = tmp.windowsPath("Temp\\");
-    files.ansiList = tmp.windowsPath("DB_Phrasen_Woerter_AnsiListe.txt");
-    files.utf8List = tmp.windowsPath("DB_Phrasen_Woerter_Utf8Liste.txt");
-    files.unicodeList = tmp.windowsPath("DB_Phrasen_Woerter_UnicodeListe.txt");
-    files.ansiDocument = tmp.windowsPath("DB_AnsiDokument.txt");
-    files.utf8Document = tmp.windowsPath("DB_UTF8Dokument.txt");
-    files.unicodeDocument = tmp.windowsPath("DB_UnicodeDokument.txt");
+    files = sortedListFilesOf(tmp.windowsPath(), "DB");
   }
   // A source document that exists.
   QString source(const QString& name) {
@@ -110,10 +105,10 @@ class SortedListRun : public ::testing::Test {
   }
   // Cuts the document as the panel does and runs the builder on it.
   void run(const QString& document, int64_t pieceSize = 20000000) {
-    SplitDocumentFile(document, pieceSize, files.tempFolder);
+    SplitDocumentFile(document, pieceSize, tmp.windowsPath());
     ErstelleNachtraeglichSortierteListen(document, files, buckets, host);
   }
-  QStringList pieces() { return QDir(tmp.hostPath("Temp")).entryList(QDir::Files); }
+  QStringList pieces() { return QDir(tmp.hostPath("Datenbank/Temp")).entryList(QDir::Files); }
 
   testing_support::TempFolder tmp;
   SortedListFiles files;
@@ -140,7 +135,8 @@ TEST_F(SortedListRun, Utf8ListOfOneDocumentHasItsExactBytes) {
   EXPECT_EQ(host.minimum, 0);
   EXPECT_FALSE(host.running);
   EXPECT_EQ(host.captions, QStringList{"UTF8 1 von 1 " + a});
-  EXPECT_EQ(host.enabled, std::vector<DocumentKind>{DocumentKind::Utf8});
+  EXPECT_EQ(host.enabled,
+            std::vector<databasefiles::DocumentKind>{databasefiles::DocumentKind::Utf8});
   EXPECT_TRUE(pieces().isEmpty());
 }
 
@@ -165,7 +161,7 @@ struct KindCase {
   QByteArray documentBytes;
   const char* listName;
   QByteArray listBytes;
-  std::vector<DocumentKind> enabled;
+  std::vector<databasefiles::DocumentKind> enabled;
 };
 class SortedListKinds : public SortedListRun, public ::testing::WithParamInterface<KindCase> {};
 
@@ -180,14 +176,14 @@ TEST_P(SortedListKinds, WriteTheirCodePage) {
     const QString text = QString::fromUtf8(c.documentBytes.mid(2)).replace("<PATH>", a);
     document = encodeForCodePage(text, 1200);
   }
-  const QString documentPath = tmp.windowsPath(c.documentName);
+  const QString documentPath = tmp.windowsPath(QString("Datenbank\\") + c.documentName);
   writeBytes(documentPath, document);
   run(documentPath);
   QByteArray expected = c.listBytes;
   expected.replace("<PATH>", platform::wideToAnsi(a));
   if (expected.startsWith("\xFF\xFE"))
     expected = encodeForCodePage(QString::fromUtf8(c.listBytes.mid(2)).replace("<PATH>", a), 1200);
-  EXPECT_EQ(bytes(tmp.windowsPath(c.listName)), expected) << c.what;
+  EXPECT_EQ(bytes(tmp.windowsPath(QString("Datenbank\\") + c.listName)), expected) << c.what;
   EXPECT_EQ(host.enabled, c.enabled) << c.what;
 }
 
@@ -204,14 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
                                kAnsiDocument,
                                "DB_Phrasen_Woerter_AnsiListe.txt",
                                "\xC4pfel\r\nZitrone\r\n#<PATH>\r\n",
-                               {DocumentKind::Ansi}},
+                               {databasefiles::DocumentKind::Ansi}},
                       KindCase{"Unicode",
                                "DB_UnicodeDokument.txt",
                                kUtf16Document,
                                "DB_Phrasen_Woerter_UnicodeListe.txt",
                                "\xFF\xFE\xC3\x84pfel\r\nZitrone\r\n\xE2\x82\xAC\xE2\x82\xAC\xE2\x82"
                                "\xAC\r\n#<PATH>\r\n",
-                               {DocumentKind::Unicode}},
+                               {databasefiles::DocumentKind::Unicode}},
                       KindCase{"lower-cased path",
                                "x_ANSI.txt",
                                kAnsiDocument,
@@ -231,11 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SortedListRun, NoKindInThePathWritesNoList) {
   const QString a = source("a.pdf");
   writeInfo(a);
-  const QString document = tmp.windowsPath("DB_Dokument.txt");
+  const QString document = tmp.windowsPath("Datenbank\\DB_Dokument.txt");
   writeBytes(document, documentText({{a, "Apfel"}}).toUtf8());
   run(document);
   EXPECT_EQ(host.captions, QStringList{"1 von 1 " + a});
-  EXPECT_TRUE(QDir(tmp.hostPath()).entryList({"*Liste*"}).isEmpty());
+  EXPECT_TRUE(QDir(tmp.hostPath("Datenbank")).entryList({"*Liste*"}).isEmpty());
 }
 
 // A UTF-16 document cut into pieces of which only the first carries the mark gives the list
@@ -297,7 +293,7 @@ TEST_P(SortedListAbort, WritesNoListAndKeepsTheEarlierOne) {
     PhraseBucketSet scratch;
     SortedListFiles elsewhere = files;
     elsewhere.utf8List = tmp.windowsPath("count.txt");
-    SplitDocumentFile(files.utf8Document, half, files.tempFolder);
+    SplitDocumentFile(files.utf8Document, half, tmp.windowsPath());
     ErstelleNachtraeglichSortierteListen(files.utf8Document, elsewhere, scratch, counter);
   }
   ASSERT_EQ(firstMessage.size(), 4u);
@@ -327,7 +323,7 @@ TEST_F(SortedListRun, AbortBeforeTheWrite) {
   writeBytes(files.utf8Document, documentText({{a, "Apfel Birne"}}).toUtf8());
   writeBytes(files.utf8List, "earlier list\r\n");
   FakeHost counter;
-  SplitDocumentFile(files.utf8Document, 20000000, files.tempFolder);
+  SplitDocumentFile(files.utf8Document, 20000000, tmp.windowsPath());
   {
     PhraseBucketSet scratch;
     SortedListFiles elsewhere = files;
@@ -336,7 +332,7 @@ TEST_F(SortedListRun, AbortBeforeTheWrite) {
   }
   // The complete run let messages through `counter.messages` times: the last but one is the
   // step before the writes (the last follows the UTF-8 write).
-  SplitDocumentFile(files.utf8Document, 20000000, files.tempFolder);
+  SplitDocumentFile(files.utf8Document, 20000000, tmp.windowsPath());
   host.abortAtMessage = counter.messages - 1;
   ErstelleNachtraeglichSortierteListen(files.utf8Document, files, buckets, host);
   EXPECT_EQ(bytes(files.utf8List), "earlier list\r\n");
@@ -349,15 +345,15 @@ TEST_F(SortedListRun, AbortBeforeTheWrite) {
 TEST_F(SortedListRun, AbortBetweenTheWrites) {
   const QString a = source("a.pdf");
   writeInfo(a);
-  const QString document = tmp.windowsPath("DB_ansi_utf8.txt");
+  const QString document = tmp.windowsPath("Datenbank\\DB_ansi_utf8.txt");
   writeBytes(document, documentText({{a, "Apfel"}}).toUtf8());
   FakeHost counter;
-  SplitDocumentFile(document, 20000000, files.tempFolder);
+  SplitDocumentFile(document, 20000000, tmp.windowsPath());
   {
     PhraseBucketSet scratch;
     ErstelleNachtraeglichSortierteListen(document, files, scratch, counter);
   }
-  SplitDocumentFile(document, 20000000, files.tempFolder);
+  SplitDocumentFile(document, 20000000, tmp.windowsPath());
   host.abortAtMessage = counter.messages - 1;
   ErstelleNachtraeglichSortierteListen(document, files, buckets, host);
   EXPECT_EQ(bytes(files.utf8List), ("Apfel\r\n#" + a + "\r\n").toUtf8());
@@ -370,7 +366,7 @@ TEST_F(SortedListRun, ListThatCannotBeWrittenRaisesTheError) {
   const QString a = source("a.pdf");
   writeInfo(a);
   writeBytes(files.utf8Document, documentText({{a, "Apfel"}}).toUtf8());
-  ASSERT_TRUE(QDir().mkpath(tmp.hostPath("DB_Phrasen_Woerter_Utf8Liste.txt")));
+  ASSERT_TRUE(QDir().mkpath(tmp.hostPath("Datenbank/DB_Phrasen_Woerter_Utf8Liste.txt")));
   try {
     run(files.utf8Document);
     FAIL() << "no error";
@@ -391,7 +387,7 @@ TEST_F(SortedListRun, DriveLetterFallsBackWhenTheFirstPathIsGone) {
   // With an empty letter the marker filter looks for "#:\", so the marker line of the
   // document, having gone to bucket 6, is not filed as text either.
   EXPECT_EQ(bytes(files.utf8List), ("Apfel\r\n \r\n#" + a + "\r\n").toUtf8());
-  EXPECT_EQ(ReadFirstIndexedPath(tmp.windowsPath("nichts.dat")), "");
+  EXPECT_EQ(ReadFirstIndexedPath(tmp.windowsPath("Datenbank\\nichts.dat")), "");
   EXPECT_EQ(ReadFirstIndexedPath(files.databaseInfoFile), missing("weg.pdf"));
   EXPECT_EQ(FindDriveLetterOfFile(files.databaseInfoFile), "");
 }
@@ -406,7 +402,7 @@ TEST_F(SortedListRun, DriveLetterOfTheInformationFileOnAnotherDrive) {
   for (const char* letter : {"E", "G"}) {
     const QString root = tmp.hostPath(QString("Laufwerk_") + letter);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(root + "/" + relative).path()));
-    ASSERT_TRUE(QFile::copy(tmp.hostPath("DB.dat"), root + "/" + relative));
+    ASSERT_TRUE(QFile::copy(tmp.hostPath("Datenbank/DB.dat"), root + "/" + relative));
     platform::DriveMap::setEntry({QChar(letter[0]), root, {}});
   }
   EXPECT_EQ(FindDriveLetterOfFile(files.databaseInfoFile), "G");

@@ -21,7 +21,7 @@ class SplitSizes : public ::testing::TestWithParam<SplitCase> {};
 // the pieces hold exactly the document's bytes in order.
 TEST_P(SplitSizes, PiecesOfTwentyMillionBytes) {
   testing_support::TempFolder tmp;
-  ASSERT_TRUE(QDir().mkpath(tmp.hostPath("Temp")));
+  ASSERT_TRUE(QDir().mkpath(tmp.hostPath("Datenbank/Temp")));
   const SplitCase& c = GetParam();
   QFile document(tmp.hostPath("DB_UTF8Dokument.txt"));
   ASSERT_TRUE(document.open(QIODevice::WriteOnly));
@@ -35,15 +35,15 @@ TEST_P(SplitSizes, PiecesOfTwentyMillionBytes) {
   }
   document.close();
 
-  EXPECT_EQ(SplitDocumentFile(tmp.windowsPath("DB_UTF8Dokument.txt"), 20000000,
-                              tmp.windowsPath("Temp\\")),
+  EXPECT_EQ(SplitDocumentFile(tmp.windowsPath("DB_UTF8Dokument.txt"), 20000000, tmp.windowsPath()),
             int(c.pieces.size()));
   QStringList expectedNames;
   for (size_t i = 0; i < c.pieces.size(); ++i)
     expectedNames << QString("SplitDokument%1.txt").arg(i + 1, 3, 10, QChar('0'));
-  EXPECT_EQ(QDir(tmp.hostPath("Temp")).entryList(QDir::Files | QDir::Hidden), expectedNames);
+  EXPECT_EQ(QDir(tmp.hostPath("Datenbank/Temp")).entryList(QDir::Files | QDir::Hidden),
+            expectedNames);
   for (size_t i = 0; i < c.pieces.size(); ++i) {
-    QFile piece(tmp.hostPath("Temp/" + expectedNames[qsizetype(i)]));
+    QFile piece(tmp.hostPath("Datenbank/Temp/" + expectedNames[qsizetype(i)]));
     EXPECT_EQ(piece.size(), c.pieces[i]) << i;
     ASSERT_TRUE(piece.open(QIODevice::ReadOnly));
     for (const int64_t at : marks) {
@@ -67,15 +67,14 @@ TEST(SplitDocumentFile, CountsInSixtyFourBits) {
   EXPECT_EQ(SplitPieceCount(20000001, 20000000), 2);
   EXPECT_EQ(SplitPieceCount(int64_t(1) << 31, 20000000), 108);
   EXPECT_EQ(SplitPieceCount(int64_t(5) << 30, 20000000), 269);
-  EXPECT_EQ(SplitPieceFileName("C:\\T\\", 7), "C:\\T\\SplitDokument007.txt");
-  EXPECT_EQ(SplitPieceFileName("C:\\T\\", 1234), "C:\\T\\SplitDokument1234.txt");
 }
 
 TEST(SplitDocumentFile, EmptyDocumentGivesOneEmptyPiece) {
   testing_support::TempFolder tmp;
   QFile(tmp.hostPath("d.txt")).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QDir().mkpath(tmp.hostPath("Datenbank/Temp")));
   EXPECT_EQ(SplitDocumentFile(tmp.windowsPath("d.txt"), 20000000, tmp.windowsPath()), 1);
-  EXPECT_EQ(QFile(tmp.hostPath("SplitDokument001.txt")).size(), 0);
+  EXPECT_EQ(QFile(tmp.hostPath("Datenbank/Temp/SplitDokument001.txt")).size(), 0);
 }
 
 TEST(SplitDocumentFile, ErrorsNameTheFile) {
@@ -92,10 +91,10 @@ TEST(SplitDocumentFile, ErrorsNameTheFile) {
   document.write("abc");
   document.close();
   try {
-    SplitDocumentFile(tmp.windowsPath("d.txt"), 20000000, tmp.windowsPath("Temp\\"));
+    SplitDocumentFile(tmp.windowsPath("d.txt"), 20000000, tmp.windowsPath());
     ADD_FAILURE() << "no error";
   } catch (const platform::VclError& error) {
-    EXPECT_EQ(error.message(), "Datei " + tmp.windowsPath("Temp\\SplitDokument001.txt") +
+    EXPECT_EQ(error.message(), "Datei " + tmp.windowsPath("Datenbank\\Temp\\SplitDokument001.txt") +
                                    " kann nicht erstellt werden");
   }
 }

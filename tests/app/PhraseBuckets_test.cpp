@@ -7,7 +7,7 @@
 #include <random>
 
 #include "common/Utf8ByteText.h"
-#include "main/PhraseBuckets.h"
+#include "app/PhraseBuckets.h"
 #include "platform/ClassLib.h"
 #include "platform/WideStringList.h"
 #include "tests/support/GermanLocaleChild.h"

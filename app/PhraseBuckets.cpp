@@ -1,4 +1,4 @@
-#include "main/PhraseBuckets.h"
+#include "app/PhraseBuckets.h"
 
 #include <algorithm>
 #include <cstring>
