@@ -85,6 +85,7 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   void setResultEntries(const QStringList& entries) override;
   void SchreibHTMLDocNeu(const QString& searchText, int hitCount) override;
   void StarteInternetBrowser(const QString& target) override;
+  void ErstelleNachtraeglichSortierteListen(const QString& documentPath) override;
 
   // Refills the database list from the Datenbank folder and selects an entry.
   void LiesNamenDatenbanken();
