@@ -16,6 +16,8 @@
 #include "platform/WinFiles.h"
 #include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
+#include "search/ViewerHitTest.h"
+#include "search/ViewerSelection.h"
 
 namespace {
 
@@ -110,11 +112,6 @@ inline const std::array<char16_t, 256>& ansiCharTable() {
 
 bool isLineDelimiter(char16_t c) {
   return c == CR || c == LF;
-}
-
-bool isWordDelimiter(char16_t c) {
-  return (c >= 32 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 94) || c == 96 ||
-         (c >= 123 && c <= 127) || c == CR || c == LF || c == TAB;
 }
 
 bool isBreakChar(QChar c) {
@@ -615,34 +612,32 @@ int BinHexModel::LinesNum() const {
   return std::clamp((ClientHeight_ - 2) / LineHeight_, 0, MaxLinesPerPage);
 }
 
-bool BinHexModel::CoordFromPos(int64_t offset, QPoint& point) const {
-  const int s = StrPositions_.CharSize();
+// The page's recorded lines for the point and offset mapping (ViewerHitTest.h).
+std::vector<ViewerHitTest::Line> BinHexModel::HitTestLines() const {
+  std::vector<ViewerHitTest::Line> lines;
+  lines.reserve(size_t(StrPositions_.Count()));
   for (int i = 0; i < StrPositions_.Count(); ++i) {
     const TStrPosition& item = StrPositions_.Item(i);
-    const int64_t length = item.Text.size();
-    if (offset < item.Position || offset > item.Position + length * s) continue;
-    const int column = int((offset - item.Position) / s);
-    std::vector<int> extents;
-    int dx = 0;
-    if (column > 0 && GetCharExtents(item.Text, extents))
-      dx = extents[std::min<size_t>(column, extents.size() - 1)];
-    point = QPoint(item.Point.x() + dx, item.Point.y());
-    return true;
+    lines.push_back(
+        ViewerHitTest::Line{item.Position, int(item.Text.size()), item.Point.x(), item.Point.y()});
   }
-  return false;
+  return lines;
+}
+
+bool BinHexModel::CoordFromPos(int64_t offset, QPoint& point) const {
+  int x = 0, y = 0;
+  const bool found = ViewerHitTest::CoordFromPos(
+      HitTestLines(), StrPositions_.CharSize(), offset,
+      [this](int i, std::vector<int>& e) { return GetCharExtents(StrPositions_.Item(i).Text, e); },
+      x, y);
+  if (found) point = QPoint(x, y);
+  return found;
 }
 
 int64_t BinHexModel::PosFromCoord(int x, int y) const {
-  for (int i = 0; i < StrPositions_.Count(); ++i) {
-    const TStrPosition& item = StrPositions_.Item(i);
-    if (y < item.Point.y() || y >= item.Point.y() + LineHeight_) continue;
-    std::vector<int> extents;
-    if (!GetCharExtents(item.Text, extents)) return item.Position;
-    int column = 0;
-    while (column < int(item.Text.size()) && item.Point.x() + extents[column + 1] <= x) ++column;
-    return item.Position + int64_t(column) * StrPositions_.CharSize();
-  }
-  return -1;
+  return ViewerHitTest::PosFromCoord(
+      HitTestLines(), LineHeight_, StrPositions_.CharSize(), x, y,
+      [this](int i, std::vector<int>& e) { return GetCharExtents(StrPositions_.Item(i).Text, e); });
 }
 
 void BinHexModel::ScrollIntoView(int64_t offset, int linesAbove, int charsLeft) {
@@ -671,20 +666,10 @@ void BinHexModel::SetSelection(int64_t start, int64_t length, bool scroll, bool 
 }
 
 void BinHexModel::SelectLineAt(bool word, int64_t offset) {
-  auto delimiter = [word](char16_t c) { return word ? isWordDelimiter(c) : isLineDelimiter(c); };
-  const int64_t p = AlignPos(offset);
-  int64_t start = p, end = p;
-  for (int k = 1; k <= MaxLength; ++k) {
-    const int64_t q = NextPos(p, false, k);
-    if (OutOfBuffer(q) || delimiter(CharAt(q))) break;
-    start = q;
-  }
-  for (int k = 1; k <= MaxLength; ++k) {
-    const int64_t q = NextPos(p, true, k);
-    if (OutOfBuffer(q) || delimiter(CharAt(q))) break;
-    end = q;
-  }
-  SetSelection(start, end - start + CharSize(), false, true);
+  const ViewerSelection::Range range = ViewerSelection::LineOrWordAround(
+      AlignPos(offset), word, CharSize(), MaxLength,
+      [this](int64_t q) { return OutOfBuffer(q) ? -1 : int(CharAt(q)); });
+  SetSelection(range.start, range.length, false, true);
 }
 
 void BinHexModel::SelectAll() {
