@@ -73,6 +73,7 @@ class TKvBinHex : public QWidget {
 
   // --- mouse, keys, popup and clipboard (KvBinHexInput.cpp, KvBinHexPopup.cpp)
   // Offsets and points in client coordinates (the drawn page's own, inside the frame).
+  QRect ClientArea() const { return ClientRect(); }
   int64_t PosFromCoord(int x, int y) const { return model_->PosFromCoord(x, y); }
   bool CoordFromPos(int64_t offset, QPoint& point) const {
     return model_->CoordFromPos(offset, point);
