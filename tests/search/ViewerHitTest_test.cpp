@@ -43,21 +43,21 @@ TEST_P(PosFromCoordTable, GivesTheNearestBoundary) {
 }
 
 // Character k of the first line spans x 2 + 10k .. 12 + 10k, its middle at 7 + 10k.
-INSTANTIATE_TEST_SUITE_P(
-    Points, PosFromCoordTable,
-    ::testing::Values(PointCase{"AboveTheFirstLine", 1, 30, -5, 100},
-                      PointCase{"LeftOfTheText", 1, 2, 3, 100},
-                      PointCase{"LeftHalfOfTheFirstCharacter", 1, 6, 3, 100},
-                      PointCase{"RightHalfOfTheFirstCharacter", 1, 7, 3, 101},
-                      PointCase{"LeftHalfOfTheThirdCharacter", 1, 26, 15, 102},
-                      PointCase{"RightHalfOfTheThirdCharacter", 1, 27, 15, 103},
-                      PointCase{"RightOfTheLineEnd", 1, 300, 0, 104},
-                      PointCase{"EmptyLine", 1, 50, 20, 106},
-                      PointCase{"LastLineMiddle", 1, 40, 40, 112},
-                      PointCase{"BelowAllLines", 1, 10, 48, 114},
-                      PointCase{"UnicodeRightHalf", 2, 17, 3, 104},
-                      PointCase{"UnicodeBelowAllLines", 2, 0, 500, 128}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, PosFromCoordTable,
+                         ::testing::Values(PointCase{"AboveTheFirstLine", 1, 30, -5, 100},
+                                           PointCase{"LeftOfTheText", 1, 2, 3, 100},
+                                           PointCase{"LeftHalfOfTheFirstCharacter", 1, 6, 3, 100},
+                                           PointCase{"RightHalfOfTheFirstCharacter", 1, 7, 3, 101},
+                                           PointCase{"LeftHalfOfTheThirdCharacter", 1, 26, 15, 102},
+                                           PointCase{"RightHalfOfTheThirdCharacter", 1, 27, 15,
+                                                     103},
+                                           PointCase{"RightOfTheLineEnd", 1, 300, 0, 104},
+                                           PointCase{"EmptyLine", 1, 50, 20, 106},
+                                           PointCase{"LastLineMiddle", 1, 40, 40, 112},
+                                           PointCase{"BelowAllLines", 1, 10, 48, 114},
+                                           PointCase{"UnicodeRightHalf", 2, 17, 3, 104},
+                                           PointCase{"UnicodeBelowAllLines", 2, 0, 500, 128}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PosFromCoord, WithoutLinesOrExtentsThereIsNoOffset) {
   EXPECT_EQ(ViewerHitTest::PosFromCoord({}, 16, 1, 5, 5, tenPixelExtents({})), -1);
@@ -81,26 +81,26 @@ TEST_P(CoordFromPosTable, FindsTheFirstMeasurableLineThatHoldsTheOffset) {
   const OffsetCase& c = GetParam();
   const std::vector<Line> lines = page(1);
   int x = -99, y = -99;
-  ASSERT_EQ(ViewerHitTest::CoordFromPos(lines, 1, c.offset, tenPixelExtents(lines, c.brokenLine),
-                                        x, y),
-            c.found);
+  ASSERT_EQ(
+      ViewerHitTest::CoordFromPos(lines, 1, c.offset, tenPixelExtents(lines, c.brokenLine), x, y),
+      c.found);
   if (c.found) {
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Offsets, CoordFromPosTable,
-    ::testing::Values(OffsetCase{"LineStart", 100, true, 2, 0, -1},
-                      OffsetCase{"InsideTheLine", 102, true, 22, 0, -1},
-                      OffsetCase{"LineEnd", 104, true, 42, 0, -1},
-                      OffsetCase{"LineBreakIsNotDrawn", 105, false, 0, 0, -1},
-                      OffsetCase{"EmptyLine", 106, true, 2, 16, -1},
-                      OffsetCase{"LastCharacterOfThePage", 113, true, 52, 32, -1},
-                      OffsetCase{"BeforeThePage", 99, false, 0, 0, -1},
-                      OffsetCase{"AfterThePage", 115, false, 0, 0, -1},
-                      OffsetCase{"UnmeasurableLine", 110, false, 0, 0, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Offsets, CoordFromPosTable,
+                         ::testing::Values(OffsetCase{"LineStart", 100, true, 2, 0, -1},
+                                           OffsetCase{"InsideTheLine", 102, true, 22, 0, -1},
+                                           OffsetCase{"LineEnd", 104, true, 42, 0, -1},
+                                           OffsetCase{"LineBreakIsNotDrawn", 105, false, 0, 0, -1},
+                                           OffsetCase{"EmptyLine", 106, true, 2, 16, -1},
+                                           OffsetCase{"LastCharacterOfThePage", 113, true, 52, 32,
+                                                      -1},
+                                           OffsetCase{"BeforeThePage", 99, false, 0, 0, -1},
+                                           OffsetCase{"AfterThePage", 115, false, 0, 0, -1},
+                                           OffsetCase{"UnmeasurableLine", 110, false, 0, 0, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,8 +18,8 @@ TEST(ViewerDelimiters, WordDelimitersAreTheThirtySixCharacters) {
   for (int c = 0; c < 0x10000; ++c)
     if (ViewerSelection::IsWordDelimiter(char16_t(c))) ++count;
   EXPECT_EQ(count, 36);
-  for (const char16_t c : {u' ', u'!', u'/', u':', u'@', u'[', u'^', u'`', u'{', u'\x7f', u'\r',
-                           u'\n', u'\t'})
+  for (const char16_t c :
+       {u' ', u'!', u'/', u':', u'@', u'[', u'^', u'`', u'{', u'\x7f', u'\r', u'\n', u'\t'})
     EXPECT_TRUE(ViewerSelection::IsWordDelimiter(c)) << int(c);
   for (const char16_t c : {u'a', u'Z', u'0', u'9', u'_', u'\x80', u'\u00e4', u'\u00df', u'\x8'})
     EXPECT_FALSE(ViewerSelection::IsWordDelimiter(c)) << int(c);
@@ -92,20 +92,15 @@ TEST_P(EdgeTable, NamesTheEdgeReached) {
       << c.x << "," << c.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, EdgeTable,
-                         ::testing::Values(EdgeCase{150, 100, Direction::None},
-                                           EdgeCase{150, 0, Direction::Up},
-                                           EdgeCase{150, -40, Direction::Up},
-                                           EdgeCase{150, 1, Direction::None},
-                                           EdgeCase{150, 198, Direction::None},
-                                           EdgeCase{150, 199, Direction::Down},
-                                           EdgeCase{-5, 500, Direction::Down},
-                                           EdgeCase{2, 100, Direction::Left},
-                                           EdgeCase{3, 100, Direction::None},
-                                           EdgeCase{-20, 0, Direction::Up},
-                                           EdgeCase{298, 100, Direction::None},
-                                           EdgeCase{299, 100, Direction::Right},
-                                           EdgeCase{900, 100, Direction::Right}));
+INSTANTIATE_TEST_SUITE_P(
+    Points, EdgeTable,
+    ::testing::Values(EdgeCase{150, 100, Direction::None}, EdgeCase{150, 0, Direction::Up},
+                      EdgeCase{150, -40, Direction::Up}, EdgeCase{150, 1, Direction::None},
+                      EdgeCase{150, 198, Direction::None}, EdgeCase{150, 199, Direction::Down},
+                      EdgeCase{-5, 500, Direction::Down}, EdgeCase{2, 100, Direction::Left},
+                      EdgeCase{3, 100, Direction::None}, EdgeCase{-20, 0, Direction::Up},
+                      EdgeCase{298, 100, Direction::None}, EdgeCase{299, 100, Direction::Right},
+                      EdgeCase{900, 100, Direction::Right}));
 
 struct StepCase {
   int dx, dy;
