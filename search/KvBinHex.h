@@ -96,13 +96,13 @@ class TKvBinHex : public QWidget {
   QMenu* PopupMenu() const { return popupMenu_; }
   QAction* TextToSearchFieldItem() const { return textToSearchFieldItem_; }
   QAction* EncodingItem() const { return encodingItem_; }
-  const ViewerSelection::MouseState& MouseState() const { return mouse_; }
+  const viewerselection::MouseState& MouseState() const { return mouse_; }
   platform::TTimer* SelectionTimer() const { return selectionTimer_; }
   platform::TTimer* AutoScrollTimer() const { return autoScrollTimer_; }
   // The timers' ticks, with the cursor where QCursor::pos() says.
   void SelectionTimerTick();
   void AutoScrollTimerTick();
-  // The cursor shape the auto-scroll shows now (ViewerSelection::AutoScrollCursor, or 0 for
+  // The cursor shape the auto-scroll shows now (viewerselection::AutoScrollCursor, or 0 for
   // the I-beam).
   int AutoScrollCursorShape() const { return autoScrollCursor_; }
   // GetTickCount for the triple click (tests set their own clock); nullptr: the system's.
@@ -154,7 +154,7 @@ class TKvBinHex : public QWidget {
   QScrollBar* horizontal_ = nullptr;
   bool applyingBars_ = false;
 
-  ViewerSelection::MouseState mouse_;
+  viewerselection::MouseState mouse_;
   platform::TTimer* selectionTimer_ = nullptr;   // 50 ms: selecting beyond an edge
   platform::TTimer* autoScrollTimer_ = nullptr;  // 100 ms: the middle-button auto-scroll
   int autoScrollCursor_ = 0;

@@ -13,7 +13,7 @@
 #include "platform/ClassLib.h"
 #include "search/KvBinHex.h"
 
-using ViewerSelection::Direction;
+using viewerselection::Direction;
 
 namespace {
 
@@ -35,15 +35,15 @@ QPixmap autoScrollPicture(int shape) {
   painter.drawEllipse(QRectF(4.5, 4.5, 23, 23));
   painter.setBrush(Qt::black);
   painter.drawEllipse(QRectF(14, 14, 4, 4));
-  const bool all = shape == ViewerSelection::crAbMove;
+  const bool all = shape == viewerselection::crAbMove;
   auto arrow = [&](QPolygon triangle) { painter.drawPolygon(triangle); };
-  if (all || shape == ViewerSelection::crAbMoveUp)
+  if (all || shape == viewerselection::crAbMoveUp)
     arrow(QPolygon({QPoint(16, 7), QPoint(12, 12), QPoint(20, 12)}));
-  if (all || shape == ViewerSelection::crAbMoveDown)
+  if (all || shape == viewerselection::crAbMoveDown)
     arrow(QPolygon({QPoint(16, 25), QPoint(12, 20), QPoint(20, 20)}));
-  if (all || shape == ViewerSelection::crAbMoveLeft)
+  if (all || shape == viewerselection::crAbMoveLeft)
     arrow(QPolygon({QPoint(7, 16), QPoint(12, 12), QPoint(12, 20)}));
-  if (all || shape == ViewerSelection::crAbMoveRight)
+  if (all || shape == viewerselection::crAbMoveRight)
     arrow(QPolygon({QPoint(25, 16), QPoint(20, 12), QPoint(20, 20)}));
   return picture;
 }
@@ -83,7 +83,7 @@ void TKvBinHex::ResetMouseState() {
   if (selectionTimer_) selectionTimer_->setEnabled(false);
   if (autoScrollTimer_) autoScrollTimer_->setEnabled(false);
   const bool symbolShown = mouse_.AutoScrollMode;
-  mouse_ = ViewerSelection::MouseState{};
+  mouse_ = viewerselection::MouseState{};
   wheelRemainder_ = 0;
   if (autoScrollCursor_ != 0) SetAutoScrollCursor(0);
   if (symbolShown) update();
@@ -200,16 +200,16 @@ void TKvBinHex::wheelEvent(QWheelEvent* event) {
 void TKvBinHex::LeftButtonDown(QPoint client, Qt::KeyboardModifiers modifiers) {
   const int64_t p = PosFromCoord(client.x(), client.y());
   if ((modifiers & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
-    ViewerSelection::Range range;
-    if (ViewerSelection::ShiftPress(mouse_, p, range))
+    viewerselection::Range range;
+    if (viewerselection::ShiftPress(mouse_, p, range))
       SetSelection(std::max<int64_t>(range.start, 0), range.length, false, true);
     return;
   }
-  const ViewerSelection::PressResult press = ViewerSelection::LeftPress(
+  const viewerselection::PressResult press = viewerselection::LeftPress(
       mouse_, p, model_->CharSize(), tickNow(), uint32_t(QApplication::doubleClickInterval()));
-  if (press.kind == ViewerSelection::PressResult::SelectLine)
+  if (press.kind == viewerselection::PressResult::SelectLine)
     SelectLineAt(false, press.lineAt);
-  else if (press.kind == ViewerSelection::PressResult::ClearSelection)
+  else if (press.kind == viewerselection::PressResult::ClearSelection)
     SelectNone(false);
 }
 
@@ -238,7 +238,7 @@ void TKvBinHex::mousePressEvent(QMouseEvent* event) {
 // The second press of a double click: the word around the first press is selected, then the
 // press is handled like any other (it arms the triple click).
 void TKvBinHex::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && ViewerSelection::DoubleClick(mouse_))
+  if (event->button() == Qt::LeftButton && viewerselection::DoubleClick(mouse_))
     SelectLineAt(true, mouse_.ClickPos);
   mousePressEvent(event);
 }
@@ -251,7 +251,7 @@ void TKvBinHex::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   const QPoint client = ClientPoint(event->position().toPoint());
-  const Direction direction = ViewerSelection::EdgeDirection(
+  const Direction direction = viewerselection::EdgeDirection(
       client.x(), client.y(), BinHexModel::TopMarginPixels, model_->LeftMarginPixels(),
       model_->ClientWidth(), model_->ClientHeight());
   if (direction == Direction::None) {
@@ -266,7 +266,7 @@ void TKvBinHex::mouseMoveEvent(QMouseEvent* event) {
 void TKvBinHex::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton) return;
-  ViewerSelection::LeftRelease(mouse_);
+  viewerselection::LeftRelease(mouse_);
   selectionTimer_->setEnabled(false);
   emit OnSelectionChange();
 }
@@ -280,7 +280,7 @@ void TKvBinHex::ExtendSelectionTo(int x, int y) {
   if (mouse_.SelAnchor < 0) return;
   const int64_t p = PosFromCoord(x, y);
   if (p < 0) return;
-  const ViewerSelection::Range range = ViewerSelection::Between(mouse_.SelAnchor, p);
+  const viewerselection::Range range = viewerselection::Between(mouse_.SelAnchor, p);
   SetSelection(range.start, range.length, false, false);
 }
 
@@ -329,7 +329,7 @@ void TKvBinHex::SetAutoScrollCursor(int shape) {
 
 void TKvBinHex::AutoScrollTimerTick() {
   const QPoint cursor = CursorClientPoint();
-  const ViewerSelection::AutoScrollStep step = ViewerSelection::AutoScrollStepFor(
+  const viewerselection::AutoScrollStep step = viewerselection::AutoScrollStepFor(
       cursor.x() - mouse_.AutoScrollOriginX, cursor.y() - mouse_.AutoScrollOriginY);
   if (step.cursor != autoScrollCursor_) SetAutoScrollCursor(step.cursor);
   if (step.lines < 0)
@@ -341,7 +341,7 @@ void TKvBinHex::AutoScrollTimerTick() {
 
 void TKvBinHex::PaintAutoScrollSymbol(QPainter& painter) {
   if (!mouse_.AutoScrollMode) return;
-  static const QPixmap symbol = autoScrollPicture(ViewerSelection::crAbMove);
+  static const QPixmap symbol = autoScrollPicture(viewerselection::crAbMove);
   const QPoint origin =
       ClientRect().topLeft() + QPoint(mouse_.AutoScrollOriginX - 16, mouse_.AutoScrollOriginY - 16);
   painter.drawPixmap(origin, symbol);

@@ -5,11 +5,11 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "app/SearchModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/UnicodeUnit.h"
 #include "search/KvBinHex.h"
-#include "search/SearchModuleState.h"
 #include "search/ViewerFontZoom.h"
 
 namespace {
@@ -88,7 +88,7 @@ void TKvBinHex::CopyToClipboard(bool asHexadecimal) {
 
 bool TKvBinHex::ZoomFont(bool larger) {
   QFont zoomed = font();
-  if (!ZoomFontSize(zoomed, larger)) return false;
+  if (!viewerfontzoom::ZoomFontSize(zoomed, larger)) return false;
   setFont(zoomed);
   Redraw();
   emit OnOptionsChange();

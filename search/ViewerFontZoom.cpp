@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <cmath>
 
+namespace viewerfontzoom {
+
 namespace {
 constexpr int kPixelsPerInch = 96;
 }
@@ -30,3 +32,5 @@ bool ZoomFontSize(QFont& font, bool larger) {
     }
   }
 }
+
+}  // namespace viewerfontzoom

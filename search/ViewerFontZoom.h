@@ -3,6 +3,8 @@
 // points.
 #include <QFont>
 
+namespace viewerfontzoom {
+
 // The size of a font in points; a font sized in pixels counts at 96 pixels per inch, as the
 // class library's standard screen does.
 int FontSizeInPoints(const QFont& font);
@@ -11,3 +13,5 @@ int FontSizeInPoints(const QFont& font);
 // from the current one; false, and the font unchanged, when the limit comes first. A font
 // sized in pixels stays sized in pixels.
 bool ZoomFontSize(QFont& font, bool larger);
+
+}  // namespace viewerfontzoom

@@ -1,6 +1,6 @@
 #include "search/ViewerHitTest.h"
 
-namespace ViewerHitTest {
+namespace viewerhittest {
 
 int64_t PosFromCoord(const std::vector<Line>& lines, int lineHeight, int charSize, int x, int y,
                      const LineExtents& extents) {
@@ -42,4 +42,4 @@ bool CoordFromPos(const std::vector<Line>& lines, int charSize, int64_t offset,
   return false;
 }
 
-}  // namespace ViewerHitTest
+}  // namespace viewerhittest

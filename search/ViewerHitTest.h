@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace ViewerHitTest {
+namespace viewerhittest {
 
 // One recorded line of the page: the file offset of its first character, its length in
 // characters and where its text starts on the page (x already shifted by the horizontal scroll).
@@ -31,4 +31,4 @@ int64_t PosFromCoord(const std::vector<Line>& lines, int lineHeight, int charSiz
 bool CoordFromPos(const std::vector<Line>& lines, int charSize, int64_t offset,
                   const LineExtents& extents, int& x, int& y);
 
-}  // namespace ViewerHitTest
+}  // namespace viewerhittest

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace ViewerSelection {
+namespace viewerselection {
 
 bool IsLineDelimiter(char16_t c) {
   return c == 13 || c == 10;
@@ -98,4 +98,4 @@ void LeftRelease(MouseState& state) {
   state.SelAnchor = -1;
 }
 
-}  // namespace ViewerSelection
+}  // namespace viewerselection

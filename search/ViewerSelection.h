@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace ViewerSelection {
+namespace viewerselection {
 
 // LineDelimiters: CR and LF.
 bool IsLineDelimiter(char16_t c);
@@ -92,4 +92,4 @@ bool DoubleClick(MouseState& state);
 // The left button came up.
 void LeftRelease(MouseState& state);
 
-}  // namespace ViewerSelection
+}  // namespace viewerselection

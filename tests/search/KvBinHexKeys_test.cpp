@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "app/SearchModuleState.h"
 #include "platform/Dialogs.h"
 #include "search/KvBinHex.h"
-#include "search/SearchModuleState.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

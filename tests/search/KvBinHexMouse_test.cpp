@@ -176,7 +176,7 @@ TEST_F(ViewerMouse, DraggingBelowTheViewScrollsAndExtendsToTheLastDrawnLine) {
   QTest::mouseMove(viewer.get(), below);
   ASSERT_TRUE(viewer->SelectionTimer()->enabled());
   EXPECT_EQ(viewer->SelectionTimer()->interval(), 50);
-  EXPECT_EQ(viewer->MouseState().AutoSelectDirection, ViewerSelection::Direction::Down);
+  EXPECT_EQ(viewer->MouseState().AutoSelectDirection, viewerselection::Direction::Down);
   setCursorTo(below);
   viewer->SelectionTimerTick();
   viewer->SelectionTimerTick();
@@ -190,7 +190,7 @@ TEST_F(ViewerMouse, DraggingBelowTheViewScrollsAndExtendsToTheLastDrawnLine) {
   EXPECT_EQ(viewer->SelStart() + viewer->SelLength(), last.Position);
   // Above the top the selection runs from the top line's start to the anchor.
   QTest::mouseMove(viewer.get(), client(50, -10));
-  EXPECT_EQ(viewer->MouseState().AutoSelectDirection, ViewerSelection::Direction::Up);
+  EXPECT_EQ(viewer->MouseState().AutoSelectDirection, viewerselection::Direction::Up);
   setCursorTo(client(50, -10));
   viewer->SelectionTimerTick();
   EXPECT_EQ(viewer->ViewPos(), lineBytes);
@@ -208,7 +208,7 @@ TEST_F(ViewerMouse, DraggingBeyondTheRightEdgeScrollsTwentyPixelsPerTick) {
   QTest::mousePress(viewer.get(), Qt::LeftButton, {}, leftHalf(3));
   const QPoint right = client(viewer->model().ClientWidth() + 20, 5);
   QTest::mouseMove(viewer.get(), right);
-  ASSERT_EQ(viewer->MouseState().AutoSelectDirection, ViewerSelection::Direction::Right);
+  ASSERT_EQ(viewer->MouseState().AutoSelectDirection, viewerselection::Direction::Right);
   setCursorTo(right);
   viewer->SelectionTimerTick();
   viewer->SelectionTimerTick();
@@ -220,7 +220,7 @@ TEST_F(ViewerMouse, DraggingBeyondTheRightEdgeScrollsTwentyPixelsPerTick) {
   // To the left edge: back by 20 pixels per tick, selection to the line's visible start.
   const QPoint left = client(0, 5);
   QTest::mouseMove(viewer.get(), left);
-  ASSERT_EQ(viewer->MouseState().AutoSelectDirection, ViewerSelection::Direction::Left);
+  ASSERT_EQ(viewer->MouseState().AutoSelectDirection, viewerselection::Direction::Left);
   setCursorTo(left);
   viewer->SelectionTimerTick();
   EXPECT_EQ(viewer->model().HScrollPos(), 20);
@@ -244,17 +244,17 @@ TEST_F(ViewerMouse, MiddleButtonAutoScroll) {
   setCursorTo(origin + QPoint(0, 40));
   viewer->AutoScrollTimerTick();
   EXPECT_EQ(viewer->ViewPos(), 2 * lineBytes);
-  EXPECT_EQ(viewer->AutoScrollCursorShape(), ViewerSelection::crAbMoveDown);
+  EXPECT_EQ(viewer->AutoScrollCursorShape(), viewerselection::crAbMoveDown);
   viewer->AutoScrollTimerTick();
   EXPECT_EQ(viewer->ViewPos(), 4 * lineBytes);
   setCursorTo(origin + QPoint(0, -16));
   viewer->AutoScrollTimerTick();
   EXPECT_EQ(viewer->ViewPos(), 4 * lineBytes);
-  EXPECT_EQ(viewer->AutoScrollCursorShape(), ViewerSelection::crAbMove);
+  EXPECT_EQ(viewer->AutoScrollCursorShape(), viewerselection::crAbMove);
   setCursorTo(origin + QPoint(-10, -60));
   viewer->AutoScrollTimerTick();
   EXPECT_EQ(viewer->ViewPos(), lineBytes);
-  EXPECT_EQ(viewer->AutoScrollCursorShape(), ViewerSelection::crAbMoveUp);
+  EXPECT_EQ(viewer->AutoScrollCursorShape(), viewerselection::crAbMoveUp);
 
   // A left press only ends the mode: no selection, no drag.
   viewer->SetSelection(5, 3, false, false);

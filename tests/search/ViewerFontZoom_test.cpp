@@ -9,6 +9,9 @@
 
 namespace {
 
+using viewerfontzoom::FontSizeInPoints;
+using viewerfontzoom::ZoomFontSize;
+
 struct ZoomCase {
   const char* family;
   bool pixelSized;

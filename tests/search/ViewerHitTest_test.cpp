@@ -8,7 +8,7 @@
 
 namespace {
 
-using ViewerHitTest::Line;
+using viewerhittest::Line;
 
 // Three lines of 4, 0 and 6 characters from offset 100, 16 pixels high, text from x 2; the
 // empty line's extents cannot be measured when `brokenLine` names it.
@@ -17,7 +17,7 @@ std::vector<Line> page(int charSize) {
           Line{100 + 8 * charSize, 6, 2, 32}};
 }
 
-ViewerHitTest::LineExtents tenPixelExtents(const std::vector<Line>& lines, int brokenLine = -1) {
+viewerhittest::LineExtents tenPixelExtents(const std::vector<Line>& lines, int brokenLine = -1) {
   return [lines, brokenLine](int index, std::vector<int>& e) {
     if (index == brokenLine) return false;
     e.assign(size_t(lines[size_t(index)].length) + 1, 0);
@@ -38,7 +38,7 @@ class PosFromCoordTable : public ::testing::TestWithParam<PointCase> {};
 TEST_P(PosFromCoordTable, GivesTheNearestBoundary) {
   const PointCase& c = GetParam();
   const std::vector<Line> lines = page(c.charSize);
-  EXPECT_EQ(ViewerHitTest::PosFromCoord(lines, 16, c.charSize, c.x, c.y, tenPixelExtents(lines)),
+  EXPECT_EQ(viewerhittest::PosFromCoord(lines, 16, c.charSize, c.x, c.y, tenPixelExtents(lines)),
             c.offset);
 }
 
@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Points, PosFromCoordTable,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PosFromCoord, WithoutLinesOrExtentsThereIsNoOffset) {
-  EXPECT_EQ(ViewerHitTest::PosFromCoord({}, 16, 1, 5, 5, tenPixelExtents({})), -1);
+  EXPECT_EQ(viewerhittest::PosFromCoord({}, 16, 1, 5, 5, tenPixelExtents({})), -1);
   const std::vector<Line> lines = page(1);
-  EXPECT_EQ(ViewerHitTest::PosFromCoord(lines, 16, 1, 30, 33, tenPixelExtents(lines, 2)), -1);
+  EXPECT_EQ(viewerhittest::PosFromCoord(lines, 16, 1, 30, 33, tenPixelExtents(lines, 2)), -1);
   // Left of a line that cannot be measured: its start, no measuring needed.
-  EXPECT_EQ(ViewerHitTest::PosFromCoord(lines, 16, 1, 1, 33, tenPixelExtents(lines, 2)), 108);
+  EXPECT_EQ(viewerhittest::PosFromCoord(lines, 16, 1, 1, 33, tenPixelExtents(lines, 2)), 108);
 }
 
 struct OffsetCase {
@@ -82,7 +82,7 @@ TEST_P(CoordFromPosTable, FindsTheFirstMeasurableLineThatHoldsTheOffset) {
   const std::vector<Line> lines = page(1);
   int x = -99, y = -99;
   ASSERT_EQ(
-      ViewerHitTest::CoordFromPos(lines, 1, c.offset, tenPixelExtents(lines, c.brokenLine), x, y),
+      viewerhittest::CoordFromPos(lines, 1, c.offset, tenPixelExtents(lines, c.brokenLine), x, y),
       c.found);
   if (c.found) {
     EXPECT_EQ(x, c.x);

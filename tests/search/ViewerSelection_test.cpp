@@ -8,24 +8,24 @@
 
 namespace {
 
-using ViewerSelection::Direction;
-using ViewerSelection::MouseState;
-using ViewerSelection::PressResult;
-using ViewerSelection::Range;
+using viewerselection::Direction;
+using viewerselection::MouseState;
+using viewerselection::PressResult;
+using viewerselection::Range;
 
 TEST(ViewerDelimiters, WordDelimitersAreTheThirtySixCharacters) {
   int count = 0;
   for (int c = 0; c < 0x10000; ++c)
-    if (ViewerSelection::IsWordDelimiter(char16_t(c))) ++count;
+    if (viewerselection::IsWordDelimiter(char16_t(c))) ++count;
   EXPECT_EQ(count, 36);
   for (const char16_t c :
        {u' ', u'!', u'/', u':', u'@', u'[', u'^', u'`', u'{', u'\x7f', u'\r', u'\n', u'\t'})
-    EXPECT_TRUE(ViewerSelection::IsWordDelimiter(c)) << int(c);
+    EXPECT_TRUE(viewerselection::IsWordDelimiter(c)) << int(c);
   for (const char16_t c : {u'a', u'Z', u'0', u'9', u'_', u'\x80', u'\u00e4', u'\u00df', u'\x8'})
-    EXPECT_FALSE(ViewerSelection::IsWordDelimiter(c)) << int(c);
-  EXPECT_TRUE(ViewerSelection::IsLineDelimiter(u'\r'));
-  EXPECT_TRUE(ViewerSelection::IsLineDelimiter(u'\n'));
-  EXPECT_FALSE(ViewerSelection::IsLineDelimiter(u'\t'));
+    EXPECT_FALSE(viewerselection::IsWordDelimiter(c)) << int(c);
+  EXPECT_TRUE(viewerselection::IsLineDelimiter(u'\r'));
+  EXPECT_TRUE(viewerselection::IsLineDelimiter(u'\n'));
+  EXPECT_FALSE(viewerselection::IsLineDelimiter(u'\t'));
 }
 
 struct BoundsCase {
@@ -49,7 +49,7 @@ TEST_P(LineOrWordTable, SelectsTheExpectedCharacters) {
       if (offset < 0 || offset % charSize != 0 || offset / charSize >= text.size()) return -1;
       return int(text[offset / charSize].unicode());
     };
-    const Range range = ViewerSelection::LineOrWordAround(int64_t(c.at) * charSize, c.word,
+    const Range range = viewerselection::LineOrWordAround(int64_t(c.at) * charSize, c.word,
                                                           charSize, c.maxLength, charAt);
     ASSERT_EQ(range.start % charSize, 0);
     EXPECT_EQ(text.mid(range.start / charSize, range.length / charSize),
@@ -73,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ViewerSelectionRanges, BetweenIsAscendingAndLeavesTheLargerEndOut) {
-  EXPECT_EQ(ViewerSelection::Between(10, 14), (Range{10, 4}));
-  EXPECT_EQ(ViewerSelection::Between(14, 10), (Range{10, 4}));
-  EXPECT_EQ(ViewerSelection::Between(7, 7), (Range{7, 0}));
+  EXPECT_EQ(viewerselection::Between(10, 14), (Range{10, 4}));
+  EXPECT_EQ(viewerselection::Between(14, 10), (Range{10, 4}));
+  EXPECT_EQ(viewerselection::Between(7, 7), (Range{7, 0}));
 }
 
 struct EdgeCase {
@@ -88,7 +88,7 @@ class EdgeTable : public ::testing::TestWithParam<EdgeCase> {};
 // A client area of 300 x 200 with the left margin 2 and the top margin 0.
 TEST_P(EdgeTable, NamesTheEdgeReached) {
   const EdgeCase& c = GetParam();
-  EXPECT_EQ(ViewerSelection::EdgeDirection(c.x, c.y, 0, 2, 300, 200), c.direction)
+  EXPECT_EQ(viewerselection::EdgeDirection(c.x, c.y, 0, 2, 300, 200), c.direction)
       << c.x << "," << c.y;
 }
 
@@ -104,29 +104,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StepCase {
   int dx, dy;
-  ViewerSelection::AutoScrollStep step;
+  viewerselection::AutoScrollStep step;
 };
 
 class AutoScrollTable : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(AutoScrollTable, GivesCursorAndDistance) {
   const StepCase& c = GetParam();
-  EXPECT_EQ(ViewerSelection::AutoScrollStepFor(c.dx, c.dy), c.step) << c.dx << "," << c.dy;
+  EXPECT_EQ(viewerselection::AutoScrollStepFor(c.dx, c.dy), c.step) << c.dx << "," << c.dy;
 }
 
-using S = ViewerSelection::AutoScrollStep;
+using S = viewerselection::AutoScrollStep;
 INSTANTIATE_TEST_SUITE_P(
     Offsets, AutoScrollTable,
-    ::testing::Values(StepCase{0, 0, S{ViewerSelection::crAbMove, 0, 0}},
-                      StepCase{0, 16, S{ViewerSelection::crAbMove, 0, 0}},
-                      StepCase{-11, 11, S{ViewerSelection::crAbMove, 0, 0}},
-                      StepCase{0, 40, S{ViewerSelection::crAbMoveDown, 2, 0}},
-                      StepCase{0, -40, S{ViewerSelection::crAbMoveUp, -2, 0}},
-                      StepCase{0, 17, S{ViewerSelection::crAbMoveDown, 1, 0}},
-                      StepCase{30, 31, S{ViewerSelection::crAbMoveDown, 1, 0}},
-                      StepCase{-30, -30, S{ViewerSelection::crAbMoveUp, -1, 0}},
-                      StepCase{40, 10, S{ViewerSelection::crAbMoveRight, 0, 16}},
-                      StepCase{-70, 0, S{ViewerSelection::crAbMoveLeft, 0, -32}}));
+    ::testing::Values(StepCase{0, 0, S{viewerselection::crAbMove, 0, 0}},
+                      StepCase{0, 16, S{viewerselection::crAbMove, 0, 0}},
+                      StepCase{-11, 11, S{viewerselection::crAbMove, 0, 0}},
+                      StepCase{0, 40, S{viewerselection::crAbMoveDown, 2, 0}},
+                      StepCase{0, -40, S{viewerselection::crAbMoveUp, -2, 0}},
+                      StepCase{0, 17, S{viewerselection::crAbMoveDown, 1, 0}},
+                      StepCase{30, 31, S{viewerselection::crAbMoveDown, 1, 0}},
+                      StepCase{-30, -30, S{viewerselection::crAbMoveUp, -1, 0}},
+                      StepCase{40, 10, S{viewerselection::crAbMoveRight, 0, 16}},
+                      StepCase{-70, 0, S{viewerselection::crAbMoveLeft, 0, -32}}));
 
 // Press, double click and further presses, each with its tick and the expected outcome.
 struct Step {
@@ -140,50 +140,50 @@ struct Step {
 TEST(ViewerClicks, DoubleClickSelectsTheWordAndAThirdPressInTimeTheLine) {
   MouseState s;
   // First press on the right half of the character at 20: the boundary 21.
-  EXPECT_EQ(ViewerSelection::LeftPress(s, 21, 1, 1000, 500).kind, PressResult::ClearSelection);
+  EXPECT_EQ(viewerselection::LeftPress(s, 21, 1, 1000, 500).kind, PressResult::ClearSelection);
   EXPECT_TRUE(s.MouseSelecting);
   EXPECT_EQ(s.SelAnchor, 21);
   EXPECT_EQ(s.ClickPos, 20);
-  ViewerSelection::LeftRelease(s);
+  viewerselection::LeftRelease(s);
   EXPECT_FALSE(s.MouseSelecting);
   EXPECT_EQ(s.SelAnchor, -1);
   EXPECT_EQ(s.ShiftAnchor, 21);
   // The double click selects the word around 20; the press reported with it arms the triple.
-  ASSERT_TRUE(ViewerSelection::DoubleClick(s));
-  EXPECT_EQ(ViewerSelection::LeftPress(s, 21, 1, 1200, 500).kind, PressResult::KeepSelection);
+  ASSERT_TRUE(viewerselection::DoubleClick(s));
+  EXPECT_EQ(viewerselection::LeftPress(s, 21, 1, 1200, 500).kind, PressResult::KeepSelection);
   EXPECT_TRUE(s.TripleClickArmed);
   EXPECT_FALSE(s.DoubleClickPending);
-  ViewerSelection::LeftRelease(s);
-  const PressResult third = ViewerSelection::LeftPress(s, 22, 1, 1700, 500);
+  viewerselection::LeftRelease(s);
+  const PressResult third = viewerselection::LeftPress(s, 22, 1, 1700, 500);
   EXPECT_EQ(third.kind, PressResult::SelectLine);
   EXPECT_EQ(third.lineAt, 20);
   EXPECT_FALSE(s.TripleClickArmed);
   EXPECT_EQ(s.ClickPos, 21);
   // A fourth press is an ordinary one again.
-  ViewerSelection::LeftRelease(s);
-  EXPECT_EQ(ViewerSelection::LeftPress(s, 22, 1, 1750, 500).kind, PressResult::ClearSelection);
+  viewerselection::LeftRelease(s);
+  EXPECT_EQ(viewerselection::LeftPress(s, 22, 1, 1750, 500).kind, PressResult::ClearSelection);
 }
 
 TEST(ViewerClicks, APressAfterTheDoubleClickTimeClearsInsteadOfSelectingTheLine) {
   MouseState s;
-  ViewerSelection::LeftPress(s, 10, 2, 0xFFFFFF00u, 500);  // the tick count wraps in between
-  ViewerSelection::LeftRelease(s);
-  ASSERT_TRUE(ViewerSelection::DoubleClick(s));
-  ViewerSelection::LeftPress(s, 10, 2, 0xFFFFFF80u, 500);
-  ViewerSelection::LeftRelease(s);
+  viewerselection::LeftPress(s, 10, 2, 0xFFFFFF00u, 500);  // the tick count wraps in between
+  viewerselection::LeftRelease(s);
+  ASSERT_TRUE(viewerselection::DoubleClick(s));
+  viewerselection::LeftPress(s, 10, 2, 0xFFFFFF80u, 500);
+  viewerselection::LeftRelease(s);
   MouseState inTime = s;
-  EXPECT_EQ(ViewerSelection::LeftPress(inTime, 10, 2, 0x00000100u, 500).kind,
+  EXPECT_EQ(viewerselection::LeftPress(inTime, 10, 2, 0x00000100u, 500).kind,
             PressResult::SelectLine);
-  EXPECT_EQ(ViewerSelection::LeftPress(s, 10, 2, 0x00000200u, 500).kind,
+  EXPECT_EQ(viewerselection::LeftPress(s, 10, 2, 0x00000200u, 500).kind,
             PressResult::ClearSelection);
   EXPECT_EQ(s.ClickPos, 8);
 }
 
 TEST(ViewerClicks, ADoubleClickBeforeTheFirstCharacterSelectsNothing) {
   MouseState s;
-  ViewerSelection::LeftPress(s, 0, 1, 0, 500);
+  viewerselection::LeftPress(s, 0, 1, 0, 500);
   EXPECT_EQ(s.ClickPos, -1);
-  EXPECT_FALSE(ViewerSelection::DoubleClick(s));
+  EXPECT_FALSE(viewerselection::DoubleClick(s));
   EXPECT_FALSE(s.DoubleClickPending);
 }
 
@@ -191,15 +191,15 @@ TEST(ViewerClicks, ShiftClicksKeepTheFirstClicksPoint) {
   MouseState s;
   Range range;
   // Before any press the fixed end is the start of the file.
-  ASSERT_TRUE(ViewerSelection::ShiftPress(s, 12, range));
+  ASSERT_TRUE(viewerselection::ShiftPress(s, 12, range));
   EXPECT_EQ(range, (Range{0, 12}));
-  ViewerSelection::LeftPress(s, 30, 1, 0, 500);
-  ViewerSelection::LeftRelease(s);
-  ASSERT_TRUE(ViewerSelection::ShiftPress(s, 45, range));
+  viewerselection::LeftPress(s, 30, 1, 0, 500);
+  viewerselection::LeftRelease(s);
+  ASSERT_TRUE(viewerselection::ShiftPress(s, 45, range));
   EXPECT_EQ(range, (Range{30, 15}));
-  ASSERT_TRUE(ViewerSelection::ShiftPress(s, 5, range));
+  ASSERT_TRUE(viewerselection::ShiftPress(s, 5, range));
   EXPECT_EQ(range, (Range{5, 25}));
-  EXPECT_FALSE(ViewerSelection::ShiftPress(s, -1, range));
+  EXPECT_FALSE(viewerselection::ShiftPress(s, -1, range));
   EXPECT_EQ(s.ShiftAnchor, 30);
 }
 
