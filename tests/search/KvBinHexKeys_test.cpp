@@ -156,6 +156,35 @@ TEST_F(ViewerKeys, PageKeysMoveByTheWholeLinesOfThePage) {
   EXPECT_EQ(viewer->ViewPos(), end);
 }
 
+// A selection set with scrolling lands five lines below the top; one outside the visible
+// columns is brought to five characters from the left edge, one inside them stays where it is.
+TEST_F(ViewerKeys, ScrollIntoViewKeepsTheIndents) {
+  open(wideLines(300));
+  const int64_t far = 100 * kLineBytes + 250;
+  viewer->SetSelection(far, 4);
+  EXPECT_EQ(viewer->ViewPos(), 95 * kLineBytes);
+  QPoint point;
+  ASSERT_TRUE(viewer->CoordFromPos(far, point));
+  EXPECT_EQ(point.x(), 5 * viewer->model().CharWidth());
+  EXPECT_EQ(viewer->SelStart(), far);
+  const int hscroll = viewer->model().HScrollPos();
+  viewer->SetSelection(200 * kLineBytes + 252, 2);
+  EXPECT_EQ(viewer->ViewPos(), 195 * kLineBytes);
+  EXPECT_EQ(viewer->model().HScrollPos(), hscroll);
+  // The indents are clamped to 0..80.
+  BinHexModel& m = viewer->model();
+  m.SetTextSearchIndentVert(100);
+  m.SetTextSearchIndentHorz(-3);
+  EXPECT_EQ(m.TextSearchIndentVert(), 80);
+  EXPECT_EQ(m.TextSearchIndentHorz(), 0);
+  // 80 lines above is more than a page: the line is not drawn, so the horizontal rule finds
+  // nothing to bring into view.
+  viewer->SetSelection(200 * kLineBytes + 5, 1);
+  EXPECT_EQ(viewer->ViewPos(), 120 * kLineBytes);
+  EXPECT_FALSE(viewer->CoordFromPos(200 * kLineBytes + 5, point));
+  EXPECT_EQ(viewer->model().HScrollPos(), hscroll);
+}
+
 struct WheelCase {
   const char* name;
   int delta;  // wheel units, 120 a notch; positive turns up
