@@ -151,6 +151,37 @@ TEST_F(ViewerMouse, DoubleClickOnABlankSelectsTheBlankAndBothWords) {
   EXPECT_EQ(viewer->SelLength(), 9);
 }
 
+// In the Unicode mode every character is two bytes: boundaries, words and lines in bytes.
+TEST_F(ViewerMouse, UnicodeModeSelectsWholeCharacters) {
+  const QString text = QStringLiteral(u"eins zwei drei\r\nvier f\u00fcnf");
+  QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  QFile file(folder.hostPath("wide.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  viewer = std::make_unique<TKvBinHex>();
+  viewer->resize(420, 200);
+  viewer->show();
+  viewer->SetMode(vbmodeUnicode);
+  ASSERT_TRUE(viewer->OpenFile(folder.windowsPath("wide.txt"), true));
+  // Drag from the left half of "i" (1) to the right half of "s" (3): characters 1..3.
+  QTest::mousePress(viewer.get(), Qt::LeftButton, {}, at(2, 2));
+  QTest::mouseMove(viewer.get(), at(8, -2));
+  QTest::mouseRelease(viewer.get(), Qt::LeftButton, {}, at(8, -2));
+  EXPECT_EQ(viewer->SelStart(), 2);
+  EXPECT_EQ(viewer->SelLength(), 6);
+  // A double click in "zwei" (characters 5..8) selects its eight bytes.
+  QTest::mouseClick(viewer.get(), Qt::LeftButton, {}, at(14, -2));
+  QTest::mouseDClick(viewer.get(), Qt::LeftButton, {}, at(14, -2));
+  QTest::mouseRelease(viewer.get(), Qt::LeftButton, {}, at(14, -2));
+  EXPECT_EQ(viewer->SelStart(), 10);
+  EXPECT_EQ(viewer->SelLength(), 8);
+  EXPECT_EQ(viewer->GetSelectedTextWide(), QStringLiteral("zwei"));
+  testTicks += 10;
+  QTest::mouseClick(viewer.get(), Qt::LeftButton, {}, at(14, -2));
+  EXPECT_EQ(viewer->GetSelectedTextWide(), QStringLiteral("eins zwei drei"));
+}
+
 TEST_F(ViewerMouse, ShiftClicksMoveTheFreeEndOnly) {
   open(kWords);
   QTest::mouseClick(viewer.get(), Qt::LeftButton, {}, leftHalf(10));
