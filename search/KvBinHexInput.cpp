@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "platform/ClassLib.h"
@@ -74,6 +75,9 @@ void TKvBinHex::SetUpInput() {
   connect(autoScrollTimer_, &platform::TTimer::OnTimer, this,
           [this] { platform::guarded([this] { AutoScrollTimerTick(); }); });
   // A closed or reopened file (CloseSource, SetMode) ends any drag and auto-scroll.
+  // The bars belong to the viewer's own window: the wheel over them turns as over the page.
+  vertical_->installEventFilter(this);
+  horizontal_->installEventFilter(this);
   model_->StopTimers = [this] { ResetMouseState(); };
   model_->PopupItemsChanged = [this] { UpdatePopupItems(); };
   SetUpPopupMenu();
@@ -193,6 +197,14 @@ void TKvBinHex::wheelEvent(QWheelEvent* event) {
       up ? ScrollLinesUp(QApplication::wheelScrollLines())
          : ScrollLinesDown(QApplication::wheelScrollLines());
   }
+}
+
+bool TKvBinHex::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && (watched == vertical_ || watched == horizontal_)) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 // --- mouse ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -232,6 +233,24 @@ INSTANTIATE_TEST_SUITE_P(
                       WheelCase{"CtrlShiftDoesNothing", -120,
                                 Qt::ControlModifier | Qt::ShiftModifier, false, 0, 400, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The scroll bar is part of the viewer: the wheel over it scrolls by lines, not by the thumb,
+// and reports no scroll.
+TEST_F(ViewerKeys, WheelOverTheScrollBarScrollsLines) {
+  open(wideLines(300));
+  viewer->GoToPosition(40 * kLineBytes + 5);
+  QScrollBar* vertical = nullptr;
+  for (QScrollBar* b : viewer->findChildren<QScrollBar*>())
+    if (b->orientation() == Qt::Vertical) vertical = b;
+  ASSERT_TRUE(vertical && vertical->isVisible());
+  QSignalSpy scrolls(viewer, &TKvBinHex::OnScroll);
+  const QPointF at(vertical->width() / 2, vertical->height() / 2);
+  QWheelEvent event(at, vertical->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(vertical, &event);
+  EXPECT_EQ(viewer->ViewPos(), 43 * kLineBytes);
+  EXPECT_EQ(scrolls.count(), 0);
+}
 
 TEST_F(ViewerKeys, HalfNotchesAddUpAndATurnBackStartsAfresh) {
   open(wideLines(300));
