@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/Utf8ByteText.h"
 #include "app/ReadDatabaseSourcePath.h"
+#include "common/Utf8ByteText.h"
 #include "platform/ClassLib.h"
 #include "platform/WinFiles.h"
 #include "tests/support/HostFiles.h"
