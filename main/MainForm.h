@@ -79,6 +79,13 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   QString caption() const override { return windowTitle(); }
   void setCaption(const QString& text) override;
   void pauseFor(int milliseconds) override;
+  // The database search's busy display and result pages (main/MainFormResultPages.cpp).
+  void showSearchBusy() override;
+  void stopPatienceTimer() override;
+  void setResultEntries(const QStringList& entries) override;
+  void SchreibHTMLDocNeu(const QString& searchText, int hitCount) override;
+  void StarteInternetBrowser(const QString& target) override;
+  void ErstelleNachtraeglichSortierteListen(const QString& documentPath) override;
 
   // Refills the database list from the Datenbank folder and selects an entry.
   void LiesNamenDatenbanken();
