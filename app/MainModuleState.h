@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class PhraseBucketSet;
 namespace platform {
 class TWideStringList;
 }
@@ -104,7 +105,7 @@ struct MainModuleState {
   std::unique_ptr<platform::TWideStringList> SearchLaunchSortedList2;
   // The list builder's six sorted lists without duplicates (buckets 1 to 5 by initial letter,
   // 6 the document paths); created by FormCreate, emptied by the sorted-list panel.
-  std::array<std::unique_ptr<platform::TWideStringList>, 6> PhraseBuckets;
+  std::unique_ptr<PhraseBucketSet> PhraseBuckets;
 };
 
 MainModuleState& mainModuleState();

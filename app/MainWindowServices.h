@@ -20,6 +20,9 @@ struct MainWindowServices {
   virtual void SchreibHTMLDocNeu(const QString& searchText, int hitCount) = 0;
   // Opens a file or a web address in the browser chosen in the settings.
   virtual void StarteInternetBrowser(const QString& target) = 0;
+  // Builds the sorted word and phrase list of the kind the document path names from the
+  // pieces in the temp folder (ErstelleNachtraeglichSortierteListen).
+  virtual void ErstelleNachtraeglichSortierteListen(const QString& documentPath) = 0;
   virtual ~MainWindowServices() = default;
 };
 

@@ -67,6 +67,17 @@ struct SearchModuleState {
   bool SearchTextFileOpened = false;
   // What the last database search copied to the clipboard.
   QString ClipboardSearchText;
+  // The sorted-list panel: ticks of its timer Timer1 since the program start (never reset).
+  int SortTimerTicks = 0;
+  // The page the pane shows belongs to a sorted list: set by "Sortierte Textliste laden",
+  // cleared by the document load.
+  bool SortedListShown = false;
+  // The kind the pane loaded last: set by the loads, read by "Sortierte Textliste laden".
+  bool LastLoadedKindAnsi = false;
+  bool LastLoadedKindUtf8 = false;
+  bool LastLoadedKindUnicode = false;
+  // The caption's first words for what the pane shows ("Sortierte UTF8-Liste von " ...).
+  QString DocumentKindPrefix;
 };
 
 SearchModuleState& searchModuleState();

@@ -8,6 +8,7 @@
 #include "platform/ClassLib.h"
 
 class QWidget;
+struct SortedListRunHost;
 
 struct SearchWindowServices {
   // The window itself, for its size and what the main window stores of it.
@@ -37,6 +38,8 @@ struct SearchWindowServices {
   // NurGanzeWoerterCheckBox ticked.
   virtual bool caseSensitiveSearch() const = 0;
   virtual bool wholeWordsSearch() const = 0;
+  // What the main window's sorted-list run asks of this window's panel and controls.
+  virtual SortedListRunHost& sortedListRunHost() = 0;
   virtual ~SearchWindowServices() = default;
 };
 

@@ -18,7 +18,11 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include <memory>
+
+#include "app/DatabaseFiles.h"
 #include "app/SearchWindowServices.h"
+#include "app/SortedListRunHost.h"
 #include "platform/ClassLib.h"
 
 class TKvBinHex;
@@ -123,6 +127,7 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   QList<QWidget*> hintColorControls() const override;
   bool caseSensitiveSearch() const override;
   bool wholeWordsSearch() const override;
+  SortedListRunHost& sortedListRunHost() override;
   // ShowHint of ViewerMemo (the short hint at the mouse cursor).
   void setViewerMemoHintsShown(bool shown) override;
   bool viewerMemoHintsShown() const { return viewerMemoHintsShown_; }
@@ -139,6 +144,11 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void Button4Click();
   // "Lokale Suche": the database search (search/SuchFormSearchRun.cpp).
   void OKBtnClick();
+  // The sorted-list panel (SuchFormSortedLists.cpp).
+  void SortierteListenErstellenButtonClick();
+  void SortAbbrechenButtonClick();
+  void Timer1Timer();
+  void ZeilenAlsListeSortierenClick();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -157,6 +167,14 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void CreateRightPane();
   void CreateHiddenControls();
   void LayoutToolBar();
+
+  // The sorted-list panel: its signals, the end of a run, and the stand-ins of the pane's
+  // open routine and the in-document search field's change handling that it calls.
+  void ConnectSortedListPanel();
+  void FinishSortedListRun();
+  void OpenSortedListInViewer(databasefiles::DocumentKind kind, const QString& path);
+  void InDocumentSearchTextChanged();
+  std::unique_ptr<SortedListRunHost> sortedListRunHost_;
 
   TTitleBar* titleBar_ = nullptr;
   QString viewerMemoHint_;
