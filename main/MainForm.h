@@ -174,6 +174,8 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   void ApplyHintColor(platform::TColor color);
 
   TTitleBar* titleBar_ = nullptr;
+  // The entries of the result page being handed over, exactly as TntRichEdit1 shows them.
+  QStringList resultEntries_;
   bool inFirstPaint_ = false;
   bool firstPaintQueued_ = false;
   bool rowChangedByPress_ = false;

@@ -42,15 +42,15 @@ void TMainForm_QX_PDF::stopPatienceTimer() {
 }
 
 void TMainForm_QX_PDF::setResultEntries(const QStringList& entries) {
+  resultEntries_ = entries;
   TntRichEdit1->setPlainText(entries.join(u'\n'));
 }
 
 void TMainForm_QX_PDF::SchreibHTMLDocNeu(const QString& searchText, int hitCount) {
   MainModuleState& main = mainModuleState();
   resultpages::ResultPageInput input;
-  // An empty rich edit has no line (its document still holds one empty block).
-  const QString text = TntRichEdit1->toPlainText();
-  if (!text.isEmpty()) input.entries = text.split(u'\n');
+  // The lines as they were handed over: the rich edit's own line breaking is not asked.
+  input.entries = resultEntries_;
   input.searchText = searchText;
   input.hitCount = hitCount;
   const SearchWindowServices* search = searchWindowServices();

@@ -174,16 +174,6 @@ QString ReadFirstIndexedPath(const QString& infoFileName) {
   return decodeUtf8ByteText(decodeUtf8ByteText(lines[1]));
 }
 
-QString FindDriveLetterOfFile(const QString& path) {
-  if (path.isEmpty()) return {};
-  QString found;
-  for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-    if (letter == u'C') continue;
-    if (platform::FileExists(QChar(letter) + path.mid(1))) found = QChar(letter);
-  }
-  return found;
-}
-
 namespace {
 
 void buildList(const QString& documentPath, const SortedListFiles& files, PhraseBucketSet& buckets,

@@ -11,6 +11,7 @@
 #include "search/BinHexModel.h"
 #include "search/HitLines.h"
 #include "search/SearchHits.h"
+#include "search/SearchStepErrors.h"
 #include "search/StreamSearch.h"
 
 namespace databasesearch {
@@ -45,11 +46,6 @@ bool documentShown(DocumentKind kind) {
       break;
   }
   return state.UnicodeDocumentShown;
-}
-
-QString errorMessage(const std::exception& error) {
-  const auto* vcl = dynamic_cast<const platform::VclError*>(&error);
-  return vcl ? vcl->message() : QString::fromLocal8Bit(error.what());
 }
 
 }  // namespace
@@ -155,17 +151,10 @@ void DatabaseSearchRun::findStep(DocumentKind kind, bool first) {
       (caseSensitive ? ssoCaseSensitive : 0) | (host_.wholeWords() ? ssoWholeWords : 0);
   const TKvEncoding encoding =
       wide ? (host_.unicodeBigEndian() ? vEncUnicodeBE : vEncUnicodeLE) : vEncANSI;
-  if (first) {
-    try {
-      search_.SetFileName(state.LastOpenedPath);
-    } catch (const std::exception&) {
-      host_.setSearchWindowEnabled(true);
-      platform::MessageBoxW(nullptr,
-                            state.LastOpenedPath + QStringLiteral(" kann nicht geöffnet werden."),
-                            QStringLiteral("Error"), platform::MB_OK | platform::MB_ICONERROR);
-      state.HitFound = false;
-      return;
-    }
+  if (first && !openDocumentForSearch(search_, state.LastOpenedPath)) {
+    host_.setSearchWindowEnabled(true);
+    state.HitFound = false;
+    return;
   }
   bool found = false;
   try {
@@ -175,10 +164,7 @@ void DatabaseSearchRun::findStep(DocumentKind kind, bool first) {
                 : search_.FindNext();
   } catch (const std::exception& error) {
     host_.setSearchWindowEnabled(true);
-    const QString message = errorMessage(error);
-    if (!message.isEmpty())
-      platform::MessageBoxW(nullptr, message, QStringLiteral("Suche fehlgeschlagen"),
-                            platform::MB_OK | platform::MB_ICONERROR);
+    showSearchFailure(error);
     state.HitFound = false;
     return;
   }

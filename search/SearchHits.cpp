@@ -23,6 +23,10 @@ Text growBy(Text snippet, int64_t foundStart, const LineAt& lineAt) {
     snippet += ' ';
     snippet += next;
   }
+  // An offset on a line break selects the break itself; in a snippet, which is one line of
+  // the page, it stands as a blank.
+  for (auto& unit : snippet)
+    if (unit == '\r' || unit == '\n') unit = ' ';
   return snippet;
 }
 

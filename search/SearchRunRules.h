@@ -8,10 +8,6 @@
 
 using FileExistsCheck = std::function<bool(const QString& windowsPath)>;
 
-// The last of the letters A, B, D ... Z (C is never tried) under which the path, with its first
-// character replaced by the letter, names an existing file; empty when none does.
-QString FindDriveLetterOfFile(const QString& path, const FileExistsCheck& fileExists);
-
 namespace searchrun {
 
 // The fallback drive letter of a run, from the trimmed source (the indexed folder and its

@@ -1,4 +1,5 @@
 // The search window's bottom bar: the search, load, title-position and cancel buttons.
+#include <QScopeGuard>
 #include <optional>
 
 #include "app/DesignControls.h"
@@ -30,10 +31,11 @@ void TSuchForm::CreateBottomBar() {
   OKBtn = bitButton("OKBtn", QStringLiteral("Lokale Suche"),
                     QStringLiteral("Lokale Suche auf Datenträger."), pictures::SearchGlyph,
                     QRect(184, 10, 150, 42), akLeft | akTop);
-  // The button's modal result closes the window after the handler, whatever it did.
+  // The button's modal result closes the window after the handler, whatever it did (also when
+  // the handler ends with an error, which the application then shows).
   connect(OKBtn, &QPushButton::clicked, this, [this] {
+    const auto close = qScopeGuard([this] { done(platform::mrOk); });
     OKBtnClick();
-    done(platform::mrOk);
   });
   ZeilenAlsListeSortieren =
       bitButton("ZeilenAlsListeSortieren", QStringLiteral("Sortierte Textliste laden"),

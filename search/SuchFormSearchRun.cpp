@@ -22,36 +22,30 @@
 #include "search/SearchRunRules.h"
 #include "search/StreamSearch.h"
 #include "search/SuchForm.h"
+#include "search/SuchFormDeferredEnabling.h"
 
 namespace {
 
-// The search window is disabled around each find step; the state is applied only when
-// messages are processed (and when the step is over), which spares re-enabling every child
-// per hit.
 class SuchFormSearchHost : public databasesearch::DatabaseSearchHost {
  public:
-  explicit SuchFormSearchHost(TSuchForm& form) : form_(form), enabled_(form.isEnabled()) {}
-  ~SuchFormSearchHost() override { applyEnabled(); }
+  explicit SuchFormSearchHost(TSuchForm& form) : form_(form), enabling_(form) {}
   QString searchText() const override { return form_.TntEdit2->text(); }
   bool caseSensitive() const override { return form_.GrossKleinBeachten->isChecked(); }
   bool wholeWords() const override { return form_.NurGanzeWoerterCheckBox->isChecked(); }
-  void setSearchWindowEnabled(bool enabled) override { enabled_ = enabled; }
+  void setSearchWindowEnabled(bool enabled) override { enabling_.set(enabled); }
   void setUnicodeBoxes(bool unicode, bool bigEndian) override {
     form_.chkUnicode->setChecked(unicode);
     form_.chkUnicodeBE->setChecked(bigEndian);
   }
   bool unicodeBigEndian() const override { return form_.chkUnicodeBE->isChecked(); }
   void processMessages() override {
-    applyEnabled();
+    enabling_.apply();
     DatabaseSearchHost::processMessages();
   }
 
  private:
-  void applyEnabled() {
-    if (form_.isEnabled() != enabled_) form_.setEnabled(enabled_);
-  }
   TSuchForm& form_;
-  bool enabled_;
+  searchwindow::DeferredEnabling enabling_;
 };
 
 }  // namespace

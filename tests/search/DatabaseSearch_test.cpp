@@ -2,6 +2,8 @@
 // one entry per document with its path and snippet, the kinds in order.
 #include "search/DatabaseSearch.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 #include "tests/support/QtPrinters.h"
 
@@ -12,10 +14,12 @@
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "main/ResultPages.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
 #include "search/BinHexModel.h"
+#include "search/SearchHits.h"
 #include "search/StreamSearch.h"
 #include "search/TitlePositions.h"
 #include "tests/support/TempFolder.h"
@@ -197,4 +201,70 @@ TEST_F(DatabaseSearch, ADocumentFileThatCannotBeOpenedIsReported) {
   EXPECT_TRUE(dialogs.texts().join('\n').contains(
       folder.windowsPath("Datenbank\\Probe_UTF8Dokument.txt kann nicht geöffnet werden.")))
       << dialogs.texts().join('\n').toStdString();
+}
+
+namespace {
+
+struct PlainPageHost : resultpages::ResultPageHost {
+  QStringList pages;
+  bool searchCancelled() override { return false; }
+  void stopPatienceDisplay() override {}
+  void writePage(const QString& text, const QString&) override { pages.append(text); }
+  void startBrowser(const QString&) override {}
+};
+
+}  // namespace
+
+TEST_F(DatabaseSearch, GarbageAndAHostileSearchTextGivePagesOfTextOnly) {
+  // Random bytes around the documents' texts, and a search text of markup, references,
+  // "%", "#" and characters outside 1252.
+  const QString term = u"<b>&amp;\"%#€Ω"_qs;
+  std::mt19937 random(9);
+  auto garbage = [&](int size) {
+    QByteArray bytes(size, '\0');
+    for (char& b : bytes) b = char(random());
+    return bytes;
+  };
+  QByteArray bytes;
+  for (int d = 0; d < 30; ++d)
+    bytes += markerBlock(document(QString("d%1.pdf").arg(d))) + garbage(3000) + " " +
+             term.toUtf8() + " " + garbage(3000) + "\r\n";
+  writeUtf8Database(bytes);
+  const DatabaseSearchOutcome outcome = run(term);
+  EXPECT_GE(outcome.ResultList.size(), 25);  // a marker can drown in the garbage
+  int page = 1;
+  bool more = false;
+  PlainPageHost pages;
+  searchhits::handOverInPages(outcome.ResultList, page, more,
+                              [&](const QStringList& entries, int hitCount) {
+                                resultpages::ResultPageInput in;
+                                in.entries = decodedEntries(entries);
+                                in.searchText = term;
+                                in.hitCount = hitCount;
+                                in.morePagesFollow = more;
+                                in.databaseName = "Probe";
+                                in.baseFolder = folder.windowsPath();
+                                resultpages::writeResultPage(in, page, pages);
+                              });
+  ASSERT_EQ(pages.pages.size(), 2);
+  int marked = 0;
+  for (const QString& text : pages.pages) {
+    const QStringList lines = text.split("\r\n");
+    for (qsizetype i = 9; i < lines.size(); ++i) {
+      if (!lines[i].startsWith("<font color=\"#000000\">in: ")) continue;
+      // Every entry line is one line ending in its breaks, and what is left after taking out
+      // the page's own markup holds no "<": the garbage and the search text are text.
+      EXPECT_TRUE(lines[i].endsWith("<br><br><br>"));
+      QString rest = lines[i];
+      for (const char* markup : {"<font color=\"#000000\">", "<font color=\"#000080\">",
+                                 "<a href=", "</a>", "<b>", "</b>", "<br>"})
+        rest.remove(QString::fromLatin1(markup));
+      EXPECT_FALSE(rest.contains('<')) << lines[i].toStdString();
+      // A garbage byte may take the term's first characters into its sequence when decoded;
+      // where the term survives, it is marked once.
+      EXPECT_LE(lines[i].count("<b>"), 1) << lines[i].toStdString();
+      if (lines[i].contains(u"<b>&lt;b&gt;&amp;amp;&quot;%#€Ω</b>"_qs)) ++marked;
+    }
+  }
+  EXPECT_GE(marked, 15);
 }

@@ -101,3 +101,23 @@ TEST(HitLineReader, ReadsAroundAnyOffsetAndNothingPastTheEnd) {
   EXPECT_EQ(reader.lineBytes(9000), "");
   EXPECT_EQ(reader.lineBytes(50).size(), 100);
 }
+
+TEST(HitLineReader, LinesAt300MegabytesAndBeyondTwoGigabytes) {
+  // A sparse file: the lines stand far into it, everything before them reads as zero bytes.
+  testing_support::TempFolder folder;
+  QFile file(folder.hostPath("weit.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const int64_t at300MB = int64_t(300) << 20, beyond2GiB = (int64_t(5) << 30) / 2;
+  for (const int64_t offset : {at300MB, beyond2GiB}) {
+    ASSERT_TRUE(file.seek(offset - 2));
+    file.write("\r\nZeile bei " + QByteArray::number(offset) + "\r\n");
+  }
+  file.close();
+  HitLineReader reader;
+  ASSERT_TRUE(reader.open(folder.windowsPath("weit.txt"), 1));
+  for (const int64_t offset : {at300MB, beyond2GiB}) {
+    int64_t start = -1;
+    EXPECT_EQ(reader.lineBytes(offset + 7, &start), "Zeile bei " + QByteArray::number(offset));
+    EXPECT_EQ(start, offset);
+  }
+}

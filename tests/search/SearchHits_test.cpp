@@ -91,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8SnippetCase{"WholeSequenceAtTheEndStays",
                         repeat("x", 50) + "Plan" + repeat("y", 292) + repeat("\xE2\x82\xAC", 100),
                         "Plan", true, repeat("x", 50) + "Plan" + repeat("y", 292) + "\xE2\x82\xAC"},
+        // An offset that meets a line break selects the break, which stands as a blank.
+        Utf8SnippetCase{"ABreakIsABlank",
+                        "kurz Plan",
+                        "Plan",
+                        true,
+                        "kurz Plan   x",
+                        {{1000 + 9 + 2, "\r"}, {1000 + 11 + 2, "x"}}},
         // The UTF-8 kind keeps a line without the term (the hit may lie across a line break).
         Utf8SnippetCase{"NoTermNotEmptied", repeat("z", 160), "Plan", true,
                         repeat("z", 160) + " "}),

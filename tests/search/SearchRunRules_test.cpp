@@ -1,5 +1,7 @@
 #include "search/SearchRunRules.h"
 
+#include "app/DriveLetters.h"
+
 #include <gtest/gtest.h>
 #include "tests/support/QtPrinters.h"
 

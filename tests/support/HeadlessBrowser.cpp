@@ -47,7 +47,7 @@ QString linkProbeScript() {
       "for (const a of document.links) {"
       "  var r;"
       "  try { var x = new XMLHttpRequest(); x.open('GET', a.href, false); x.send();"
-      "        r = x.status + ' ' + x.responseText.substring(0, 40); }"
+      "        r = x.status + ' ' + x.responseText.substring(0, 40).replace(/[\\r\\n\\t]/g, ' '); }"
       "  catch (e) { r = 'unreachable'; }"
       "  out.push(a.textContent + ' => ' + r);"
       "}"
