@@ -33,22 +33,10 @@ QByteArray readBytes(const QString& hostPath) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-QList<QWidget*> panelOf(TSuchForm& form) {
-  return {form.Bevel5,
-          form.Label4,
-          form.ProgressBar1,
-          form.SortierteListenErstellenButton,
-          form.SortAbbrechenButton,
-          form.nurWoerterButton,
-          form.nurSaetzeButton,
-          form.WoerterUndSaetzeButton,
-          form.RadioGroup1};
-}
-
 // The settings window opens the panel this way.
 void openPanel(TSuchForm& form) {
   mainModuleState().AbortRequested = false;
-  for (QWidget* control : panelOf(form)) control->show();
+  for (QWidget* control : form.sortedListPanelControls()) control->show();
   form.Panel2->hide();
 }
 
@@ -70,6 +58,15 @@ class SortedListPanel : public ::testing::Test {
     QFile file(hostPath);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+  }
+  // The program's main window over the test's base folder (it registers itself as the main
+  // window the search window asks).
+  std::unique_ptr<TMainForm_QX_PDF> mainWindow() {
+    StartEnvironment environment;
+    environment.currentWindowsDirectory = base.windowsPath();
+    auto window = std::make_unique<TMainForm_QX_PDF>(environment);
+    mainModuleState().BaseFolder = base.windowsPath();
+    return window;
   }
   QStringList captionsDuring(TSuchForm& form, const std::function<void()>& step) {
     QStringList captions;
@@ -135,11 +132,8 @@ TEST_F(SortedListPanel, WholeRunOnADatabaseOfRealPdfs) {
   write(databaseFile("_UTF8Dokument.txt"), documentOf(pdfs, hostPdfs, base.hostPath("Quellen")));
   write(databaseFile("_Phrasen_Woerter_Utf8Liste.txt"), "earlier list\r\n");
 
-  StartEnvironment environment;
-  environment.currentWindowsDirectory = base.windowsPath();
-  TMainForm_QX_PDF mainForm(environment);
+  const auto mainForm = mainWindow();
   TSuchForm form;
-  mainModuleState().BaseFolder = base.windowsPath();
   openPanel(form);
   const QStringList captions =
       captionsDuring(form, [&] { form.SortierteListenErstellenButton->click(); });
@@ -179,7 +173,7 @@ TEST_F(SortedListPanel, AbortWhileIdleClosesThePanel) {
   form.UTF8LadenButton->setEnabled(false);
   const QStringList captions = captionsDuring(form, [&] { form.SortAbbrechenButton->click(); });
   EXPECT_EQ(captions, (QStringList{kAbortCaption, ""}));
-  for (QWidget* control : panelOf(form))
+  for (QWidget* control : form.sortedListPanelControls())
     EXPECT_TRUE(control->isHidden()) << control->objectName().toStdString();
   EXPECT_FALSE(form.Panel2->isHidden());
   EXPECT_TRUE(mainModuleState().AbortRequested);
@@ -201,11 +195,8 @@ TEST_F(SortedListPanel, AbortDuringARunEndsWithTheTimer) {
   for (int i = 0; i < 2000; ++i) document += "Apfel Birne Zitrone Quitte Pflaume Kirsche\r\n";
   write(databaseFile("_UTF8Dokument.txt"), document);
   write(databaseFile("_Phrasen_Woerter_Utf8Liste.txt"), "earlier list\r\n");
-  StartEnvironment environment;
-  environment.currentWindowsDirectory = base.windowsPath();
-  TMainForm_QX_PDF mainForm(environment);
+  const auto mainForm = mainWindow();
   TSuchForm form;
-  mainModuleState().BaseFolder = base.windowsPath();
   openPanel(form);
   // The click reaches the window while the run lets messages through.
   QMetaObject::invokeMethod(form.SortAbbrechenButton, &QPushButton::click, Qt::QueuedConnection);
