@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <random>
 
-#include "common/Utf8ByteText.h"
 #include "app/PhraseBuckets.h"
+#include "common/Utf8ByteText.h"
 #include "platform/ClassLib.h"
 #include "platform/WideStringList.h"
 #include "tests/support/GermanLocaleChild.h"
