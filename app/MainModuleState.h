@@ -71,6 +71,11 @@ struct MainModuleState {
   bool BuildRunning = false;
   bool UpdateRunning = false;
   bool SearchPending = false;
+  // The result page being written and whether a next-page link follows it: set by the
+  // database search for each page; the page writer sets the number from 1 to 0 once the first
+  // page is written and opened.
+  int ResultPageNumber = 1;
+  bool MorePagesFollow = false;
   // Makes the build's final status read "Fertig mit der abgebrochenen Indizierung."; set by
   // BitBtn2Click (its last step), cleared when a build starts.
   bool BuildAborted = false;

@@ -127,6 +127,8 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void setWindowColor(platform::TColor color) override;
   void setPanelColor(platform::TColor color) override;
   QList<QWidget*> hintColorControls() const override;
+  bool caseSensitiveSearch() const override;
+  bool wholeWordsSearch() const override;
   SortedListRunHost& sortedListRunHost() override;
   // ShowHint of ViewerMemo (the short hint at the mouse cursor).
   void setViewerMemoHintsShown(bool shown) override;
@@ -142,6 +144,8 @@ class TSuchForm : public QDialog, public SearchWindowServices {
 
  public slots:
   void Button4Click();
+  // "Lokale Suche": the database search (search/SuchFormSearchRun.cpp).
+  void OKBtnClick();
   // The sorted-list panel (SuchFormSortedLists.cpp).
   void SortierteListenErstellenButtonClick();
   void SortAbbrechenButtonClick();
@@ -152,6 +156,10 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The database search's steps around the run (search/SuchFormSearchRun.cpp).
+  void setSearchInputsEnabled(bool enabled);
+  void endSearchRun();
+  void bringDocumentPaneUpToDate();
   // The controls, region by region (one file each: SuchFormToolBar.cpp, SuchFormLeftPane.cpp,
   // SuchFormBottomBar.cpp, SuchFormRightPane.cpp; the hidden ones in SuchForm.cpp).
   void CreateControls();

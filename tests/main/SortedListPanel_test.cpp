@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "search/KvBinHex.h"
 #include "search/SuchForm.h"
+#include "tests/support/FakeMainWindow.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -223,9 +224,7 @@ TEST_F(SortedListPanel, AbortDuringARunEndsWithTheTimer) {
 }
 
 // The run as the panel drives it, with a main window that only records what it is asked.
-struct RecordingMainWindow : MainWindowServices {
-  QString caption() const override { return {}; }
-  void setCaption(const QString&) override {}
+struct RecordingMainWindow : testing_support::FakeMainWindow {
   void pauseFor(int) override { ++pauses; }
   void ErstelleNachtraeglichSortierteListen(const QString& documentPath) override {
     calls << documentPath;
