@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/DatabaseFiles.h"
+#include "app/FindDriveLetterOfFile.h"
 
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
@@ -174,16 +175,6 @@ QString ReadFirstIndexedPath(const QString& infoFileName) {
   return decodeUtf8ByteText(decodeUtf8ByteText(lines[1]));
 }
 
-QString FindDriveLetterOfFile(const QString& path) {
-  if (path.isEmpty()) return {};
-  QString found;
-  for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-    if (letter == u'C') continue;
-    if (platform::FileExists(QChar(letter) + path.mid(1))) found = QChar(letter);
-  }
-  return found;
-}
-
 namespace {
 
 void buildList(const QString& documentPath, const SortedListFiles& files, PhraseBucketSet& buckets,
@@ -197,7 +188,7 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
   if (platform::FileExists(firstPath)) {
     driveLetter = firstPath.left(1);
   } else {
-    driveLetter = FindDriveLetterOfFile(files.databaseInfoFile);
+    driveLetter = FindDriveLetterOfFile(files.databaseInfoFile, platform::FileExists);
     host.setFallbackDriveLetter(driveLetter);
   }
 

@@ -31,10 +31,6 @@ void ErstelleNachtraeglichSortierteListen(const QString& documentPath, const Sor
 // rule; empty when the file has no such line or cannot be read.
 QString ReadFirstIndexedPath(const QString& infoFileName);
 
-// The last of the letters A, B, D to Z under which the path (its drive letter replaced) names
-// an existing file; empty when none does.
-QString FindDriveLetterOfFile(const QString& path);
-
 // How the pieces of a run are read: the byte-order marks as a memo reads them, otherwise the
 // ANSI code page; in the UTF-8 kind a UTF-8 mark is passed over and the bytes stay
 // Utf8ByteText like those of the later pieces; in the Unicode kind a piece without a mark is

@@ -6,11 +6,7 @@
 #include <functional>
 #include <optional>
 
-using FileExistsCheck = std::function<bool(const QString& windowsPath)>;
-
-// The last of the letters A, B, D ... Z (C is never tried) under which the path, with its first
-// character replaced by the letter, names an existing file; empty when none does.
-QString FindDriveLetterOfFile(const QString& path, const FileExistsCheck& fileExists);
+#include "app/FindDriveLetterOfFile.h"
 
 namespace searchrun {
 

@@ -6,9 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
 #include <QSignalSpy>
 
 #include "app/MainModuleState.h"
@@ -23,6 +20,7 @@
 #include "search/SuchForm.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPdf.h"
 
 namespace {
 
@@ -82,33 +80,13 @@ class SortedListPanel : public ::testing::Test {
   platform::DialogScript dialogs;
 };
 
-// A PDF with one line of text per page line, written by Qt's PDF writer.
-void writePdf(const QString& hostPath, const QStringList& lines) {
-  QPdfWriter writer(hostPath);
-  writer.setResolution(72);
-  QPainter painter(&writer);
-  QFont font("DejaVu Sans");
-  font.setPixelSize(14);
-  painter.setFont(font);
-  int y = 60;
-  for (const QString& line : lines) {
-    painter.drawText(60, y, line);
-    y += 24;
-  }
-}
-
 // The database's document in the build's form: per PDF three blank lines, the marker line,
 // the "=" line and the text pdftotext writes (UTF-8, -layout), its line breaks as CR LF.
-QByteArray documentOf(const QStringList& windowsPaths, const QStringList& hostPaths,
-                      const QString& scratch) {
+QByteArray documentOf(const QStringList& windowsPaths, const QStringList& hostPaths) {
   QByteArray document;
   for (qsizetype i = 0; i < windowsPaths.size(); ++i) {
-    const QString out = scratch + "/" + QString::number(i + 1) + ".txt";
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", "-enc", "UTF-8", hostPaths[i], out});
-    EXPECT_TRUE(pdftotext.waitForFinished(60000));
-    EXPECT_EQ(pdftotext.exitCode(), 0);
-    QByteArray text = readBytes(out);
+    QByteArray text = testing_support::pdfText(hostPaths[i]);
+    EXPECT_FALSE(text.isEmpty()) << hostPaths[i].toStdString();
     text.replace("\r\n", "\n").replace("\n", "\r\n");
     const QString& path = windowsPaths[i];
     document += " \r\n \r\n \r\n#" + path.toUtf8() + "\r\n" + QByteArray(path.size() / 2, '=') +
@@ -122,15 +100,16 @@ QByteArray documentOf(const QStringList& windowsPaths, const QStringList& hostPa
 TEST_F(SortedListPanel, WholeRunOnADatabaseOfRealPdfs) {
   const QStringList hostPdfs = {base.hostPath("Quellen/Gartenbuch.pdf"),
                                 base.hostPath("Quellen/Obstbuch.pdf")};
-  writePdf(hostPdfs[0], {"Haus, Hof und Garten. Baum"});
-  writePdf(hostPdfs[1], {QString::fromUtf8("Äpfel und Zitronen")});
+  ASSERT_TRUE(testing_support::writeTestPdf(hostPdfs[0], {"Haus, Hof und Garten. Baum"}));
+  ASSERT_TRUE(
+      testing_support::writeTestPdf(hostPdfs[1], {QString::fromUtf8("Äpfel und Zitronen")}));
   const QStringList pdfs = {base.windowsPath("Quellen\\Gartenbuch.pdf"),
                             base.windowsPath("Quellen\\Obstbuch.pdf")};
   WriteToStream("PFAD_UND_ENDUNGEN= " + makeUtf8ByteText(base.windowsPath("Quellen")) +
                     " *.pdf    \r\n" + makeUtf8ByteText(pdfs[0]) + "\r\n" +
                     makeUtf8ByteText(pdfs[1]) + "\r\n",
                 base.windowsPath("Datenbank\\Akten.dat"), 65001);
-  write(databaseFile("_UTF8Dokument.txt"), documentOf(pdfs, hostPdfs, base.hostPath("Quellen")));
+  write(databaseFile("_UTF8Dokument.txt"), documentOf(pdfs, hostPdfs));
   write(databaseFile("_Phrasen_Woerter_Utf8Liste.txt"), "earlier list\r\n");
 
   const auto mainForm = mainWindow();
