@@ -104,9 +104,7 @@ void SortedTextBucket::grow() {
   table_ = std::move(table);
 }
 
-void SortedTextBucket::Add(QStringView text) {
-  // Only a text not added before in exactly this form can be the first of its kind; the
-  // order decides about the others when the list is read.
+SortedTextBucket::Form SortedTextBucket::formOf(QStringView text) {
   const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
   const size_t count = size_t(text.size());
   std::vector<uint8_t>& narrow = storage_->narrow;
@@ -121,24 +119,41 @@ void SortedTextBucket::Add(QStringView text) {
     }
     narrow[i] = uint8_t(b);
   }
-  const uint8_t* bytes = wide ? reinterpret_cast<const uint8_t*>(units) : narrow.data();
-  const size_t size = wide ? 2 * count : count;
-  const uint32_t length = uint32_t(count) | (wide ? kWide : 0);
-  const uint32_t hash = hashBytes(bytes, size, wide ? 0x5bd1e995u : 0x27d4eb2fu);
+  Form form;
+  form.bytes = wide ? reinterpret_cast<const uint8_t*>(units) : narrow.data();
+  form.size = wide ? 2 * count : count;
+  form.length = uint32_t(count) | (wide ? kWide : 0);
+  form.hash = hashBytes(form.bytes, form.size, wide ? 0x5bd1e995u : 0x27d4eb2fu);
+  return form;
+}
 
+void SortedTextBucket::Prefetch(QStringView text, int stage) {
+  if (table_.empty()) return;
+  const size_t at = formOf(text).hash & (table_.size() - 1);
+  if (stage == 0) {
+    __builtin_prefetch(&table_[at]);
+  } else if (table_[at] != 0) {
+    __builtin_prefetch(&entries_[uint32_t(table_[at]) - 1]);
+  }
+}
+
+void SortedTextBucket::Add(QStringView text) {
+  // Only a text not added before in exactly this form can be the first of its kind; the
+  // order decides about the others when the list is read.
+  const Form form = formOf(text);
   if ((entries_.size() + 1) * 2 > table_.size()) grow();
   const size_t mask = table_.size() - 1;
-  size_t at = hash & mask;
+  size_t at = form.hash & mask;
   for (; table_[at] != 0; at = (at + 1) & mask) {
-    if (uint32_t(table_[at] >> 32) != hash) continue;
+    if (uint32_t(table_[at] >> 32) != form.hash) continue;
     const Entry& entry = entries_[uint32_t(table_[at]) - 1];
-    if (entry.length == length && std::memcmp(entry.text, bytes, size) == 0) return;
+    if (entry.length == form.length && std::memcmp(entry.text, form.bytes, form.size) == 0) return;
   }
-  uint8_t* stored = storage_->texts.room(size);
-  if (size) std::memcpy(stored, bytes, size);
-  storage_->texts.take(size);
-  entries_.push_back(Entry{stored, length, hash});
-  table_[at] = uint64_t(hash) << 32 | uint64_t(entries_.size());
+  uint8_t* stored = storage_->texts.room(form.size);
+  if (form.size) std::memcpy(stored, form.bytes, form.size);
+  storage_->texts.take(form.size);
+  entries_.push_back(Entry{stored, form.length, form.hash});
+  table_[at] = uint64_t(form.hash) << 32 | uint64_t(entries_.size());
 }
 
 QStringView SortedTextBucket::view(const Entry& entry, std::u16string& buffer) const {

@@ -19,6 +19,9 @@ class SortedTextBucket {
   SortedTextBucket& operator=(SortedTextBucket&&) noexcept;
 
   void Add(QStringView text);
+  // Asks the memory that an Add of the text will read into the cache: stage 0 its place in
+  // the table, stage 1 (after stage 0 of the other texts) the entry found there.
+  void Prefetch(QStringView text, int stage);
   void Clear();
   // The number of entries (texts equal to an earlier one do not count).
   qsizetype Count();
@@ -35,6 +38,14 @@ class SortedTextBucket {
     uint32_t hash;
   };
   struct Storage;
+  // The text as it is stored (1252 bytes, or UTF-16 when wide) and its hash.
+  struct Form {
+    const uint8_t* bytes;
+    size_t size;
+    uint32_t length;
+    uint32_t hash;
+  };
+  Form formOf(QStringView text);
   void sortPending();
   QStringView view(const Entry& entry, std::u16string& buffer) const;
   void grow();

@@ -118,16 +118,24 @@ void PhraseWordSplitter::phraseSteps(QStringView line) {
 void PhraseWordSplitter::wordSteps(QStringView line) {
   if (dropsLine(line, mode_ == PhraseMode::WordsOnly)) return;
   processMessages_();
+  words_.clear();
   forEachRun(
       line, [](QChar c) { return c == u' ' || c == u',' || c == u';' || c == u':'; },
       [this](QStringView run) {
         const QStringView word = trimmed(run);
         if (word.size() > 100 && !word.contains(u'<')) return;
         processMessages_();
-        if (word.size() < 3) return;
-        file(word);
-        processMessages_();
+        if (word.size() >= 3) words_.push_back(word);
       });
+  // The words of a line are filed in their order; the lookups of the whole line are asked
+  // into the cache first, so that their memory is read side by side instead of one by one.
+  for (int stage = 0; stage < 2; ++stage)
+    for (const QStringView word : words_)
+      buckets_.Bucket(PhraseBucketNumberOf(word[0])).Prefetch(word, stage);
+  for (const QStringView word : words_) {
+    file(word);
+    processMessages_();
+  }
 }
 
 void PhraseWordSplitter::AddPhrasesAndWords(QStringView line) {

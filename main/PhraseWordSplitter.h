@@ -3,6 +3,7 @@
 // line into the buckets 1 to 5, as the sorted-list panel's option chooses.
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "app/PhraseBuckets.h"
 #include "app/SortedListRunHost.h"
@@ -32,4 +33,5 @@ class PhraseWordSplitter {
   QString markerStart_;  // "#", the drive letter, ":\"
   std::function<void()> processMessages_;
   QString tabsReplaced_;
+  std::vector<QStringView> words_;  // the words of the line being filed
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/DatabaseFiles.h"
+#include "app/DriveLetters.h"
 
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
@@ -187,7 +188,7 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
   if (platform::FileExists(firstPath)) {
     driveLetter = firstPath.left(1);
   } else {
-    driveLetter = FindDriveLetterOfFile(files.databaseInfoFile);
+    driveLetter = FindDriveLetterOfFile(files.databaseInfoFile, platform::FileExists);
     host.setFallbackDriveLetter(driveLetter);
   }
 

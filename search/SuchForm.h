@@ -70,6 +70,8 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   QRadioButton* nurWoerterButton;
   QRadioButton* nurSaetzeButton;
   QRadioButton* WoerterUndSaetzeButton;
+  // The nine controls of the sorted-list panel (the settings window shows them to open it).
+  QList<QWidget*> sortedListPanelControls() const;
 
   // Bottom bar
   QPushButton* SuchImInternetBtn;

@@ -46,18 +46,6 @@ QList<QWidget*> controlsOfARun(TSuchForm& form) {
           form.WoerterUndSaetzeButton};
 }
 
-QList<QWidget*> panelControls(TSuchForm& form) {
-  return {form.Bevel5,
-          form.Label4,
-          form.ProgressBar1,
-          form.SortierteListenErstellenButton,
-          form.SortAbbrechenButton,
-          form.nurWoerterButton,
-          form.nurSaetzeButton,
-          form.WoerterUndSaetzeButton,
-          form.RadioGroup1};
-}
-
 QPushButton* loadButton(TSuchForm& form, DocumentKind kind) {
   switch (kind) {
     case DocumentKind::Ansi:
@@ -127,6 +115,18 @@ class SuchFormSortedListHost : public SortedListRunHost {
   int minimum_ = 0;
   int maximum_ = 100;
 };
+
+QList<QWidget*> TSuchForm::sortedListPanelControls() const {
+  return {Bevel5,
+          Label4,
+          ProgressBar1,
+          SortierteListenErstellenButton,
+          SortAbbrechenButton,
+          nurWoerterButton,
+          nurSaetzeButton,
+          WoerterUndSaetzeButton,
+          RadioGroup1};
+}
 
 SortedListRunHost& TSuchForm::sortedListRunHost() {
   if (!sortedListRunHost_) sortedListRunHost_ = std::make_unique<SuchFormSortedListHost>(*this);
@@ -219,7 +219,7 @@ void TSuchForm::SortAbbrechenButtonClick() {
   // A run stops at its next test of the flag; the timer closes the panel afterwards.
   if (state.SortedListsRunning) return;
 
-  for (QWidget* control : panelControls(*this)) control->hide();
+  for (QWidget* control : sortedListPanelControls()) control->hide();
   const databasefiles::DatabaseFiles database(state.BaseFolder, state.CurrentDatabaseName);
   const int64_t leastSize[] = {3, 3, 5};
   for (size_t i = 0; i < 3; ++i)

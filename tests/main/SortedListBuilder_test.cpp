@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "app/DriveLetters.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "main/SortedListBuilder.h"
@@ -389,7 +390,7 @@ TEST_F(SortedListRun, DriveLetterFallsBackWhenTheFirstPathIsGone) {
   EXPECT_EQ(bytes(files.utf8List), ("Apfel\r\n \r\n#" + a + "\r\n").toUtf8());
   EXPECT_EQ(ReadFirstIndexedPath(tmp.windowsPath("Datenbank\\nichts.dat")), "");
   EXPECT_EQ(ReadFirstIndexedPath(files.databaseInfoFile), missing("weg.pdf"));
-  EXPECT_EQ(FindDriveLetterOfFile(files.databaseInfoFile), "");
+  EXPECT_EQ(FindDriveLetterOfFile(files.databaseInfoFile, platform::FileExists), "");
 }
 
 // The information file found at the same path on other drives: the last of A, B, D to Z
@@ -405,7 +406,7 @@ TEST_F(SortedListRun, DriveLetterOfTheInformationFileOnAnotherDrive) {
     ASSERT_TRUE(QFile::copy(tmp.hostPath("Datenbank/DB.dat"), root + "/" + relative));
     platform::DriveMap::setEntry({QChar(letter[0]), root, {}});
   }
-  EXPECT_EQ(FindDriveLetterOfFile(files.databaseInfoFile), "G");
+  EXPECT_EQ(FindDriveLetterOfFile(files.databaseInfoFile, platform::FileExists), "G");
   writeBytes(files.utf8Document,
              documentText({{a, "Apfel\r\n#G:\\Ordner zwei drei\r\n#E:\\Ordner vier"}}).toUtf8());
   host.mode = PhraseMode::PhrasesOnly;

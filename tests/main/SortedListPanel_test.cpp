@@ -6,9 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
 #include <QSignalSpy>
 
 #include "app/MainModuleState.h"
@@ -23,6 +20,7 @@
 #include "search/SuchForm.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPdf.h"
 
 namespace {
 
@@ -34,22 +32,10 @@ QByteArray readBytes(const QString& hostPath) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-QList<QWidget*> panelOf(TSuchForm& form) {
-  return {form.Bevel5,
-          form.Label4,
-          form.ProgressBar1,
-          form.SortierteListenErstellenButton,
-          form.SortAbbrechenButton,
-          form.nurWoerterButton,
-          form.nurSaetzeButton,
-          form.WoerterUndSaetzeButton,
-          form.RadioGroup1};
-}
-
 // The settings window opens the panel this way.
 void openPanel(TSuchForm& form) {
   mainModuleState().AbortRequested = false;
-  for (QWidget* control : panelOf(form)) control->show();
+  for (QWidget* control : form.sortedListPanelControls()) control->show();
   form.Panel2->hide();
 }
 
@@ -72,6 +58,15 @@ class SortedListPanel : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
   }
+  // The program's main window over the test's base folder (it registers itself as the main
+  // window the search window asks).
+  std::unique_ptr<TMainForm_QX_PDF> mainWindow() {
+    StartEnvironment environment;
+    environment.currentWindowsDirectory = base.windowsPath();
+    auto window = std::make_unique<TMainForm_QX_PDF>(environment);
+    mainModuleState().BaseFolder = base.windowsPath();
+    return window;
+  }
   QStringList captionsDuring(TSuchForm& form, const std::function<void()>& step) {
     QStringList captions;
     auto connection = QObject::connect(&form, &QWidget::windowTitleChanged,
@@ -85,33 +80,13 @@ class SortedListPanel : public ::testing::Test {
   platform::DialogScript dialogs;
 };
 
-// A PDF with one line of text per page line, written by Qt's PDF writer.
-void writePdf(const QString& hostPath, const QStringList& lines) {
-  QPdfWriter writer(hostPath);
-  writer.setResolution(72);
-  QPainter painter(&writer);
-  QFont font("DejaVu Sans");
-  font.setPixelSize(14);
-  painter.setFont(font);
-  int y = 60;
-  for (const QString& line : lines) {
-    painter.drawText(60, y, line);
-    y += 24;
-  }
-}
-
 // The database's document in the build's form: per PDF three blank lines, the marker line,
 // the "=" line and the text pdftotext writes (UTF-8, -layout), its line breaks as CR LF.
-QByteArray documentOf(const QStringList& windowsPaths, const QStringList& hostPaths,
-                      const QString& scratch) {
+QByteArray documentOf(const QStringList& windowsPaths, const QStringList& hostPaths) {
   QByteArray document;
   for (qsizetype i = 0; i < windowsPaths.size(); ++i) {
-    const QString out = scratch + "/" + QString::number(i + 1) + ".txt";
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", "-enc", "UTF-8", hostPaths[i], out});
-    EXPECT_TRUE(pdftotext.waitForFinished(60000));
-    EXPECT_EQ(pdftotext.exitCode(), 0);
-    QByteArray text = readBytes(out);
+    QByteArray text = testing_support::pdfText(hostPaths[i]);
+    EXPECT_FALSE(text.isEmpty()) << hostPaths[i].toStdString();
     text.replace("\r\n", "\n").replace("\n", "\r\n");
     const QString& path = windowsPaths[i];
     document += " \r\n \r\n \r\n#" + path.toUtf8() + "\r\n" + QByteArray(path.size() / 2, '=') +
@@ -125,22 +100,20 @@ QByteArray documentOf(const QStringList& windowsPaths, const QStringList& hostPa
 TEST_F(SortedListPanel, WholeRunOnADatabaseOfRealPdfs) {
   const QStringList hostPdfs = {base.hostPath("Quellen/Gartenbuch.pdf"),
                                 base.hostPath("Quellen/Obstbuch.pdf")};
-  writePdf(hostPdfs[0], {"Haus, Hof und Garten. Baum"});
-  writePdf(hostPdfs[1], {QString::fromUtf8("Äpfel und Zitronen")});
+  ASSERT_TRUE(testing_support::writeTestPdf(hostPdfs[0], {"Haus, Hof und Garten. Baum"}));
+  ASSERT_TRUE(
+      testing_support::writeTestPdf(hostPdfs[1], {QString::fromUtf8("Äpfel und Zitronen")}));
   const QStringList pdfs = {base.windowsPath("Quellen\\Gartenbuch.pdf"),
                             base.windowsPath("Quellen\\Obstbuch.pdf")};
   WriteToStream("PFAD_UND_ENDUNGEN= " + makeUtf8ByteText(base.windowsPath("Quellen")) +
                     " *.pdf    \r\n" + makeUtf8ByteText(pdfs[0]) + "\r\n" +
                     makeUtf8ByteText(pdfs[1]) + "\r\n",
                 base.windowsPath("Datenbank\\Akten.dat"), 65001);
-  write(databaseFile("_UTF8Dokument.txt"), documentOf(pdfs, hostPdfs, base.hostPath("Quellen")));
+  write(databaseFile("_UTF8Dokument.txt"), documentOf(pdfs, hostPdfs));
   write(databaseFile("_Phrasen_Woerter_Utf8Liste.txt"), "earlier list\r\n");
 
-  StartEnvironment environment;
-  environment.currentWindowsDirectory = base.windowsPath();
-  TMainForm_QX_PDF mainForm(environment);
+  const auto mainForm = mainWindow();
   TSuchForm form;
-  mainModuleState().BaseFolder = base.windowsPath();
   openPanel(form);
   const QStringList captions =
       captionsDuring(form, [&] { form.SortierteListenErstellenButton->click(); });
@@ -180,7 +153,7 @@ TEST_F(SortedListPanel, AbortWhileIdleClosesThePanel) {
   form.UTF8LadenButton->setEnabled(false);
   const QStringList captions = captionsDuring(form, [&] { form.SortAbbrechenButton->click(); });
   EXPECT_EQ(captions, (QStringList{kAbortCaption, ""}));
-  for (QWidget* control : panelOf(form))
+  for (QWidget* control : form.sortedListPanelControls())
     EXPECT_TRUE(control->isHidden()) << control->objectName().toStdString();
   EXPECT_FALSE(form.Panel2->isHidden());
   EXPECT_TRUE(mainModuleState().AbortRequested);
@@ -202,11 +175,8 @@ TEST_F(SortedListPanel, AbortDuringARunEndsWithTheTimer) {
   for (int i = 0; i < 2000; ++i) document += "Apfel Birne Zitrone Quitte Pflaume Kirsche\r\n";
   write(databaseFile("_UTF8Dokument.txt"), document);
   write(databaseFile("_Phrasen_Woerter_Utf8Liste.txt"), "earlier list\r\n");
-  StartEnvironment environment;
-  environment.currentWindowsDirectory = base.windowsPath();
-  TMainForm_QX_PDF mainForm(environment);
+  const auto mainForm = mainWindow();
   TSuchForm form;
-  mainModuleState().BaseFolder = base.windowsPath();
   openPanel(form);
   // The click reaches the window while the run lets messages through.
   QMetaObject::invokeMethod(form.SortAbbrechenButton, &QPushButton::click, Qt::QueuedConnection);
