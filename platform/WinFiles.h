@@ -124,6 +124,7 @@ class WinFile {
   int64_t size() const;                         // -1 on error
   std::optional<FileStamp> stamp() const;       // empty on error
   int lastError() const { return lastError_; }  // Windows error number (2 not found, 5 denied ...)
+  int descriptor() const { return fd_; }        // for the platform's own mappings of the file
 
  private:
   int fd_ = -1;
