@@ -31,6 +31,10 @@ class InDocumentHitList {
   size_t next_ = 0;
 };
 
+// Every occurrence of pattern in data, overlapping ones included, ascending: the offsets
+// repeated calls of FindTextBMHCaseless give, found with a vectorised filter.
+void FindAllPositionsInMemory(const unsigned char* data, int64_t size, const QByteArray& pattern,
+                              std::vector<int64_t>& offsets);
 // Every occurrence of pattern in the file, overlapping ones included, as 64-bit offsets.
 // False with no offsets when the file cannot be opened, is empty, cannot be mapped, has no
 // occurrence, or fails while it is read (shortened by another program, out of memory).
