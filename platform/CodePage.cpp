@@ -164,6 +164,12 @@ char16_t wideLower(char16_t unit) {
   return lower <= 0xFFFF ? char16_t(lower) : unit;
 }
 
+char16_t wideUpper(char16_t unit) {
+  if (QChar::isSurrogate(unit)) return unit;
+  const char32_t upper = simpleUpper(char32_t(unit));
+  return upper <= 0xFFFF ? char16_t(upper) : unit;
+}
+
 void CharLowerBuffW(char16_t* buffer, qsizetype length) {
   for (qsizetype i = 0; i < length; ++i) buffer[i] = wideLower(buffer[i]);
 }

@@ -24,6 +24,9 @@ void CharUpperBuffA(char* buffer, qsizetype length);
 
 // Unicode simple lower-case mapping of single UTF-16 units (surrogates stay as they are).
 char16_t wideLower(char16_t unit);
+// The simple upper-case mapping of one UTF-16 unit, as NTFS upper-cases names for their order
+// ("ß" and "ﬁ" stay as they are; surrogates too).
+char16_t wideUpper(char16_t unit);
 void CharLowerBuffW(char16_t* buffer, qsizetype length);
 QString wideLowerCase(QStringView text);
 QString wideUpperCase(QStringView text);

@@ -27,6 +27,25 @@ bool hasInvalidPathCharacter(const QString& windowsPath) {
   return false;
 }
 
+// The file name that the name beside its target starts with: short enough that the whole
+// name (".", this, ".", up to 8 hex digits, ".tmp") stays within 255 bytes on the host, where
+// a character may take three bytes; a surrogate pair is never split.
+QString shortenedForTempName(const QString& name) {
+  constexpr qsizetype kMaxBytes = 200;
+  QString result;
+  qsizetype bytes = 0;
+  for (qsizetype i = 0; i < name.size() && i < 96; ++i) {
+    const bool pair =
+        name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate();
+    const QString piece = name.mid(i, pair ? 2 : 1);
+    bytes += QFile::encodeName(piece).size();
+    if (bytes > kMaxBytes) break;
+    result += piece;
+    if (pair) ++i;
+  }
+  return result;
+}
+
 QString createErrorText(const QString& fileName) {
   return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(fileName);
 }
@@ -194,24 +213,33 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& windowsPath) : target_(w
       throw VclError(createErrorText(target_));
   }
   const QString folder = windowsPath.left(slash + 1);
-  // Kept short, so the name beside stays within the file system's limit.
-  const QString name = windowsPath.mid(slash + 1).left(96);
+  const QString name = shortenedForTempName(windowsPath.mid(slash + 1));
   for (int attempt = 0; attempt < 8; ++attempt) {
     tempPath_ = folder + u'.' + name + u'.' +
                 QString::number(QRandomGenerator::global()->generate(), 16) +
                 QStringLiteral(".tmp");
     if (file_.open(tempPath_, Access::ReadWrite, ShareNone, Disposition::CreateNew)) return;
     const auto error = static_cast<uint32_t>(file_.lastError());
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      tempPath_.clear();
+      // A folder that takes no new file may still hold a target we may write: rewrite that one
+      // in place, as creating it anew over the old one would.
+      if (error == ERROR_ACCESS_DENIED && FileExists(windowsPath) &&
+          file_.open(windowsPath, Access::ReadWrite, ShareNone, Disposition::OpenExisting)) {
+        inPlace_ = true;
+        return;
+      }
+      break;
+    }
   }
   tempPath_.clear();
   throw VclError(createErrorText(target_));
 }
 
 ReplacingFileWriter::~ReplacingFileWriter() {
-  if (committed_ || tempPath_.isEmpty()) return;
+  if (committed_) return;
   file_.close();
-  DeleteFileW(tempPath_);
+  if (!tempPath_.isEmpty()) DeleteFileW(tempPath_);
 }
 
 void ReplacingFileWriter::fail() {
@@ -222,7 +250,7 @@ void ReplacingFileWriter::fail() {
 }
 
 void ReplacingFileWriter::write(const void* data, qsizetype count) {
-  if (tempPath_.isEmpty() || committed_) fail();
+  if (!file_.isOpen() || committed_) fail();
   const char* p = static_cast<const char*>(data);
   while (count > 0) {
     const int64_t done = file_.write(p, count);
@@ -233,7 +261,14 @@ void ReplacingFileWriter::write(const void* data, qsizetype count) {
 }
 
 void ReplacingFileWriter::commit() {
-  if (tempPath_.isEmpty() || committed_) fail();
+  if (!file_.isOpen() || committed_) fail();
+  if (inPlace_) {
+    // Whatever the old file held beyond the new text goes; the text is on the disk on return.
+    if (!file_.setEndOfFile() || !file_.flushBuffers()) fail();
+    file_.close();
+    committed_ = true;
+    return;
+  }
   file_.close();
   namespace fs = std::filesystem;
   const fs::path hostTemp(QFile::encodeName(DriveMap::toHostPath(tempPath_)).toStdString());

@@ -48,8 +48,10 @@ void saveUtf16File(const QString& text, const QString& windowsPath);
 QByteArray readWholeFile(const QString& windowsPath, unsigned share);
 
 // Writes a whole file beside its target and puts it in place only once every byte is stored,
-// so a full disk or any other failed write leaves the earlier file exactly as it was. Every
-// failure throws VclError "Datei %s kann nicht erstellt werden" (the target's name).
+// so a full disk or any other failed write leaves the earlier file exactly as it was. In a
+// folder that refuses new files, a target that may be written is rewritten in place instead
+// (written whole, cut to its new length, synced), as creating it anew would. Every failure
+// throws VclError "Datei %s kann nicht erstellt werden" (the target's name).
 class ReplacingFileWriter {
  public:
   explicit ReplacingFileWriter(const QString& windowsPath);
@@ -63,7 +65,8 @@ class ReplacingFileWriter {
  private:
   [[noreturn]] void fail();
   QString target_;
-  QString tempPath_;
+  QString tempPath_;  // empty when writing in place
+  bool inPlace_ = false;
   WinFile file_;
   bool committed_ = false;
 };

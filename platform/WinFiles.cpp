@@ -17,6 +17,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/CodePage.h"
 #include "platform/DriveMap.h"
@@ -191,14 +196,7 @@ void holdSlot(int fd, LockSlot slot, bool readable) {
 
 // The owner an elevated program gives its files: the user who started it and that user's group.
 void giveToUser(int fd, int64_t user) {
-  gid_t group = gid_t(-1);
-  bool ok = false;
-  const int64_t sudoGroup = qEnvironmentVariable("SUDO_GID").toLongLong(&ok);
-  if (ok && qEnvironmentVariableIsEmpty("PKEXEC_UID"))
-    group = gid_t(sudoGroup);
-  else if (const passwd* entry = ::getpwuid(uid_t(user)))
-    group = entry->pw_gid;
-  (void)!::fchown(fd, uid_t(user), group);
+  (void)handToUser(fd, user);
 }
 
 // Creates the missing folders of a path; run elevated for a user, each new folder is the
@@ -239,6 +237,48 @@ void removeStaleReplacements(const QByteArray& path) {
     if (numeric) ::unlink((folder + (folder.endsWith('/') ? "" : "/") + name).constData());
   }
   ::closedir(dir);
+}
+
+// Two programs that write settings at once take turns; the wait is long but bounded, so a
+// writer that hangs with the lock shows as an error and not as a hung program.
+constexpr auto kLockWait = std::chrono::seconds(30);
+
+// An exclusive flock held by fd's open file description, waited for until the deadline.
+// The blocking wait runs on a thread of its own, so it can be given up; a given-up wait
+// keeps a duplicate of the description and closes it once it has the lock, which frees it.
+bool lockExclusiveUntil(int fd, std::chrono::steady_clock::time_point deadline) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK && errno != EINTR) return false;
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    int error = 0;
+  };
+  const int waiting = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (waiting < 0) return false;
+  auto wait = std::make_shared<Wait>();
+  std::thread([wait, waiting] {
+    int error = 0;
+    while (::flock(waiting, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        error = errno;
+        break;
+      }
+    }
+    ::close(waiting);
+    const std::lock_guard<std::mutex> guard(wait->mutex);
+    wait->done = true;
+    wait->error = error;
+    wait->changed.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> guard(wait->mutex);
+  if (!wait->changed.wait_until(guard, deadline, [&] { return wait->done; })) {
+    errno = EBUSY;
+    return false;
+  }
+  errno = wait->error;
+  return wait->error == 0;
 }
 
 }  // namespace
@@ -463,11 +503,16 @@ FileFinder::FileFinder(const QString& windowsMask, uint32_t attributeMask)
       if (matchesWildcard(QFile::decodeName(name), pattern)) consider(name);
     }
     ::closedir(dir);
-    // NTFS hands out a folder's entries in the order of their upper-cased names; Linux in no
-    // fixed order. Sorting keeps lists built from a folder (and indexes stored into them) stable.
+    // NTFS hands out a folder's entries in the order of their upper-cased names (each UTF-16
+    // unit by its simple mapping, so "ß" stays one unit); Linux in no fixed order. Sorting keeps
+    // lists built from a folder (and indexes stored into them) stable.
     std::vector<std::pair<QString, FindData>> keyed;
     keyed.reserve(size_t(state_->found.size()));
-    for (FindData& data : state_->found) keyed.emplace_back(data.name.toUpper(), std::move(data));
+    for (FindData& data : state_->found) {
+      QString key = data.name;
+      for (QChar& unit : key) unit = QChar(wideUpper(unit.unicode()));
+      keyed.emplace_back(std::move(key), std::move(data));
+    }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     state_->found.clear();
@@ -628,6 +673,25 @@ int64_t WinFile::position() const {
   return ::lseek(fd_, 0, SEEK_CUR);
 }
 
+bool WinFile::setEndOfFile() {
+  const int64_t end = position();
+  if (end < 0 || ::ftruncate(fd_, off_t(end)) != 0) {
+    lastError_ = end < 0 ? 6 : int(windowsErrorFromErrno(errno));
+    SetLastError(lastError_);
+    return false;
+  }
+  return true;
+}
+
+bool WinFile::flushBuffers() {
+  if (fd_ < 0 || ::fsync(fd_) != 0) {
+    lastError_ = fd_ < 0 ? 6 : int(windowsErrorFromErrno(errno));
+    SetLastError(lastError_);
+    return false;
+  }
+  return true;
+}
+
 int64_t WinFile::size() const {
   struct stat st;
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
@@ -673,17 +737,28 @@ bool rewriteFileLocked(const QString& hostPath,
   const QByteArray path = hostBytes(target);
   const QFileInfo info(target);
   if (!makeFolders(info.absolutePath(), user)) return false;
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  // Writers queue on the folder's lock: the folder stays while each write replaces the file,
+  // so a writer that waited gets the file as it is then and never has to race for it again.
+  struct Folder {
+    int fd = -1;
+    ~Folder() {
+      if (fd >= 0) ::close(fd);
+    }
+  } folder;
+  folder.fd = ::open(hostBytes(info.absolutePath()).constData(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | (user >= 0 ? O_NOFOLLOW : 0));
+  if (folder.fd >= 0 && !lockExclusiveUntil(folder.fd, deadline)) return fail(errno);
+  while (std::chrono::steady_clock::now() < deadline) {
     const int fd =
         ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | (user >= 0 ? O_NOFOLLOW : 0), 0600);
     if (fd < 0) return fail(errno);
     if (user >= 0) giveToUser(fd, user);
-    while (::flock(fd, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        const int error = errno;
-        ::close(fd);
-        return fail(error);
-      }
+    // The file's own lock still guards against a writer that could not open the folder.
+    if (!lockExclusiveUntil(fd, deadline)) {
+      const int error = errno;
+      ::close(fd);
+      return fail(error);
     }
     // Another writer may have renamed its new file in while we waited: lock that one instead.
     struct stat locked, current;
@@ -728,10 +803,13 @@ bool rewriteFileLocked(const QString& hostPath,
       return fail(error ? error : EIO);
     }
     // The rename itself must reach the disk before the lock goes.
-    const int folder = ::open(hostBytes(info.absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (folder >= 0) {
-      ::fsync(folder);
-      ::close(folder);
+    if (folder.fd >= 0) {
+      ::fsync(folder.fd);
+    } else if (const int opened =
+                   ::open(hostBytes(info.absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+               opened >= 0) {
+      ::fsync(opened);
+      ::close(opened);
     }
     ::close(fd);
     return true;

@@ -29,10 +29,11 @@ constexpr uint32_t ERROR_INVALID_FUNCTION = 1, ERROR_FILE_NOT_FOUND = 2, ERROR_P
 // character, "*.*" everything, a trailing ".*" also matches names without extension.
 bool matchesWildcard(const QString& name, const QString& mask);
 
-// Host-path helper for the small files of the platform layer (registry, drive map): takes an
-// exclusive lock on the file, rereads it, lets `change` compute the new contents (nullopt:
-// leave it alone) and replaces it atomically (written beside it, synced, renamed), so a crash
-// never leaves a half-written file. Returns false (errno-based GetLastError) on failure.
+// Host-path helper for the small files of the platform layer (registry, drive map): waits (up to
+// 30 s) for an exclusive lock on the file's folder and on the file, rereads it, lets `change`
+// compute the new contents (nullopt: leave it alone) and replaces it atomically (written beside it,
+// synced, renamed), so a crash never leaves a half-written file. Returns false (errno-based
+// GetLastError) on failure.
 bool rewriteFileLocked(const QString& hostPath,
                        const std::function<std::optional<QByteArray>(const QByteArray&)>& change);
 // Reads a whole host file (empty when missing; the rewrite above replaces files whole, so no
@@ -121,8 +122,10 @@ class WinFile {
   int64_t write(const void* buffer, int64_t count);
   bool seek(int64_t offset);  // from the start
   int64_t position() const;
-  int64_t size() const;                         // -1 on error
-  std::optional<FileStamp> stamp() const;       // empty on error
+  int64_t size() const;                    // -1 on error
+  std::optional<FileStamp> stamp() const;  // empty on error
+  bool setEndOfFile();                     // SetEndOfFile: the file ends at the current position
+  bool flushBuffers();                     // FlushFileBuffers: everything written is on the disk
   int lastError() const { return lastError_; }  // Windows error number (2 not found, 5 denied ...)
   int descriptor() const { return fd_; }        // for the platform's own mappings of the file
 

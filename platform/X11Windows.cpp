@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -199,16 +198,21 @@ bool X11Display::postMessage(X11WindowId window, uint32_t message, uint32_t wPar
   event.type = internAtom(c, kPostedMessageAtom);
   event.data.data32[0] = message;
   event.data.data32[1] = wParam;
-  // No event mask: the event goes to the client that created the window.
-  xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-  xcb_flush(c);
-  return true;
+  // No event mask: the event goes to the client that created the window. The checked request
+  // waits for the server's answer, so the event is delivered before we return, even when the
+  // poster exits right away (the server drops what a vanished client sent but it never read).
+  xcb_generic_error_t* error =
+      xcb_request_check(c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                  reinterpret_cast<const char*>(&event)));
+  if (!error) return true;
+  std::free(error);
+  return false;
 }
 
-void setWindowClass(QWidget* window, const QString& className) {
+void setWindowClass(X11WindowId window, const QString& className) {
   xcb_connection_t* c = applicationConnection();
   if (!c || !window) return;
-  auto id = static_cast<xcb_window_t>(window->winId());
+  auto id = static_cast<xcb_window_t>(window);
   QByteArray value = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
   value += '\0';
   value += className.toLatin1();

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/Utf8ByteText.h"
 #include "platform/ClassLib.h"
 #include "tests/support/TempFolder.h"
@@ -183,6 +187,86 @@ TEST(WriteToStream, FullDiskKeepsTheEarlierFile) {
   // The space is free again: a small write succeeds afterwards.
   WriteToStream("neu", target, 1252);
   EXPECT_EQ(readHostFile(mountPoint + "/Liste.txt"), QByteArray("neu"));
+}
+
+// Long names of multi-byte characters: the name beside the target stays within the host's
+// 255 bytes, so every name the folder takes can be written.
+struct LongNameCase {
+  const char* name;
+  QString fileName;
+};
+void PrintTo(const LongNameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+class WriteToStreamLongNames : public ::testing::TestWithParam<LongNameCase> {};
+TEST_P(WriteToStreamLongNames, AreWrittenAndLeaveNothingBeside) {
+  const QString fileName = GetParam().fileName;
+  ASSERT_LE(QFile::encodeName(fileName).size(), 255);
+  testing_support::TempFolder folder;
+  writeHostFile(folder.hostPath(fileName), "alt");
+  WriteToStream("neu", folder.windowsPath(fileName), 65001);
+  EXPECT_EQ(readHostFile(folder.hostPath(fileName)), QByteArray("neu"));
+  EXPECT_EQ(QDir(folder.hostPath()).entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
+}
+INSTANTIATE_TEST_SUITE_P(
+    Names, WriteToStreamLongNames,
+    ::testing::Values(
+        LongNameCase{"euro_signs_three_bytes_each", QString(80, QChar(u'\u20AC')) + ".txt"},
+        LongNameCase{"pairs_four_bytes_each",
+                     QString::fromUtf16(u"\U0001F600").repeated(60) + ".txt"},
+        LongNameCase{"umlauts_two_bytes_each", QString(125, QChar(u'\u00E4')) + ".txt"},
+        LongNameCase{"ascii_up_to_the_limit", QString(251, QChar(u'a')) + ".txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Runs the body with the rights of an ordinary user: root passes every folder's permissions,
+// so as root the effective ids become "nobody" for a while (the real ids stay, to come back).
+template <typename Body>
+void asOrdinaryUser(Body body) {
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::setegid(65534), 0);
+    ASSERT_EQ(::seteuid(65534), 0);
+  }
+  struct Restore {
+    bool root;
+    ~Restore() {
+      if (root) EXPECT_TRUE(::seteuid(0) == 0 && ::setegid(0) == 0);
+    }
+  } restore{root};  // also when the body throws
+  body();
+}
+
+// A folder that takes no new file: a writable target in it is rewritten in place, exactly to
+// the new text, and nothing else appears; a new file there still cannot be made.
+TEST(WriteToStream, ReadOnlyFolderRewritesAWritableTargetInPlace) {
+  testing_support::TempFolder folder;
+  ASSERT_TRUE(QDir(folder.hostPath()).mkdir("Fest"));
+  const QString host = folder.hostPath("Fest/Liste.txt");
+  writeHostFile(host, QByteArray(5000, 'o'));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.hostPath()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(host).constData(), 0666), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.hostPath("Fest")).constData(), 0555), 0);
+  const QString missing = folder.windowsPath("Fest\\Neu.txt");
+  asOrdinaryUser([&] {
+    ASSERT_NE(::faccessat(AT_FDCWD, QFile::encodeName(folder.hostPath("Fest")).constData(), W_OK,
+                          AT_EACCESS),
+              0)
+        << "the folder must refuse new files for this test";
+    ASSERT_EQ(::faccessat(AT_FDCWD, QFile::encodeName(host).constData(), W_OK, AT_EACCESS), 0)
+        << "the target must be writable for this test (is the temp folder reachable?)";
+    WriteToStream(QString::fromUtf8("neu \u00E4\r\n"), folder.windowsPath("Fest\\Liste.txt"),
+                  65001);
+    try {
+      WriteToStream("Text", missing, 65001);
+      ADD_FAILURE() << "a new file was made in a read-only folder";
+    } catch (const platform::VclError& error) {
+      EXPECT_EQ(error.message(), "Datei " + missing + " kann nicht erstellt werden");
+    }
+  });
+  EXPECT_EQ(readHostFile(host), QByteArray("neu \xC3\xA4\r\n"));
+  EXPECT_EQ(QDir(folder.hostPath("Fest")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"Liste.txt"});
+  ::chmod(QFile::encodeName(folder.hostPath("Fest")).constData(), 0755);
 }
 
 }  // namespace

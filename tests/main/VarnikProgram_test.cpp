@@ -2,6 +2,8 @@
 // posts the close message, and the program asks, stores its settings and empties Temp.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <memory>
 
 #include "platform/X11Windows.h"
 #include "tests/support/TempFolder.h"
@@ -37,6 +40,19 @@ bool waitFor(Condition condition, int milliseconds) {
   return condition();
 }
 
+// Posts messages as a short-lived program does: connect, post, and exit at once.
+QProcess* startPoster(const QProcessEnvironment& environment, uint32_t wParam) {
+  auto* poster = new QProcess;
+  QProcessEnvironment env = environment;
+  env.insert("VARNIK_TEST_HELPER", "post");
+  env.insert("VARNIK_TEST_ARGUMENTS", QString::number(wParam));
+  poster->setProcessEnvironment(env);
+  poster->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  poster->start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=PosterHelper.Run", "--gtest_brief=1"});
+  return poster;
+}
+
 class Program : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -46,9 +62,11 @@ class Program : public ::testing::Test {
     }
   }
   // Starts VARNIK_PDF on the server with its registry and scripted dialogs in `home`; the
-  // closing question is answered Yes. Returns the program's environment.
-  QProcessEnvironment startProgram(const testing_support::XvfbServer& server) {
-    writeFile(answers, "6\n");
+  // closing question is answered Yes unless other answers are given. Returns the program's
+  // environment.
+  QProcessEnvironment startProgram(const testing_support::XvfbServer& server,
+                                   const QByteArray& answerText = "6\n") {
+    writeFile(answers, answerText);
     QProcessEnvironment environment = server.environment();
     environment.insert("VARNIK_REGISTRY", registry);
     environment.insert("VARNIK_DRIVE_MAP", home.hostPath("Laufwerke.txt"));
@@ -69,13 +87,27 @@ class Program : public ::testing::Test {
   const QString shownLog = home.hostPath("shown.txt");
 };
 
+// Runs only when a test starts this program as its poster.
+TEST(PosterHelper, Run) {
+  if (qEnvironmentVariable("VARNIK_TEST_HELPER") != u"post") GTEST_SKIP() << "helper";
+  platform::X11Display display(qEnvironmentVariable("DISPLAY"));
+  const platform::X11WindowId window = display.findWindowByClass("TMainForm_QX_PDF");
+  const bool posted =
+      window != 0 && display.postMessage(window, platform::CloseRequestMessage,
+                                         qEnvironmentVariable("VARNIK_TEST_ARGUMENTS").toUInt());
+  ::_exit(posted ? 0 : 3);  // no orderly goodbye to the server
+}
+
 TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
   testing_support::XvfbServer server;
   ASSERT_TRUE(server.running()) << "Xvfb did not start";
   ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
   writeFile(base.hostPath("Datenbank/Akten.dat"), "PFAD_UND_ENDUNGEN= C:\\Akten\\ *.pdf    \r\n");
   writeFile(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"), "<html></html>");
-  startProgram(server);
+  // No to the first closing questions, then Yes.
+  constexpr int declined = 20;
+  const QProcessEnvironment environment =
+      startProgram(server, QByteArray("7\n").repeated(declined) + "6\n");
   ASSERT_TRUE(program.waitForStarted(10000));
 
   // As another program would: find the main window by its class, wait for its first paint.
@@ -101,14 +133,24 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
   EXPECT_EQ(program.state(), QProcess::Running);
   EXPECT_FALSE(readFile(shownLog).contains("schließen"));
 
-  ASSERT_TRUE(
-      display.postMessage(window, platform::CloseRequestMessage, platform::CloseRequestWParam));
+  // Each close request of a poster that exits right after posting arrives and is asked about.
+  const QString question = QString::fromUtf8("Varnik-PDF wirklich schließen?");
+  for (int post = 1; post <= declined + 1; ++post) {
+    std::unique_ptr<QProcess> poster(startPoster(environment, platform::CloseRequestWParam));
+    ASSERT_TRUE(poster->waitForFinished(20000));
+    ASSERT_EQ(poster->exitCode(), 0) << "post " << post;
+    if (post > declined) break;
+    ASSERT_TRUE(waitFor(
+        [&] { return QString::fromUtf8(readFile(shownLog)).count(question) == post; }, 10000))
+        << "post " << post << " was lost";
+    EXPECT_EQ(program.state(), QProcess::Running);
+  }
   ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
 
-  EXPECT_EQ(QString::fromUtf8(readFile(shownLog)).trimmed(),
-            QString::fromUtf8("Varnik-PDF wirklich schließen?"));
+  EXPECT_EQ(QString::fromUtf8(readFile(shownLog)).trimmed().split(u'\n'),
+            QStringList(declined + 1, question));
   const QByteArray stored = readFile(registry);
   for (const char* value :
        {"\"Ausgewaehlte_Datenbank\"=\"0\"", "\"Hoehe\"=", "\"Weite\"=", "\"SHoehe\"=",

@@ -127,7 +127,12 @@ TEST(WideText, SimpleCaseMappingKeepsTheLength) {
   EXPECT_EQ(wideLower(u'\u0130'), u'i');  // simple mapping, not "i" + dot
   EXPECT_EQ(wideLower(u'\u0416'), u'\u0436');
   EXPECT_EQ(wideLower(char16_t(0xD83D)), char16_t(0xD83D));
-  EXPECT_EQ(wideUpperCase(u"stra\u00DFe"), u"STRA\u00DFE");    // no "SS"
+  EXPECT_EQ(wideUpperCase(u"stra\u00DFe"), u"STRA\u00DFE");  // no "SS"
+  EXPECT_EQ(wideUpper(u'\u00DF'), u'\u00DF');                // the unit alone: no "SS", no "FI"
+  EXPECT_EQ(wideUpper(u'\uFB01'), u'\uFB01');
+  EXPECT_EQ(wideUpper(u'\u0131'), u'I');
+  EXPECT_EQ(wideUpper(u'\u1F80'), u'\u1F88');
+  EXPECT_EQ(wideUpper(char16_t(0xD801)), char16_t(0xD801));
   EXPECT_EQ(wideUpperCase(u"\u1F80\u1FB3"), u"\u1F88\u1FBC");  // simple, not two letters
   EXPECT_EQ(wideLowerCase(u"\u00C4RGER \U00010400"), u"\u00E4rger \U00010428");
   std::u16string buffer = u"\u00C9T\u00C9";

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include "platform/ClassLib.h"
+#include "platform/WinFiles.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -89,7 +90,21 @@ TEST(RegistryHelper, Run) {
     fflush(stdout);
     write(args.value(1), args.value(2));
   } else if (task == u"write-many") {
-    for (int i = 0; i < 40; ++i) write(args.value(0) + QString::number(i), QString::number(i));
+    const int count = args.size() > 1 ? args.value(1).toInt() : 40;
+    for (int i = 0; i < count; ++i) write(args.value(0) + QString::number(i), QString::number(i));
+  } else if (task == u"write-slowly") {
+    // Keeps the file's lock a while per write and comes back for it at once.
+    const QString file = registryFilePath();
+    for (int i = 0;; ++i) {
+      rewriteFileLocked(file, [&](const QByteArray& old) -> std::optional<QByteArray> {
+        if (i == 0) {
+          fprintf(stdout, "writing\n");
+          fflush(stdout);
+        }
+        QThread::msleep(2);
+        return old + "; " + QByteArray::number(i % 2) + "\r\n";
+      });
+    }
   } else if (task == u"write-forever") {
     const QString big(200000, u'x');
     for (int i = 0;; ++i) {
@@ -244,6 +259,35 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNoValue) {
   ASSERT_TRUE(registry.OpenKey(kKey, false));
   EXPECT_EQ(registry.GetValueNames().size(), 1 + 3 * 40);
   EXPECT_EQ(registry.ReadString("B39"), "39");
+}
+
+// Two programs that write many settings at the same time wait for each other: no write is
+// refused, every value arrives, and a value both write holds the last writer's text.
+TEST_F(RegistryTest, BusyWritersWaitForEachOther) {
+  const QStringList writers = {"A", "B", "C", "D"};
+  std::vector<QProcess*> processes;
+  for (const QString& writer : writers)
+    processes.push_back(startHelper("write-many", {writer, "150"}));
+  for (QProcess* process : processes) {
+    ASSERT_TRUE(process->waitForFinished(120000));
+    EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardOutput().toStdString();
+  }
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKey(kKey, false));
+  EXPECT_EQ(registry.GetValueNames().size(), writers.size() * 150);
+  for (const char* name : {"A0", "A149", "B0", "B77", "C149", "D149"})
+    EXPECT_EQ(registry.ReadString(name), QString(name).mid(1)) << name;
+}
+
+// A program that writes again the moment it is done never keeps another one out for good.
+TEST_F(RegistryTest, WriterWaitsForItsTurnBesideABusyOne) {
+  write("Start", "1");
+  QProcess* busy = startHelper("write-slowly");
+  ASSERT_TRUE(busy->waitForReadyRead(30000));
+  for (int i = 0; i < 150; ++i) write("W" + QString::number(i), QString::number(i));
+  busy->kill();
+  ASSERT_TRUE(busy->waitForFinished(10000));
+  for (int i = 0; i < 150; ++i) EXPECT_EQ(read("W" + QString::number(i)), QString::number(i));
 }
 
 TEST_F(RegistryTest, KilledWriterNeverLosesTheFile) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "tests/support/TempFolder.h"
@@ -332,3 +333,35 @@ TEST(FileFinder, ReportsEntriesInUpperCaseNameOrder) {
   while (finder.next(data)) names.append(data.name);
   EXPECT_EQ(names, QStringList({"akten.dat", "Bericht.dat", "post.dat", "Zeit.dat", "_x.dat"}));
 }
+
+// The order key is each UTF-16 unit upper-cased by itself with its simple mapping, as NTFS
+// compares names: "ß" and "ﬁ" stay one unit each (no "SS", no "FI"), "İ" stays itself.
+struct FolderOrderCase {
+  const char* name;
+  std::vector<const char16_t*> sorted;  // the names in the order a listing gives them
+};
+void PrintTo(const FolderOrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+class FolderOrder : public ::testing::TestWithParam<FolderOrderCase> {};
+TEST_P(FolderOrder, FollowsTheSimpleUpperCaseOfEachUnit) {
+  TempFolder temp;
+  QStringList expected;
+  for (const char16_t* name : GetParam().sorted) expected.append(QString::fromUtf16(name));
+  // Created in reverse, so the host's own order does not hand out the answer.
+  for (qsizetype i = expected.size() - 1; i >= 0; --i) makeFile(temp.hostPath(expected[i]));
+  FileFinder finder(temp.windowsPath("*"));
+  QStringList names;
+  FindData data;
+  while (finder.next(data)) names.append(data.name);
+  EXPECT_EQ(names, expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Names, FolderOrder,
+    ::testing::Values(
+        FolderOrderCase{"sharp_s_after_st", {u"Stz", u"st\u00DF", u"\u00E4", u"\u00DFa"}},
+        FolderOrderCase{"sharp_s_after_x", {u"Straxe", u"Stra\u00DFe", u"Strzz"}},
+        FolderOrderCase{"fi_ligature_after_fj", {u"fj", u"FK", u"\uFB01", u"\uFB01a"}},
+        FolderOrderCase{"dotted_capital_i_after_i", {u"ib", u"IC", u"J", u"\u0130a"}},
+        FolderOrderCase{"dotless_i_is_capital_i", {u"\u0131a", u"Ib", u"\u0130"}}),
+    [](const auto& info) { return std::string(info.param.name); });
