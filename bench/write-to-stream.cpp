@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/WriteToStream.h"
-#include "main/Utf8Lenient.h"
+#include "common/Utf8Lenient.h"
 #include "platform/DriveMap.h"
 
 namespace {

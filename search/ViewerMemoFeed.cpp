@@ -1,9 +1,9 @@
 #include "search/ViewerMemoFeed.h"
 
-#include "main/Utf8Lenient.h"
+#include "app/SearchModuleState.h"
+#include "common/Utf8Lenient.h"
 #include "platform/CodePage.h"
 #include "platform/UnicodeUnit.h"
-#include "search/SearchModuleState.h"
 
 QString MemoLineAnsi(const QString& line) {
   return Utf8DecodeLenient(platform::wideToAnsi(line));

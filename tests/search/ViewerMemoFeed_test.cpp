@@ -5,10 +5,10 @@
 
 #include <QFile>
 
+#include "app/SearchModuleState.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
 #include "search/BinHexModel.h"
-#include "search/SearchModuleState.h"
 #include "search/ViewerMemoFeed.h"
 #include "tests/support/TempFolder.h"
 
