@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     std::vector<int64_t> offsets;
-    FindAllPositions(windowsPath, pattern, offsets);
+    indocumentsearch::FindAllPositions(windowsPath, pattern, offsets);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     std::printf("hits=%zu first=%lld last=%lld ms=%.1f mb_per_s=%.0f\n", offsets.size(),
                 offsets.empty() ? -1LL : (long long)offsets.front(),

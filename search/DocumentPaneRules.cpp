@@ -5,7 +5,9 @@
 #include "platform/WinFiles.h"
 #include "search/TitlePositions.h"
 
-DocumentStart InspectDocumentStart(const QString& windowsPath, PaneDocumentKind kind) {
+namespace documentpane {
+
+DocumentStart InspectDocumentStart(const QString& windowsPath, DocumentKind kind) {
   DocumentStart start;
   platform::WinFile file;
   if (!file.open(windowsPath, platform::Access::Read, platform::ShareRead | platform::ShareWrite,
@@ -21,13 +23,13 @@ DocumentStart InspectDocumentStart(const QString& windowsPath, PaneDocumentKind 
   start.unicodeMode = utf16Mark;
   const bool small = platform::GetFileSize64(windowsPath) < 4;
   switch (kind) {
-    case PaneDocumentKind::Utf8:
+    case DocumentKind::Utf8:
       if (small) start.emptyCaption = QStringLiteral("UTF8-Dokument enthält keine Einträge:");
       break;
-    case PaneDocumentKind::Ansi:
+    case DocumentKind::Ansi:
       if (small) start.emptyCaption = QStringLiteral("ANSI-Dokument enthält keine Einträge:");
       break;
-    case PaneDocumentKind::Unicode:
+    case DocumentKind::Unicode:
       if (small && utf16Mark)
         start.emptyCaption = QStringLiteral("Unicode-Dokument enthält keine Einträge:");
       else if (small && utf8Mark)
@@ -71,13 +73,13 @@ QString ShortenLabelCaption(const QString& caption,
   return cut ? text + QStringLiteral("...") : text;
 }
 
-QString BookmarkValueName(PaneDocumentKind kind, const QString& databaseName) {
+QString BookmarkValueName(DocumentKind kind, const QString& databaseName) {
   switch (kind) {
-    case PaneDocumentKind::Ansi:
+    case DocumentKind::Ansi:
       return QStringLiteral("Lesezeichen_Ansi_") + databaseName;
-    case PaneDocumentKind::Utf8:
+    case DocumentKind::Utf8:
       return QStringLiteral("Lesezeichen_Utf8_") + databaseName;
-    case PaneDocumentKind::Unicode:
+    case DocumentKind::Unicode:
       return QStringLiteral("Lesezeichen_Unicode_") + databaseName;
   }
   return QString();
@@ -99,3 +101,5 @@ int64_t ParseBookmark(const QString& text) {
   const qlonglong value = trimmed.toLongLong(&ok, 10);
   return ok ? int64_t(value) : 0;
 }
+
+}  // namespace documentpane

@@ -8,8 +8,11 @@
 #include <functional>
 #include <optional>
 
-// The three kinds of document a database may hold; the pane shows the UTF-8 kind.
-enum class PaneDocumentKind { Ansi, Utf8, Unicode };
+#include "app/DatabaseFiles.h"
+
+namespace documentpane {
+
+using databasefiles::DocumentKind;
 
 // What OpenDocumentInViewer finds at the start of a file before the viewer opens it.
 struct DocumentStart {
@@ -17,7 +20,7 @@ struct DocumentStart {
   bool unicodeMode = false;  // it begins with FF FE or FE FF: the viewer shows it as UTF-16
   QString emptyCaption;      // Label8's caption for a file without entries; empty: none
 };
-DocumentStart InspectDocumentStart(const QString& windowsPath, PaneDocumentKind kind);
+DocumentStart InspectDocumentStart(const QString& windowsPath, DocumentKind kind);
 
 // The memo after a page: when the caret stands on the line after the last line break
 // (caretLine == lineCount, the count not holding an empty last line) and the text holds a
@@ -41,8 +44,10 @@ QString ShortenLabelCaption(const QString& caption,
                             int panelWidth);
 
 // "Lesezeichen_Utf8_" + database name (and the two siblings).
-QString BookmarkValueName(PaneDocumentKind kind, const QString& databaseName);
+QString BookmarkValueName(DocumentKind kind, const QString& databaseName);
 QString FormatBookmark(int64_t offset);
 // The stored text as a signed decimal 64-bit number; blanks around it are allowed. Anything
 // else (letters, an empty text, a number beyond 64 bits) counts as no bookmark: 0.
 int64_t ParseBookmark(const QString& text);
+
+}  // namespace documentpane

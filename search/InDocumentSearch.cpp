@@ -165,6 +165,8 @@ void scanMapping(void* context) {
 
 }  // namespace
 
+namespace indocumentsearch {
+
 void FindAllPositionsInMemory(const unsigned char* data, int64_t size, const QByteArray& pattern,
                               std::vector<int64_t>& offsets) {
   offsets.clear();
@@ -189,14 +191,18 @@ bool FindAllPositions(const QString& windowsPath, const QByteArray& pattern,
   return !offsets.empty();
 }
 
+}  // namespace indocumentsearch
+
 bool FindAllPositionsAnsi(const QString& windowsPath, const QByteArray& pattern,
                           InDocumentHitList& hits) {
   hits.clear();
   std::vector<int64_t> offsets;
-  const bool found = FindAllPositions(windowsPath, pattern, offsets);
+  const bool found = indocumentsearch::FindAllPositions(windowsPath, pattern, offsets);
   hits.assign(std::move(offsets));
   return found;
 }
+
+namespace indocumentsearch {
 
 int64_t InDocumentSelectionLength(const QString& text) {
   const int64_t characters = text.size();
@@ -219,3 +225,5 @@ MemoHighlight FindMemoHighlight(const QString& memoText, const QString& searchTe
     result.selectionStart = memo.indexOf(text, qsizetype(previousHighlightStart - 1));
   return result;
 }
+
+}  // namespace indocumentsearch

@@ -31,6 +31,8 @@ class InDocumentHitList {
   size_t next_ = 0;
 };
 
+namespace indocumentsearch {
+
 // Every occurrence of pattern in data, overlapping ones included, ascending: the offsets
 // repeated calls of FindTextBMHCaseless give, found with a vectorised filter.
 void FindAllPositionsInMemory(const unsigned char* data, int64_t size, const QByteArray& pattern,
@@ -40,9 +42,13 @@ void FindAllPositionsInMemory(const unsigned char* data, int64_t size, const QBy
 // occurrence, or fails while it is read (shortened by another program, out of memory).
 bool FindAllPositions(const QString& windowsPath, const QByteArray& pattern,
                       std::vector<int64_t>& offsets);
+}  // namespace indocumentsearch
+
 // The scan of the search step: empties hits, then fills it with the file's occurrences.
 bool FindAllPositionsAnsi(const QString& windowsPath, const QByteArray& pattern,
                           InDocumentHitList& hits);
+
+namespace indocumentsearch {
 
 // Length of the viewer's selection for a found text: its characters plus half (rounded
 // down) of what its UTF-8 form has more, as the search step has always selected.
@@ -56,3 +62,5 @@ struct MemoHighlight {
 };
 MemoHighlight FindMemoHighlight(const QString& memoText, const QString& searchText,
                                 int64_t previousHighlightStart);
+
+}  // namespace indocumentsearch

@@ -5,6 +5,8 @@
 #include "platform/CodePage.h"
 #include "platform/UnicodeUnit.h"
 
+namespace viewermemo {
+
 QString MemoLineAnsi(const QString& line) {
   return Utf8DecodeLenient(platform::wideToAnsi(line));
 }
@@ -55,3 +57,5 @@ void ViewerMemoFeed::PageFinished() {
 void ViewerMemoFeed::VerticalBarUpdated(bool shown) {
   target_.fitViewerWidth(shown);
 }
+
+}  // namespace viewermemo

@@ -9,6 +9,8 @@
 
 #include "search/BinHexModel.h"
 
+namespace viewermemo {
+
 struct ViewerMemoTarget {
   virtual ~ViewerMemoTarget() = default;
   virtual void clearMemo() = 0;
@@ -41,3 +43,5 @@ class ViewerMemoFeed : public BinHexPageHooks {
   int pageLines_ = 0;
   bool inPage_ = false;
 };
+
+}  // namespace viewermemo

@@ -12,9 +12,11 @@
 
 namespace {
 
+using namespace documentpane;
+
 struct StartCase {
   const char* name;
-  PaneDocumentKind kind;
+  databasefiles::DocumentKind kind;
   QByteArray bytes;
   bool unicodeMode;
   const char* caption;
@@ -37,7 +39,7 @@ TEST_P(DocumentStartTable, ModeAndCaption) {
   EXPECT_EQ(start.emptyCaption, QString::fromUtf8(c.caption)) << c.name;
 }
 
-using K = PaneDocumentKind;
+using K = databasefiles::DocumentKind;
 INSTANTIATE_TEST_SUITE_P(
     Table, DocumentStartTable,
     ::testing::Values(

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace indocumentsearch;
+
 // The same question answered the plain way: every start, every byte folded.
 int64_t plainFind(const QByteArray& pattern, const QByteArray& data, int64_t start) {
   if (start < 0) start = 0;

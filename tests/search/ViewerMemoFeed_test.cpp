@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace viewermemo;
+
 struct RecordingMemo : ViewerMemoTarget {
   QStringList lines;
   int clears = 0, finishes = 0, timerStarts = 0, heightMatches = 0;
