@@ -38,7 +38,8 @@ struct SearchModuleState {
   bool HitFound = false;
   // The database search is running.
   bool SearchRunning = false;
-  // The path last opened in Viewer2 by a search or the title scan.
+  // The path last opened in a viewer: by the document pane (Viewer), a search or the title
+  // scan (Viewer2).
   QString LastOpenedPath;
   // The search window was last sized as maximized: written by its resize handling, read by
   // the main window's FormClose (which then keeps "SHoehe" and "SWeite").
@@ -52,6 +53,13 @@ struct SearchModuleState {
   bool AnsiDocumentShown = false;
   bool Utf8DocumentShown = false;
   bool UnicodeDocumentShown = false;
+  // The pane shows a sorted word list instead of the document: set by the sorted-list display,
+  // cleared by the load; read by the page-title timer and the in-document search.
+  bool SortedListShown = false;
+  // The kind of the pane's last load: set by the load; read by the sorted-list display.
+  bool LastLoadedKindAnsi = false;
+  bool LastLoadedKindUtf8 = false;
+  bool LastLoadedKindUnicode = false;
 };
 
 SearchModuleState& searchModuleState();

@@ -39,11 +39,6 @@ DocumentStart InspectDocumentStart(const QString& windowsPath, DocumentKind kind
   return start;
 }
 
-QString TextWithoutLastLineBreak(const QString& text, int lineCount, int caretLine) {
-  if (lineCount != caretLine || !text.contains(u'\n')) return text;
-  return text.left(text.size() - 1);
-}
-
 PageTitle PageTitleFor(int64_t pageOffset, const QStringList& titlePositions,
                        const QString& label8Caption) {
   PageTitle result;
@@ -51,6 +46,7 @@ PageTitle PageTitleFor(int64_t pageOffset, const QStringList& titlePositions,
   result.caption = offsetText;
   if (titlePositions.isEmpty() || label8Caption.contains(QStringLiteral("Sortierte ")))
     return result;
+  result.lookedUp = true;
   const QString title = lookupTitlePath(titlePositions, pageOffset);
   if (title.isEmpty()) return result;
   // The title is the path as Utf8ByteText; only it is decoded, so the offset keeps the

@@ -22,16 +22,12 @@ struct DocumentStart {
 };
 DocumentStart InspectDocumentStart(const QString& windowsPath, DocumentKind kind);
 
-// The memo after a page: when the caret stands on the line after the last line break
-// (caretLine == lineCount, the count not holding an empty last line) and the text holds a
-// line break, the final break is removed; otherwise the text stays. Breaks are "\n".
-QString TextWithoutLastLineBreak(const QString& text, int lineCount, int caretLine);
-
 // Label2 after the title timer: the page offset in the user's number format, and, when a
 // document of the title list holds the page, its path in quotes and as the hint.
 struct PageTitle {
   QString caption;
   std::optional<QString> hint;  // set only when a title was found
+  bool lookedUp = false;        // a title list was walked: the caption is then fitted to the pane
 };
 PageTitle PageTitleFor(int64_t pageOffset, const QStringList& titlePositions,
                        const QString& label8Caption);

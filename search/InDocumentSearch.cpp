@@ -125,13 +125,13 @@ int64_t FindTextBMHCaseless(const char* pattern, const unsigned char* data, int6
   return CaselessPattern(pattern, patternLength).find(data, start, dataLength);
 }
 
-void InDocumentHitList::clear() {
+void InDocumentHits::clear() {
   offsets_.clear();
   offsets_.shrink_to_fit();
   next_ = 0;
 }
 
-void InDocumentHitList::assign(std::vector<int64_t>&& offsets) {
+void InDocumentHits::assign(std::vector<int64_t>&& offsets) {
   offsets_ = std::move(offsets);
   next_ = 0;
 }
@@ -194,7 +194,7 @@ bool FindAllPositions(const QString& windowsPath, const QByteArray& pattern,
 }  // namespace indocumentsearch
 
 bool FindAllPositionsAnsi(const QString& windowsPath, const QByteArray& pattern,
-                          InDocumentHitList& hits) {
+                          InDocumentHits& hits) {
   hits.clear();
   std::vector<int64_t> offsets;
   const bool found = indocumentsearch::FindAllPositions(windowsPath, pattern, offsets);

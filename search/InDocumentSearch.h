@@ -16,7 +16,7 @@ int64_t FindTextBMHCaseless(const char* pattern, const unsigned char* data, int6
 
 // The offsets of the occurrences not yet visited, in ascending order. Held as numbers: a
 // frequent pattern in a document of several GiB has millions of them.
-class InDocumentHitList {
+class InDocumentHits {
  public:
   bool isEmpty() const { return next_ >= offsets_.size(); }
   int64_t count() const { return int64_t(offsets_.size() - next_); }
@@ -46,7 +46,7 @@ bool FindAllPositions(const QString& windowsPath, const QByteArray& pattern,
 
 // The scan of the search step: empties hits, then fills it with the file's occurrences.
 bool FindAllPositionsAnsi(const QString& windowsPath, const QByteArray& pattern,
-                          InDocumentHitList& hits);
+                          InDocumentHits& hits);
 
 namespace indocumentsearch {
 

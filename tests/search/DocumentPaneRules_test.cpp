@@ -1,5 +1,5 @@
 // The document pane's rules: what a document's first bytes and size say before it is opened,
-// the memo's trailing line break, the page title and its shortening, the bookmark's text.
+// the page title and its shortening, the bookmark's text.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -81,32 +81,6 @@ TEST(DocumentStart, MissingOrLockedFileIsNotOpened) {
   EXPECT_FALSE(InspectDocumentStart(folder.windowsPath("locked.txt"), K::Utf8).opened);
 }
 
-struct BreakCase {
-  const char* name;
-  QString text;
-  int lineCount;
-  int caretLine;
-  QString expected;
-};
-void PrintTo(const BreakCase& c, std::ostream* os) {
-  *os << c.name;
-}
-class LastLineBreak : public ::testing::TestWithParam<BreakCase> {};
-
-TEST_P(LastLineBreak, RemovedOnlyWhenTheCaretFollowsIt) {
-  const BreakCase& c = GetParam();
-  EXPECT_EQ(TextWithoutLastLineBreak(c.text, c.lineCount, c.caretLine), c.expected) << c.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, LastLineBreak,
-    ::testing::Values(BreakCase{"page of three lines", "a\nb\nc\n", 3, 3, "a\nb\nc"},
-                      BreakCase{"one line", "a\n", 1, 1, "a"},
-                      BreakCase{"page ending in an empty line", "a\n\n", 2, 2, "a\n"},
-                      BreakCase{"caret elsewhere", "a\nb\n", 2, 1, "a\nb\n"},
-                      BreakCase{"no break at all", "abc", 0, 0, "abc"},
-                      BreakCase{"empty memo", "", 0, 0, ""}));
-
 class PageTitleTable : public ::testing::Test {
  protected:
   // A title-file line: the marker's offset, " #" and the path, UTF-8 applied twice.
@@ -145,6 +119,7 @@ TEST_F(PageTitleTable, PageOffsetsGiveTheirDocuments) {
     if (row.path.isEmpty()) {
       EXPECT_EQ(title.caption, number);
       EXPECT_FALSE(title.hint.has_value());
+      EXPECT_TRUE(title.lookedUp);
     } else {
       EXPECT_EQ(title.caption, number + QStringLiteral("  \"") + row.path + QStringLiteral("\""));
       EXPECT_EQ(title.hint.value_or(QString()), row.path);
@@ -158,6 +133,8 @@ TEST_F(PageTitleTable, NoLookupForAnEmptyListOrASortedList) {
       PageTitleFor(6000, lines, QStringLiteral("Sortierte Textliste \"x\"  Position: "));
   EXPECT_EQ(sorted.caption, platform::formatThousands(6000));
   EXPECT_FALSE(sorted.hint.has_value());
+  EXPECT_FALSE(sorted.lookedUp);
+  EXPECT_FALSE(PageTitleFor(6000, {}, label8).lookedUp);
 }
 
 TEST_F(PageTitleTable, DamagedLinesArePassedOver) {

@@ -134,7 +134,7 @@ class InDocumentScan : public ::testing::Test {
     return folder.windowsPath("doc.txt");
   }
   std::vector<int64_t> scan(const QString& path, const QByteArray& pattern) {
-    InDocumentHitList hits;
+    InDocumentHits hits;
     const bool found = FindAllPositionsAnsi(path, pattern, hits);
     std::vector<int64_t> offsets;
     for (; !hits.isEmpty(); hits.removeFirst()) offsets.push_back(hits.first());
@@ -195,7 +195,7 @@ TEST_F(InDocumentScan, OneAndFiveThousandCharacters) {
 }
 
 TEST_F(InDocumentScan, MissingFileFindsNothing) {
-  InDocumentHitList hits;
+  InDocumentHits hits;
   std::vector<int64_t> earlier{1, 2};
   hits.assign(std::move(earlier));
   EXPECT_FALSE(FindAllPositionsAnsi(folder.windowsPath("missing.txt"), "a", hits));
