@@ -3,7 +3,7 @@
 # German text (the same text as the stream-search benchmark, twice as long).
 # Usage: bench/in-document-bench.sh [BIN_DIR] [DATA_FILE]
 set -euo pipefail
-bin=${1:-$(dirname "$0")/../bin}/bench/in-document-scan
+bin=${1:-$(dirname "$0")/../build/bin}/bench/in-document-scan
 data=${2:-/tmp/varnik-bench-german-2g.txt}
 if [ ! -s "$data" ]; then
   echo "generating $data"
