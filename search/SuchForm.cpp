@@ -16,6 +16,7 @@ TSuchForm::TSuchForm(QWidget* parent) : QDialog(parent) {
   if (!searchWindowServices()) setSearchWindowServices(this);
   setObjectName(QStringLiteral("SuchForm"));
   CreateControls();
+  ConnectSortedListPanel();
 }
 
 TSuchForm::~TSuchForm() {

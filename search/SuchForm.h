@@ -21,6 +21,7 @@
 
 #include "app/DatabaseFiles.h"
 #include "app/SearchWindowServices.h"
+#include "app/SortedListRunHost.h"
 #include "platform/ClassLib.h"
 #include "search/InDocumentSearch.h"
 
@@ -130,6 +131,9 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void setWindowColor(platform::TColor color) override;
   void setPanelColor(platform::TColor color) override;
   QList<QWidget*> hintColorControls() const override;
+  bool caseSensitiveSearch() const override;
+  bool wholeWordsSearch() const override;
+  SortedListRunHost& sortedListRunHost() override;
   // ShowHint of ViewerMemo (the short hint at the mouse cursor).
   void setViewerMemoHintsShown(bool shown) override;
   bool viewerMemoHintsShown() const { return viewerMemoHintsShown_; }
@@ -174,11 +178,22 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void TntEdit1Change();
   void Button2Click();
   void WeiterSucheClick();
+  // "Lokale Suche": the database search (search/SuchFormSearchRun.cpp).
+  void OKBtnClick();
+  // The sorted-list panel (SuchFormSortedLists.cpp).
+  void SortierteListenErstellenButtonClick();
+  void SortAbbrechenButtonClick();
+  void Timer1Timer();
+  void ZeilenAlsListeSortierenClick();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The database search's steps around the run (search/SuchFormSearchRun.cpp).
+  void setSearchInputsEnabled(bool enabled);
+  void endSearchRun();
+  void bringDocumentPaneUpToDate();
   // The controls, region by region (one file each: SuchFormToolBar.cpp, SuchFormLeftPane.cpp,
   // SuchFormBottomBar.cpp, SuchFormRightPane.cpp; the hidden ones in SuchForm.cpp).
   void CreateControls();
@@ -194,6 +209,14 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   bool eventFilter(QObject* watched, QEvent* event) override;
   std::unique_ptr<viewermemo::ViewerMemoTarget> memoTarget_;
   std::unique_ptr<viewermemo::ViewerMemoFeed> memoFeed_;
+
+  // The sorted-list panel: its signals, the end of a run, and the stand-ins of the pane's
+  // open routine and the in-document search field's change handling that it calls.
+  void ConnectSortedListPanel();
+  void FinishSortedListRun();
+  void OpenSortedListInViewer(databasefiles::DocumentKind kind, const QString& path);
+  void InDocumentSearchTextChanged();
+  std::unique_ptr<SortedListRunHost> sortedListRunHost_;
 
   TTitleBar* titleBar_ = nullptr;
   QString viewerMemoHint_;

@@ -125,6 +125,10 @@ void TSuchForm::ConnectDocumentPane() {
   connect(LesezeichenBtn, &QPushButton::clicked, this, &TSuchForm::LesezeichenBtnClick);
   connect(Timer2, &platform::TTimer::OnTimer, this, &TSuchForm::Timer2Timer);
   connect(Viewer, &TKvBinHex::OnScroll, this, &TSuchForm::ViewerScroll);
+  // The viewers' popup item "Text in Suchleiste links übertragen" (UTF-16 modes) fills the
+  // left search field, whichever viewer it belongs to.
+  for (TKvBinHex* viewer : {Viewer, Viewer2})
+    connect(viewer, &TKvBinHex::SearchFieldText, TntEdit2, &QLineEdit::setText);
   connect(TextinSuchleistelinksbertragen1, &QAction::triggered, this,
           &TSuchForm::TextinSuchleistelinksbertragen1Click);
   ViewerMemo->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -201,6 +201,7 @@ TEST_F(DocumentPane, MemoKeysMouseAndPopup) {
   spy.viewer = f.Viewer;
   // On the application it sees everything sent to the viewer.
   qApp->installEventFilter(&spy);
+  f.ViewerMemo->setFocus();
   QTest::keyClick(f.ViewerMemo, Qt::Key_PageDown);
   QTest::keyClick(f.ViewerMemo, Qt::Key_Up, Qt::ShiftModifier);
   qApp->removeEventFilter(&spy);
@@ -208,19 +209,27 @@ TEST_F(DocumentPane, MemoKeysMouseAndPopup) {
   EXPECT_EQ(spy.keys[0].first, int(Qt::Key_PageDown));
   EXPECT_EQ(spy.keys[1].first, int(Qt::Key_Up));
   EXPECT_EQ(spy.keys[1].second, Qt::ShiftModifier);
+  // The keys scrolled the document while the memo kept the focus, and the memo followed.
+  EXPECT_GT(f.Viewer->ViewPos(), 0);
+  EXPECT_TRUE(f.ViewerMemo->hasFocus());
+  EXPECT_TRUE(f.ViewerMemo->isVisible());
+  EXPECT_FALSE(memoText(f).startsWith(QStringLiteral("Wort 0\n")));
   // Double click: the whole displayed line of the caret.
+  const QStringList lines = memoText(f).split(u'\n');
+  ASSERT_GE(lines.size(), 3);
+  const QString third = lines[2];
   QTextCursor cursor = f.ViewerMemo->textCursor();
-  cursor.setPosition(int(memoText(f).indexOf(QStringLiteral("Wort 2"))) + 2);
+  cursor.setPosition(int(lines[0].size() + lines[1].size() + 2) + 2);
   f.ViewerMemo->setTextCursor(cursor);
   f.ViewerMemoDblClick();
-  EXPECT_EQ(f.ViewerMemo->textCursor().selectedText(), QStringLiteral("Wort 2"));
+  EXPECT_EQ(f.ViewerMemo->textCursor().selectedText(), third);
   // A right click enables the popup item only with a selection.
   QWidget* viewport = f.ViewerMemo->viewport();
   QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
   QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_TRUE(f.TextinSuchleistelinksbertragen1->isEnabled());
   f.TextinSuchleistelinksbertragen1Click();
-  EXPECT_EQ(f.TntEdit2->text(), QStringLiteral("Wort 2"));
+  EXPECT_EQ(f.TntEdit2->text(), third);
   cursor.clearSelection();
   f.ViewerMemo->setTextCursor(cursor);
   QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
@@ -233,7 +242,7 @@ TEST_F(DocumentPane, MemoKeysMouseAndPopup) {
   cursor.setPosition(5, QTextCursor::KeepAnchor);
   f.ViewerMemo->setTextCursor(cursor);
   f.TextinSuchleistelinksbertragen1Click();
-  EXPECT_EQ(f.TntEdit2->text(), QStringLiteral("Wort 2"));
+  EXPECT_EQ(f.TntEdit2->text(), third);
 }
 
 // The viewer's scroll bar hides the memo, a mouse move over the viewer shows it again; the
