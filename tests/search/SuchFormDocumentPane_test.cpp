@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +21,8 @@
 #include "search/KvBinHex.h"
 #include "search/SuchForm.h"
 #include "tests/support/TempFolder.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +153,7 @@ TEST_F(DocumentPane, BadDocumentsLoadWithoutHarm) {
                   6),
        positionCaption, true, vbmodeUnicode},
       {"binary garbage", garbage, positionCaption, true, vbmodeText},
+      {"one line of 50 MB", QByteArray(50 << 20, 'w'), positionCaption, true, vbmodeText},
       {"invalid UTF-8 at the edges", QByteArray("\xC3") + numberedLines(300) + "\xE2\x82",
        positionCaption, true, vbmodeText},
   };
@@ -368,6 +372,62 @@ TEST_F(DocumentPane, BookmarkRoundTrip) {
   f.UTF8LadenButtonClick();
   f.LesezeichenBtnClick();
   EXPECT_EQ(readSetting(QStringLiteral("Lesezeichen_Utf8_Akten")), QStringLiteral("7"));
+}
+
+// Runs only as a child a test starts: one program run that loads the document of the base
+// folder given and either stores a bookmark (on the line at an offset, "store|OFFSET", or
+// where the load opened, "store") or reports where the load opened ("open"), into the file
+// "run.txt" of that folder.
+TEST(BookmarkRunHelper, Run) {
+  if (qEnvironmentVariable("VARNIK_TEST_HELPER") != u"bookmark") GTEST_SKIP() << "helper";
+  const QStringList arguments = qEnvironmentVariable("VARNIK_TEST_ARGUMENTS").split(u'|');
+  platform::DialogScript dialogs;
+  MainModuleState& main = mainModuleState();
+  main.BaseFolder = "C:" + QString(arguments[0]).replace('/', '\\') + "\\";
+  main.CurrentDatabaseName = main.SelectedDatabaseName = "Akten";
+  TSuchForm form;
+  form.show();
+  form.UTF8LadenButtonClick();
+  QFile report(arguments[0] + "/run.txt");
+  bool ok = report.open(QIODevice::WriteOnly);
+  if (arguments.value(1) == u"store") {
+    if (arguments.size() > 2) form.Viewer->GoToPosition(arguments[2].toLongLong() + 3);
+    form.LesezeichenBtnClick();
+    report.write(QByteArray::number(qlonglong(searchModuleState().ViewerPageOffset)));
+  } else {
+    report.write(QByteArray::number(qlonglong(form.Viewer->ViewPos())) + "\n" +
+                 form.ViewerMemo->toPlainText().section(u'\n', 0, 0).toUtf8());
+  }
+  report.close();
+  ::_exit(ok && dialogs.shown().isEmpty() ? 0 : 3);
+}
+
+// Two runs of the program (two processes on one registry file): the first stores the bookmark,
+// the second opens the document on the stored page.
+TEST_F(DocumentPane, BookmarkOpensTheNextRunOnItsPage) {
+  const QByteArray document = numberedLines(20000);
+  writeDocument(document);
+  const int64_t page = document.indexOf("Zeile 12345\r\n");
+  auto run = [&](const QString& arguments) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VARNIK_TEST_HELPER", "bookmark");
+    environment.insert("VARNIK_TEST_ARGUMENTS", folder.hostPath() + "|" + arguments);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BookmarkRunHelper.Run"});
+    EXPECT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0);
+    QFile report(folder.hostPath("run.txt"));
+    EXPECT_TRUE(report.open(QIODevice::ReadOnly));
+    return report.readAll();
+  };
+  EXPECT_EQ(run("store|" + QString::number(page)), QByteArray::number(page));
+  EXPECT_EQ(readSetting(QStringLiteral("Lesezeichen_Utf8_Akten")), QString::number(page));
+  EXPECT_EQ(run("open"), QByteArray::number(page) + "\nZeile 12345");
+  // Stored again without moving, and opened once more: still the same page.
+  EXPECT_EQ(run("store"), QByteArray::number(page));
+  EXPECT_EQ(run("open"), QByteArray::number(page) + "\nZeile 12345");
 }
 
 TEST_F(DocumentPane, InDocumentSearchStepsThroughEveryOccurrence) {
