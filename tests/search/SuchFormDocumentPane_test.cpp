@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
@@ -296,6 +297,15 @@ TEST_F(DocumentPane, TitleShowsASecondAfterThePage) {
   f.UTF8LadenButtonClick();
   EXPECT_TRUE(f.Label2->text().isEmpty());
   ASSERT_TRUE(f.Timer2->enabled());
+  // A page drawn while the timer runs leaves it running: it fires a second after the first
+  // page, however many pages follow.
+  auto* timer = f.Timer2->findChild<QTimer*>();
+  ASSERT_NE(timer, nullptr);
+  QTest::qWait(300);
+  f.Viewer->ScrollLinesDown(1);
+  f.Viewer->ScrollLinesUp(1);
+  EXPECT_TRUE(f.Timer2->enabled());
+  EXPECT_LT(timer->remainingTime(), 900);
   // The first page lies before the first marker: the offset alone.
   QTRY_VERIFY_WITH_TIMEOUT(!f.Label2->text().isEmpty(), 3000);
   EXPECT_EQ(f.Label2->text(), platform::formatThousands(0));
@@ -482,12 +492,22 @@ TEST_F(DocumentPane, OverlappingOccurrencesAreAllVisited) {
   }
   EXPECT_EQ(starts, (std::vector<int64_t>{3, 4, 5, 3}));
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Dies ist die letzte Fundstelle.")});
+  // While a sorted list is shown the steps run over the sorted list's file.
+  write("Akten_Phrasen_Woerter_Utf8Liste.txt", "aa\r\nbaa\r\n");
+  searchModuleState().SortedListShown = true;
+  f.TntEdit1Change();
+  f.WeiterSucheClick();
+  EXPECT_EQ(f.Viewer->SelStart(), 0);
+  f.WeiterSucheClick();
+  EXPECT_EQ(f.Viewer->SelStart(), 5);
+  EXPECT_EQ(dialogs.texts().size(), 2);
+  searchModuleState().SortedListShown = false;
   // Without a document shown a step only shows the memo.
   searchModuleState().Utf8DocumentShown = false;
   f.ViewerMemo->hide();
   f.WeiterSucheClick();
   EXPECT_TRUE(f.ViewerMemo->isVisible());
-  EXPECT_EQ(dialogs.texts().size(), 1);
+  EXPECT_EQ(dialogs.texts().size(), 2);
 }
 
 }  // namespace
