@@ -39,7 +39,8 @@ struct SearchModuleState {
   bool HitFound = false;
   // The database search is running.
   bool SearchRunning = false;
-  // The path last opened in Viewer2 by a search or the title scan.
+  // The path last opened in a viewer: by the document pane (Viewer), a search or the title
+  // scan (Viewer2).
   QString LastOpenedPath;
   // The search window was last sized as maximized: written by its resize handling, read by
   // the main window's FormClose (which then keeps "SHoehe" and "SWeite").

@@ -17,18 +17,24 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QToolButton>
-
 #include <memory>
 
 #include "app/DatabaseFiles.h"
 #include "app/SearchWindowServices.h"
 #include "app/SortedListRunHost.h"
 #include "platform/ClassLib.h"
+#include "search/InDocumentSearch.h"
 
+class QKeyEvent;
+class QMouseEvent;
 class TKvBinHex;
 class TTitleBar;
 class TKvStreamSearch;
 class TMachPause;
+namespace viewermemo {
+class ViewerMemoFeed;
+struct ViewerMemoTarget;
+}  // namespace viewermemo
 
 class TSuchForm : public QDialog, public SearchWindowServices {
   Q_OBJECT
@@ -142,8 +148,38 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   QString GetPfadUtf8(qint64 offset);
   QString GetPfadUnicode(qint64 offset);
 
+  // The document pane (SuchFormDocumentPane.cpp).
+  void SuchbegriffeLadenUTF8();
+  // Opens a file in Viewer: the UTF-8 variant, and those of the ANSI and UTF-16 kinds.
+  void OpenDocumentInViewer(const QString& path,
+                            databasefiles::DocumentKind kind = databasefiles::DocumentKind::Utf8);
+  void LetztesUmbruchZeicheEntfernen();
+  // The index of the memo's displayed line that holds the caret (the selection start).
+  static int MemoCaretLine(QPlainTextEdit* memo);
+  // The memo's displayed lines, an empty last line not counted.
+  static int MemoLineCount(QPlainTextEdit* memo);
+  void ViewerMemoKeyDown(QKeyEvent* event);
+  void ViewerMemoMouseDown(QMouseEvent* event);
+  void ZeigDieTitelAn();
+  // The in-document search (SuchFormInDocumentSearch.cpp).
+  void TntEdit1KeyDown(QKeyEvent* event);
+  // The occurrences not yet visited, and the step's positions.
+  InDocumentHits InDocumentHitList;
+  int64_t InDocumentHitPosition = 0;
+  int64_t MemoHighlightStart = 0;
+  int64_t MemoFirstMatchStart = 0;
+
  public slots:
   void Button4Click();
+  void UTF8LadenButtonClick();
+  void ViewerMemoDblClick();
+  void TextinSuchleistelinksbertragen1Click();
+  void ViewerScroll();
+  void Timer2Timer();
+  void LesezeichenBtnClick();
+  void TntEdit1Change();
+  void Button2Click();
+  void WeiterSucheClick();
   // "Lokale Suche": the database search (search/SuchFormSearchRun.cpp).
   void OKBtnClick();
   // The sorted-list panel (SuchFormSortedLists.cpp).
@@ -169,6 +205,12 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void CreateRightPane();
   void CreateHiddenControls();
   void LayoutToolBar();
+  // Wires the document pane's and the in-document search's handlers.
+  void ConnectDocumentPane();
+  void ConnectInDocumentSearch();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  std::unique_ptr<viewermemo::ViewerMemoTarget> memoTarget_;
+  std::unique_ptr<viewermemo::ViewerMemoFeed> memoFeed_;
 
   // The sorted-list panel: its signals, the end of a run, and the stand-ins of the pane's
   // open routine and the in-document search field's change handling that it calls.

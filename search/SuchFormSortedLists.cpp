@@ -266,6 +266,7 @@ void TSuchForm::ZeilenAlsListeSortierenClick() {
     Label2->clear();
     Label2->move(Label8->x() + Label8->width(), Label2->y());
   }
+  MemoHighlightStart = 0;  // the memo shows another text now
   InDocumentSearchTextChanged();
 }
 
@@ -273,34 +274,11 @@ void TSuchForm::ZeilenAlsListeSortierenClick() {
 // UTF-16 when the file begins with a UTF-16 mark; a file of fewer than 4 bytes gets the
 // kind's "no entries" caption.
 void TSuchForm::OpenSortedListInViewer(DocumentKind kind, const QString& path) {
-  Viewer->SetMode(vbmodeText);
-  platform::WinFile file;
-  if (!file.open(path, platform::Access::Read, platform::ShareRead | platform::ShareWrite,
-                 platform::Disposition::OpenExisting))
-    return;
-  unsigned char mark[2] = {0, 0};
-  const int64_t got = file.read(mark, 2);
-  file.close();
-  const bool utf16Mark =
-      got == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
-  if (utf16Mark) Viewer->SetMode(vbmodeUnicode);
-  const bool utf8Mark = got == 2 && mark[0] == 0xEF && mark[1] == 0xBB;
-  if (platform::GetFileSize64(path) < 4) {
-    if (kind == DocumentKind::Utf8)
-      Label8->setText(QStringLiteral("UTF8-Dokument enthält keine Einträge:"));
-    else if (kind == DocumentKind::Ansi)
-      Label8->setText(QStringLiteral("ANSI-Dokument enthält keine Einträge:"));
-    else if (utf16Mark)
-      Label8->setText(QStringLiteral("Unicode-Dokument enthält keine Einträge:"));
-    else if (utf8Mark)
-      Label8->setText(QStringLiteral("Dokument enthält keine Einträge:"));
-  }
-  searchModuleState().LastOpenedPath = path;
-  Viewer->OpenFile(path, true);
+  OpenDocumentInViewer(path, kind);
 }
 
 // The in-document search's field changed (or the pane shows something new): "Suchen" is
 // enabled exactly while the field holds text.
 void TSuchForm::InDocumentSearchTextChanged() {
-  WeiterSuche->setEnabled(!TntEdit1->text().isEmpty());
+  TntEdit1Change();
 }
