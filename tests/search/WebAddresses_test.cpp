@@ -129,3 +129,23 @@ TEST(WebAddressOpen, SearchingAddressesGetTheTextAppended) {
             u"Weißes Symbol: [+] Sie müssen den Suchtext auf der Webseite\r\n"
             u"mit Hilfe der Zwischenablage einfügen bzw. eintippen.");
 }
+
+TEST(WebAddressFile, TheProgramFolderHoldsAnExample) {
+  const QString host = QStringLiteral(VARNIK_BIN_DIR "/Adressen_Webseiten.txt");
+  ASSERT_TRUE(QFile::exists(host));
+  const QByteArray path = platform::wideToAnsi("C:" + QString(host).replace('/', '\\'));
+  const QStringList topics = readTopics(path);
+  ASSERT_GE(topics.size(), 3);
+  EXPECT_TRUE(topics.contains("Wörterbücher"));
+  bool searching = false, plain = false;
+  for (const QString& topic : topics) {
+    const QStringList addresses = readAddresses(path, topic);
+    EXPECT_FALSE(addresses.isEmpty()) << topic.toStdString();
+    for (const QString& address : addresses) {
+      EXPECT_TRUE(address.startsWith("https://")) << address.toStdString();
+      (isSearchingAddress(address) ? searching : plain) = true;
+    }
+  }
+  EXPECT_TRUE(searching);
+  EXPECT_TRUE(plain);
+}
