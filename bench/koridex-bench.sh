@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times Koridex against find on one NTFS image with N files (run as root, by hand):
 #   bench/koridex-bench.sh N [work folder]
-# Makes the image with mkntfs, fills it through ntfs-3g with bin/bench/koridex_tree (folders of
+# Makes the image with mkntfs, fills it through ntfs-3g with build/bin/bench/koridex_tree (folders of
 # 10 to 200 files), unmounts, runs Koridex (offscreen) until its list file is complete, then
 # mounts again and runs find over the mounted volume. Keeps the image for a second run when
 # KEEP_IMAGE=1 and it exists. COLD=1 empties the page cache before each of the two timed runs
@@ -10,7 +10,7 @@ set -euo pipefail
 N=${1:-300000}
 WORK=${2:-/tmp/koridex-bench-$N}
 HERE=$(cd "$(dirname "$0")" && pwd)
-BIN=${VARNIK_BIN_DIR:-$HERE/../bin}
+BIN=${VARNIK_BIN_DIR:-$HERE/../build/bin}
 IMG=$WORK/volume.img
 MNT=$WORK/mnt
 PROG=$WORK/program

@@ -1,8 +1,8 @@
 #!/bin/bash
-# Compares bin/bench/stream-search with grep on a 1 GiB UTF-8 file of German text.
+# Compares build/bin/bench/stream-search with grep on a 1 GiB UTF-8 file of German text.
 # Usage: bench/stream-search-bench.sh [BIN_DIR] [DATA_FILE]
 set -euo pipefail
-bin=${1:-$(dirname "$0")/../bin}/bench/stream-search
+bin=${1:-$(dirname "$0")/../build/bin}/bench/stream-search
 data=${2:-/tmp/varnik-bench-german-1g.txt}
 if [ ! -s "$data" ]; then
   echo "generating $data"

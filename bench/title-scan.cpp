@@ -8,14 +8,14 @@
 #include <ctime>
 #include <random>
 
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
 #include "bench/BenchSupport.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "main/MainModuleState.h"
 #include "platform/Dialogs.h"
 #include "platform/WideStringList.h"
 #include "search/BinHexModel.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 #include "search/TitlePositions.h"
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "common/ProgramMeeting.h"
 #include "platform/ClassLib.h"
 #include "platform/UnicodeUnit.h"
 
@@ -15,11 +16,11 @@
 namespace filelist {
 
 QString DriveFileListFileName(const QString& driveArgument) {
-  return "Haupt_Dateinamen_Liste_Laufwerk_" + driveArgument.left(1) + ".txt";
+  return programmeeting::driveFileListFileName(driveArgument);
 }
 
 QString BuilderCaption(const QString& driveRoot) {
-  return "Koridex - von Laufwerk " + driveRoot;
+  return programmeeting::BuilderCaptionPrefix + driveRoot;
 }
 
 QString InsertThousandSeparators(int64_t count) {

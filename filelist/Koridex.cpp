@@ -4,6 +4,7 @@
 
 #include "filelist/MainForm.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedApplication.h"
 #include "platform/Volumes.h"
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Dialogs.h"
+#include "platform/MessagePump.h"
 
 namespace filelist {
 namespace {
@@ -27,24 +28,6 @@ uint64_t get64(const uint8_t* p) {
   std::memcpy(&v, p, 8);
   return v;
 }
-
-// Window messages are handled every few milliseconds of work rather than after every record:
-// a million message rounds would cost more than the walk itself.
-class MessagePump {
- public:
-  explicit MessagePump(const std::function<void()>& process) : process_(process) {}
-  void tick() {
-    if (!process_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < std::chrono::milliseconds(10)) return;
-    last_ = now;
-    process_();
-  }
-
- private:
-  const std::function<void()>& process_;
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-};
 
 // The record inside an answer buffer, bounded by the buffer and by the length answered.
 struct RecordView {
@@ -246,7 +229,7 @@ void TNTFSVolume::readExtensionSizes(uint64_t number, TFileID& entry) {
 }
 
 void TNTFSVolume::ScanMft(TFileIDs& list, const std::function<void()>& processMessages) {
-  MessagePump pump(processMessages);
+  platform::ThrottledMessagePump pump(std::chrono::milliseconds(10), processMessages);
   uint64_t last = 0;
   const bool haveLast = lastRecord(last);
   if (haveLast) walkHandle_ = api_.CreateFile(devicePath_);
@@ -298,7 +281,7 @@ void TNTFSVolume::ScanMft(TFileIDs& list, const std::function<void()>& processMe
 }
 
 void TNTFSVolume::BuildFullPaths(TFileIDs& list, const std::function<void()>& processMessages) {
-  MessagePump pump(processMessages);
+  platform::ThrottledMessagePump pump(std::chrono::milliseconds(10), processMessages);
   std::vector<TFileID>& items = list.Items;
   // 0 not yet built, 1 on the chain being built, 2 built.
   std::vector<uint8_t> state(items.size(), 0);

@@ -1,6 +1,6 @@
 #include "main/HinweisForm.h"
 
-#include "main/DesignControls.h"
+#include "app/DesignControls.h"
 #include "platform/Dialogs.h"
 
 THinweisForm* HinweisForm = nullptr;

@@ -12,26 +12,28 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/DatabaseFiles.h"
+#include "app/DesignControls.h"
+#include "app/MainModuleState.h"
+#include "app/Pictures.h"
+#include "app/SearchModuleState.h"
+#include "app/SearchWindowServices.h"
+#include "app/Settings.h"
+#include "app/TitleBar.h"
 #include "common/MachPause.h"
-#include "main/DesignControls.h"
 #include "main/Einstellform.h"
 #include "main/HinweisForm.h"
-#include "main/MainModuleState.h"
 #include "main/MainWindowLogic.h"
 #include "main/OKBottomDlg.h"
-#include "main/Pictures.h"
-#include "main/Settings.h"
 #include "platform/CodePage.h"
 #include "platform/ControlLists.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Security.h"
 #include "platform/Shell.h"
 #include "platform/WinFiles.h"
 #include "platform/X11Windows.h"
-#include "search/KvBinHex.h"
-#include "search/SearchModuleState.h"
-#include "search/SuchForm.h"
 
 TMainForm_QX_PDF* MainForm_QX_PDF = nullptr;
 
@@ -89,6 +91,7 @@ StartEnvironment StartEnvironment::current() {
 TMainForm_QX_PDF::TMainForm_QX_PDF(const StartEnvironment& environment, QWidget* parent)
     : QWidget(parent) {
   if (!MainForm_QX_PDF) MainForm_QX_PDF = this;
+  if (!mainWindowServices()) setMainWindowServices(this);
   setObjectName(QStringLiteral("MainForm_QX_PDF"));
   CreateControls();
   platform::guarded([&] { FormCreate(environment); });
@@ -96,6 +99,7 @@ TMainForm_QX_PDF::TMainForm_QX_PDF(const StartEnvironment& environment, QWidget*
 
 TMainForm_QX_PDF::~TMainForm_QX_PDF() {
   if (MainForm_QX_PDF == this) MainForm_QX_PDF = nullptr;
+  if (mainWindowServices() == this) setMainWindowServices(nullptr);
 }
 
 void TMainForm_QX_PDF::CreateControls() {
@@ -104,25 +108,16 @@ void TMainForm_QX_PDF::CreateControls() {
   setColor(this, DesignWindowColor);
   const QString arialUnicode = QStringLiteral("Arial Unicode MS");
 
-  ToolBar1 = named<QFrame>(this, "ToolBar1");
-  place(ToolBar1, QRect(0, 0, kDesignClient.width(), 40), akLeft | akTop | akRight, kDesignClient);
-  SpeedButton3 = speedButton(ToolBar1, "SpeedButton3", QStringLiteral("  Varnik-PDF 4.0"));
-  SpeedButton3->setEnabled(false);
   QFont titleFont = pixelFont(arialUnicode, 21, true);
   // The fallback font runs wider than the design's; the title keeps to its 172 pixels.
   titleFont.setLetterSpacing(QFont::PercentageSpacing, 90);
-  SpeedButton3->setFont(titleFont);
-  ToolButton1 = named<QWidget>(ToolBar1, "ToolButton1");
-  SpeedButton1 = speedButton(ToolBar1, "SpeedButton1", QStringLiteral("?"));
-  QFont helpFont = SpeedButton1->font();
-  helpFont.setBold(true);
-  SpeedButton1->setFont(helpFont);
-  SpeedButton2 = speedButton(ToolBar1, "SpeedButton2", QString());
-  SpeedButton2->setIcon(pictures::pixmap(pictures::SettingsGlyph));
-  SpeedButton2->setIconSize(QSize(24, 24));
-  SpeedButton3->setGeometry(0, 3, 172, 33);
-  SpeedButton1->resize(42, 33);
-  SpeedButton2->resize(42, 33);
+  titleBar_ = new TTitleBar(this, titleFont);
+  ToolBar1 = titleBar_;
+  SpeedButton3 = titleBar_->SpeedButton3;
+  ToolButton1 = titleBar_->ToolButton1;
+  SpeedButton1 = titleBar_->SpeedButton1;
+  SpeedButton2 = titleBar_->SpeedButton2;
+  place(ToolBar1, QRect(0, 0, kDesignClient.width(), 40), akLeft | akTop | akRight, kDesignClient);
 
   Bevel3 = named<QFrame>(this, "Bevel3");
   Bevel3->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -257,79 +252,92 @@ void TMainForm_QX_PDF::CreateControls() {
 
 void TMainForm_QX_PDF::FormCreate(const StartEnvironment& environment) {
   MainModuleState& state = mainModuleState();
-  // 1, 2: the shared lists and the (empty) row picture.
+  // The shared lists and the (empty) row picture.
   ListenCreat();
   state.DatabaseRowBitmap = std::make_unique<QImage>();
-
-  // 3: a missing selection means a first run for this user: write every default, in order.
-  if (readSetting(QStringLiteral("Ausgewaehlte_Datenbank")).isEmpty()) {
-    state.WindowColorText = platform::ColorToString(DesignWindowColor);
-    state.HintColorText = platform::ColorToString(platform::clBlack);
-    const QString width = QString::number(state.DefaultWindowWidth);
-    const std::pair<const char*, QString> defaults[] = {
-        {"Ausgewaehlte_Datenbank", QStringLiteral("-1")},
-        {"Themen-Webseite", QStringLiteral("0")},
-        {"Ausgewaehlte_Webseite", QStringLiteral("0")},
-        {"Farbe", state.WindowColorText},
-        {"HinweistextFarbe", state.HintColorText},
-        {"Hoehe", QStringLiteral("506")},
-        {"Weite", width},
-        {"SHoehe", QStringLiteral("500")},
-        {"SWeite", width},
-        {"Browser", QStringLiteral("standard")},
-        {"Suchwort_in_Zwischenablage_kopieren", QStringLiteral("1")},
-        {"Kurzhinweis_imViewer_anzeigen", QStringLiteral("1")}};
-    // A registry that refuses the writes is reported once; the start goes on with defaults.
-    try {
-      for (const auto& [name, value] : defaults) writeSetting(QString::fromLatin1(name), value);
-    } catch (const std::exception& error) {
-      platform::showException(error);
-    }
-  }
-
-  // 4: small screens open the windows as wide as the screen.
+  // A missing selection means a first run for this user.
+  if (settings::SelectedDatabase.read().isEmpty()) writeFirstRunDefaults();
+  // Small screens open the windows as wide as the screen.
   state.DefaultWindowWidth = mainwindow::defaultWindowWidthFor(environment.screenWidth);
+  resetStartState();
+  setBaseFolder(environment);
+  createDataFolders();
+  readControlMode();
+  readStoredWindowSizes();
+  CreatePhraseBuckets();
+}
 
-  // 5
+void TMainForm_QX_PDF::writeFirstRunDefaults() {
+  MainModuleState& state = mainModuleState();
+  state.WindowColorText = platform::ColorToString(DesignWindowColor);
+  state.HintColorText = platform::ColorToString(platform::clBlack);
+  // The widths are those of the design, before the screen is asked.
+  const QString width = QString::number(state.DefaultWindowWidth);
+  auto firstRunValue = [&](const Setting& setting) -> QString {
+    if (&setting == &settings::WindowColor) return state.WindowColorText;
+    if (&setting == &settings::HintColor) return state.HintColorText;
+    if (!setting.firstRunDefault) return width;  // the two widths
+    return QString::fromLatin1(setting.firstRunDefault);
+  };
+  // Every default, in order. A registry that refuses the writes is reported once; the start
+  // goes on with defaults.
+  try {
+    for (const Setting* setting : settings::FirstRunSettings)
+      setting->write(firstRunValue(*setting));
+  } catch (const std::exception& error) {
+    platform::showException(error);
+  }
+}
+
+void TMainForm_QX_PDF::resetStartState() {
+  MainModuleState& state = mainModuleState();
   state.SelectedDatabaseIndex = 0;
   state.SearchedDatabaseIndex = 0;
   Label1->clear();
   Label2->clear();
   state.HandoffSearchText.clear();
+}
 
-  // 6, 7
+void TMainForm_QX_PDF::setBaseFolder(const StartEnvironment& environment) {
+  MainModuleState& state = mainModuleState();
   state.BaseFolder =
       mainwindow::baseFolderFrom(environment.firstParameter, environment.programWindowsPath,
                                  environment.currentWindowsDirectory);
   state.WebAddressesIniPath =
-      platform::wideToAnsi(state.BaseFolder + QStringLiteral("Adressen_Webseiten.txt")).left(255);
+      platform::wideToAnsi(databasefiles::webAddressesFile(state.BaseFolder)).left(255);
+}
 
-  // 8: each folder one level; a failure is shown and the next folder is tried.
-  for (const QString& folder : {state.BaseFolder + QStringLiteral("Datenbank"),
-                                state.BaseFolder + QStringLiteral("Datenbank\\Suchwoerterlisten"),
-                                state.BaseFolder + QStringLiteral("Datenbank\\Temp")}) {
+void TMainForm_QX_PDF::createDataFolders() {
+  const QString& base = mainModuleState().BaseFolder;
+  // Each folder one level; a failure is shown and the next folder is tried.
+  for (const QString& folder :
+       {base + QStringLiteral("Datenbank"), base + QStringLiteral("Datenbank\\Suchwoerterlisten"),
+        base + QStringLiteral("Datenbank\\Temp")}) {
     if (platform::DirectoryExists(folder)) continue;
     if (!platform::CreateDir(folder))
       platform::MessageDlg(
           QStringLiteral("Kann das Verzeichnis ") + folder + QStringLiteral(" nicht anlegen!"),
           platform::DialogKind::Warning, platform::mbOK);
   }
+}
 
-  // 9: control mode when the control folder occurs in the base folder.
-  const QString control = readSetting(QStringLiteral("Varnik_Control"));
+void TMainForm_QX_PDF::readControlMode() {
+  MainModuleState& state = mainModuleState();
+  // Control mode when the control folder occurs in the base folder.
+  const QString control = settings::ControlFolder.read();
   state.ControlMode = !control.isEmpty() && state.BaseFolder.toLower().contains(control.toLower());
   state.ControlFolder = control;
+}
 
-  // 10: sizes; a value that is no decimal number counts as missing.
-  state.MainWindowHeight = mainwindow::decimalOr(readSetting(QStringLiteral("Hoehe")), 506);
+void TMainForm_QX_PDF::readStoredWindowSizes() {
+  MainModuleState& state = mainModuleState();
+  // A value that is no decimal number counts as missing.
+  state.MainWindowHeight = mainwindow::decimalOr(settings::MainWindowHeight.read(), 506);
   state.MainWindowWidth =
-      mainwindow::decimalOr(readSetting(QStringLiteral("Weite")), state.DefaultWindowWidth);
-  state.SearchWindowHeight = mainwindow::decimalOr(readSetting(QStringLiteral("SHoehe")), 500);
+      mainwindow::decimalOr(settings::MainWindowWidth.read(), state.DefaultWindowWidth);
+  state.SearchWindowHeight = mainwindow::decimalOr(settings::SearchWindowHeight.read(), 500);
   state.SearchWindowWidth =
-      mainwindow::decimalOr(readSetting(QStringLiteral("SWeite")), state.DefaultWindowWidth);
-
-  // 11
-  CreatePhraseBuckets();
+      mainwindow::decimalOr(settings::SearchWindowWidth.read(), state.DefaultWindowWidth);
 }
 
 void TMainForm_QX_PDF::paintEvent(QPaintEvent* event) {
@@ -370,74 +378,83 @@ void TMainForm_QX_PDF::FormPaint() {
       }
     } reset{inFirstPaint_, state.MainFirstPaintPending};
 
-    // 1
     GeduldLabel->clear();
-    // 2: viewer font size; a value that is no positive number gives 10.
-    int fontSize = mainwindow::decimalOr(readSetting(QStringLiteral("SchriftsizeTextViewer")), 10);
-    if (fontSize < 1) fontSize = 10;
-    if (SuchForm) {
-      QFont viewerFont = SuchForm->Viewer->font();
-      viewerFont.setPointSize(fontSize);
-      SuchForm->Viewer->setFont(viewerFont);
-      QFont memoFont = SuchForm->ViewerMemo->font();
-      memoFont.setPointSize(fontSize);
-      SuchForm->ViewerMemo->setFont(memoFont);
-    }
-    // 3
-    state.BrowserChoice = readSetting(QStringLiteral("Browser"));
-    if (state.BrowserChoice.isEmpty()) {
-      state.BrowserChoice = QStringLiteral("standard");
-      try {
-        writeSetting(QStringLiteral("Browser"), state.BrowserChoice);
-      } catch (const std::exception& error) {
-        platform::showException(error);  // the set-up goes on with "standard"
-      }
-    }
-    // 4, 5: colours.
-    ApplyWindowColor(readSetting(QStringLiteral("Farbe")));
-    state.HintColorText = readSetting(QStringLiteral("HinweistextFarbe"));
-    if (state.HintColorText.isEmpty()) state.HintColorText = QStringLiteral("ClBlack");
-    ApplyHintColor(mainwindow::colorFromText(state.HintColorText).value_or(platform::clBlack));
-    // 6: the two switches; an empty or unreadable value keeps the design state.
-    if (Einstellform) {
-      if (auto on = mainwindow::switchValue(
-              readSetting(QStringLiteral("Suchwort_in_Zwischenablage_kopieren"))))
-        Einstellform->SuchtextInClipbrdCheckBox->setChecked(*on);
-      if (auto on = mainwindow::switchValue(
-              readSetting(QStringLiteral("Kurzhinweis_imViewer_anzeigen")))) {
-        Einstellform->KurzhinweisImViewerZeigenCheckBox->setChecked(*on);
-        if (SuchForm) SuchForm->setViewerMemoHintsShown(*on);
-      }
-    }
-    // 7
+    applyViewerFontSize();
+    readBrowserChoice();
+    applyStoredColours();
+    applyStoredSwitches();
     *state.DatabaseRowBitmap = Image2->pixmap().toImage();
-    // 8: the stored sizes are outer sizes.
+    // The stored sizes are outer sizes.
     resizeOuter(QSize(state.MainWindowWidth, state.MainWindowHeight));
-    // 9
     LiesNamenDatenbanken();
-    // 10
     const int count = ListBox1->count();
-    const int index = mainwindow::restoredSelectionIndex(
-        readSetting(QStringLiteral("Ausgewaehlte_Datenbank")), count);
-    if (count > 0) {
-      SelectEntry(index);
-      state.SelectedDatabaseName = ListBox1->item(index)->text();
-      state.SelectedDatabaseIndex = index;
-      state.SearchedDatabaseIndex = index;
-    }
-    // 11
+    restoreSelectedDatabase();
     BitBtn2->setText(QStringLiteral("Schli&eßen"));
-    // 12
-    state.RunningAsAdmin = IsUserAdmin();
-    setWindowTitle(state.RunningAsAdmin
-                       ? QStringLiteral("Varnik-PDF - Mit Administratorberechtigung gestartet.")
-                       : QStringLiteral("  Varnik-PDF -  Die Suchmaschine für PDF-Dokumente."));
-    // 13
-    if (SuchForm) SuchForm->resize(state.SearchWindowWidth, state.SearchWindowHeight);
-    // 14
+    showRightsInCaption();
+    if (SearchWindowServices* search = searchWindowServices())
+      search->searchWindow()->resize(state.SearchWindowWidth, state.SearchWindowHeight);
     if (count > 0) ListBox1Click();
-    // 15: MainFirstPaintPending is cleared on leaving (Reset).
+    // MainFirstPaintPending is cleared on leaving (Reset).
   });
+}
+
+void TMainForm_QX_PDF::applyViewerFontSize() {
+  // A value that is no positive number gives 10.
+  int fontSize = mainwindow::decimalOr(settings::ViewerFontSize.read(), 10);
+  if (fontSize < 1) fontSize = 10;
+  if (SearchWindowServices* search = searchWindowServices()) search->setViewerFontSize(fontSize);
+}
+
+void TMainForm_QX_PDF::readBrowserChoice() {
+  MainModuleState& state = mainModuleState();
+  state.BrowserChoice = settings::Browser.read();
+  if (state.BrowserChoice.isEmpty()) {
+    state.BrowserChoice = QStringLiteral("standard");
+    try {
+      settings::Browser.write(state.BrowserChoice);
+    } catch (const std::exception& error) {
+      platform::showException(error);  // the set-up goes on with "standard"
+    }
+  }
+}
+
+void TMainForm_QX_PDF::applyStoredColours() {
+  MainModuleState& state = mainModuleState();
+  ApplyWindowColor(settings::WindowColor.read());
+  state.HintColorText = settings::HintColor.read();
+  if (state.HintColorText.isEmpty()) state.HintColorText = QStringLiteral("ClBlack");
+  ApplyHintColor(mainwindow::colorFromText(state.HintColorText).value_or(platform::clBlack));
+}
+
+void TMainForm_QX_PDF::applyStoredSwitches() {
+  // An empty or unreadable value keeps the design state.
+  if (!Einstellform) return;
+  if (auto on = mainwindow::switchValue(settings::CopySearchText.read()))
+    Einstellform->SuchtextInClipbrdCheckBox->setChecked(*on);
+  if (auto on = mainwindow::switchValue(settings::ViewerHints.read())) {
+    Einstellform->KurzhinweisImViewerZeigenCheckBox->setChecked(*on);
+    if (SearchWindowServices* search = searchWindowServices()) search->setViewerMemoHintsShown(*on);
+  }
+}
+
+void TMainForm_QX_PDF::restoreSelectedDatabase() {
+  MainModuleState& state = mainModuleState();
+  const int count = ListBox1->count();
+  const int index = mainwindow::restoredSelectionIndex(settings::SelectedDatabase.read(), count);
+  if (count > 0) {
+    SelectEntry(index);
+    state.SelectedDatabaseName = ListBox1->item(index)->text();
+    state.SelectedDatabaseIndex = index;
+    state.SearchedDatabaseIndex = index;
+  }
+}
+
+void TMainForm_QX_PDF::showRightsInCaption() {
+  MainModuleState& state = mainModuleState();
+  state.RunningAsAdmin = IsUserAdmin();
+  setWindowTitle(state.RunningAsAdmin
+                     ? QStringLiteral("Varnik-PDF - Mit Administratorberechtigung gestartet.")
+                     : QStringLiteral("  Varnik-PDF -  Die Suchmaschine für PDF-Dokumente."));
 }
 
 void TMainForm_QX_PDF::ApplyWindowColor(const QString& colorText) {
@@ -449,16 +466,9 @@ void TMainForm_QX_PDF::ApplyWindowColor(const QString& colorText) {
     state.WindowColorText = colorText;
   }
   setColor(this, color);
-  if (SuchForm) {
-    if (!colorText.isEmpty()) {
-      for (QWidget* panel :
-           {static_cast<QWidget*>(SuchForm->PanelLinks),
-            static_cast<QWidget*>(SuchForm->PanelRechts),
-            static_cast<QWidget*>(SuchForm->PanelUnten), static_cast<QWidget*>(SuchForm->ToolBar1)})
-        setColor(panel, design::color(this));
-    }
-    setColor(SuchForm, color);
-    setColor(SuchForm->Panel2, design::color(SuchForm));
+  if (SearchWindowServices* search = searchWindowServices()) {
+    if (!colorText.isEmpty()) search->setPanelColor(design::color(this));
+    search->setWindowColor(color);
   }
   if (Einstellform) setColor(Einstellform, color);
   if (OKBottomDlg) setColor(OKBottomDlg, color);
@@ -468,7 +478,8 @@ void TMainForm_QX_PDF::ApplyWindowColor(const QString& colorText) {
 void TMainForm_QX_PDF::ApplyHintColor(platform::TColor color) {
   QList<QWidget*> controls = {SpeedButton1, SpeedButton2, Label1, Label2, GeduldLabel};
   if (Einstellform) controls << Einstellform->hintColorControls();
-  if (SuchForm) controls << SuchForm->hintColorControls();
+  if (SearchWindowServices* search = searchWindowServices())
+    controls << search->hintColorControls();
   if (OKBottomDlg) controls << OKBottomDlg->hintColorControls();
   for (QWidget* control : controls) setFontColor(control, color);
 }
@@ -505,13 +516,7 @@ void TMainForm_QX_PDF::resizeOuter(const QSize& outer) {
 }
 
 void TMainForm_QX_PDF::LayoutToolBar() {
-  const int separator =
-      mainwindow::toolbarSeparatorWidth(width(), SpeedButton1->width(), SpeedButton3->width());
-  int x = SpeedButton3->x() + SpeedButton3->width();
-  ToolButton1->setGeometry(x, 3, std::max(separator, 0), 33);
-  x += ToolButton1->width();
-  SpeedButton1->move(x, 3);
-  SpeedButton2->move(x + SpeedButton1->width(), 3);
+  titleBar_->layoutFor(width());
 }
 
 void TMainForm_QX_PDF::BitBtn2Click() {
@@ -573,48 +578,59 @@ bool TMainForm_QX_PDF::FormCloseQuery() {
 }
 
 void TMainForm_QX_PDF::FormClose() {
-  MainModuleState& state = mainModuleState();
   // Each step runs on its own: a value the registry refuses is shown, and the closing goes on
   // to store the others, free the lists and empty the TempFolder.
   auto step = [](auto&& body) { platform::guarded(body); };
-  // 1
-  step([&] {
-    writeSetting(QStringLiteral("Ausgewaehlte_Datenbank"),
-                 QString::number(
-                     mainwindow::selectionIndexToStore(ListBox1->currentRow(), ListBox1->count())));
-  });
-  // 2
-  step([&] {
-    if (readSetting(QStringLiteral("Farbe")).isEmpty()) {
-      state.WindowColorText = platform::ColorToString(DesignWindowColor);
-      writeSetting(QStringLiteral("Farbe"), state.WindowColorText);
-    }
-  });
-  // 3
-  step([&] {
-    if (SuchForm)
-      writeSetting(QStringLiteral("SchriftsizeTextViewer"),
-                   QString::number(SuchForm->ViewerMemo->font().pointSize()));
-  });
-  // 4: outer sizes, in the terms of the design and the minimum.
+  step([&] { storeSelectedDatabase(); });
+  step([&] { storeDefaultColourIfMissing(); });
+  step([&] { storeViewerFontSize(); });
+  storeWindowState(step);
+  step([&] { freeWorkLists(); });
+  step([&] { emptyTempFolder(); });
+}
+
+void TMainForm_QX_PDF::storeSelectedDatabase() {
+  settings::SelectedDatabase.write(QString::number(
+      mainwindow::selectionIndexToStore(ListBox1->currentRow(), ListBox1->count())));
+}
+
+void TMainForm_QX_PDF::storeDefaultColourIfMissing() {
+  if (!settings::WindowColor.read().isEmpty()) return;
+  MainModuleState& state = mainModuleState();
+  state.WindowColorText = platform::ColorToString(DesignWindowColor);
+  settings::WindowColor.write(state.WindowColorText);
+}
+
+void TMainForm_QX_PDF::storeViewerFontSize() {
+  if (SearchWindowServices* search = searchWindowServices())
+    settings::ViewerFontSize.write(QString::number(search->viewerFontSize()));
+}
+
+void TMainForm_QX_PDF::storeWindowState(const std::function<void(std::function<void()>)>& step) {
+  // Outer sizes, in the terms of the design and the minimum; each value on its own.
   const QSize outer = outerSize();
-  step([&] { writeSetting(QStringLiteral("Hoehe"), QString::number(outer.height())); });
-  step([&] { writeSetting(QStringLiteral("Weite"), QString::number(outer.width())); });
-  // 5
-  if (SuchForm && !searchModuleState().SearchWindowMaximized) {
-    step([&] { writeSetting(QStringLiteral("SHoehe"), QString::number(SuchForm->height())); });
-    step([&] { writeSetting(QStringLiteral("SWeite"), QString::number(SuchForm->width())); });
+  step([&] { settings::MainWindowHeight.write(QString::number(outer.height())); });
+  step([&] { settings::MainWindowWidth.write(QString::number(outer.width())); });
+  // The search window's size only while it is not maximized.
+  SearchWindowServices* search = searchWindowServices();
+  if (search && !searchModuleState().SearchWindowMaximized) {
+    step([&] {
+      settings::SearchWindowHeight.write(QString::number(search->searchWindow()->height()));
+    });
+    step([&] {
+      settings::SearchWindowWidth.write(QString::number(search->searchWindow()->width()));
+    });
   }
-  // 6
-  step([&] {
-    ListenFree();
-    state.DatabaseRowBitmap.reset();
-  });
-  // 7
-  step([&] {
-    platform::DeleteFilesByMask(
-        platform::wideToAnsi(state.BaseFolder + QStringLiteral("Datenbank\\Temp\\*.*")));
-  });
+}
+
+void TMainForm_QX_PDF::freeWorkLists() {
+  ListenFree();
+  mainModuleState().DatabaseRowBitmap.reset();
+}
+
+void TMainForm_QX_PDF::emptyTempFolder() {
+  platform::DeleteFilesByMask(
+      platform::wideToAnsi(databasefiles::tempFolderMask(mainModuleState().BaseFolder)));
 }
 
 void TMainForm_QX_PDF::ApplicationEvents1Message(uint message, uint wParam) {
@@ -625,8 +641,8 @@ void TMainForm_QX_PDF::ApplicationEvents1Message(uint message, uint wParam) {
 void TMainForm_QX_PDF::SpeedButton1Click() {
   platform::guarded([&] {
     platform::ShellExecute(this, QStringLiteral("open"),
-                           mainModuleState().BaseFolder + QStringLiteral("Hilfe_Varnik_PDF.pdf"),
-                           QString(), QString(), platform::SW_SHOWNORMAL);
+                           databasefiles::helpFile(mainModuleState().BaseFolder), QString(),
+                           QString(), platform::SW_SHOWNORMAL);
   });
 }
 
@@ -652,166 +668,14 @@ void TMainForm_QX_PDF::GedultTimerTimer() {
   placeLabel();
 }
 
-void TMainForm_QX_PDF::ListBox1DrawItem(QPainter* painter, int index, const QRect& rect,
-                                        bool selected) {
-  QListWidgetItem* item = ListBox1->item(index);
-  if (!item) return;
-  const QColor selection =
-      platform::toQColor(mainwindow::ChangeColorBrightness(design::color(this), -7));
-  const QColor brush = selected ? selection : ListBox1->palette().color(QPalette::Base);
-  painter->save();
-  painter->fillRect(rect, brush);
-  int offset = 2;
-  const MainModuleState& state = mainModuleState();
-  if (item->data(Qt::UserRole).toBool() && state.DatabaseRowBitmap &&
-      !state.DatabaseRowBitmap->isNull()) {
-    const QImage picture = mainwindow::replacePureRed(*state.DatabaseRowBitmap, brush);
-    painter->drawImage(rect.left() + 1, rect.top() + 1, picture);
-    offset = picture.width() + 4;
-  }
-  painter->setFont(ListBox1->font());
-  painter->setPen(ListBox1->palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-  const QRect textRect(rect.left() + offset, rect.top() + 2, rect.width() - offset,
-                       rect.height() - 2);
-  painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item->text());
-  painter->restore();
+void TMainForm_QX_PDF::setCaption(const QString& text) {
+  if (windowTitle() != text) setWindowTitle(text);
+}
+
+void TMainForm_QX_PDF::pauseFor(int milliseconds) {
+  if (MachPause1) MachPause1->PauseFor(milliseconds);
 }
 
 bool TMainForm_QX_PDF::IsUserAdmin() {
   return platform::isProcessElevated();
-}
-
-void TMainForm_QX_PDF::SelectEntry(int index) {
-  QSignalBlocker block(ListBox1);
-  ListBox1->setCurrentRow(index);
-  ListBox1->viewport()->update();
-}
-
-void TMainForm_QX_PDF::LiesNamenDatenbanken() {
-  MainModuleState& state = mainModuleState();
-  // 1
-  {
-    QSignalBlocker block(ListBox1);
-    ListBox1->clear();
-  }
-  // 2: every "*.dat" of the database folder, hidden and system ones and folders included.
-  platform::FileFinder finder(state.BaseFolder + QStringLiteral("Datenbank\\*.dat"), 0x3F);
-  platform::FindData found;
-  while (finder.next(found)) {
-    std::optional<QString> name = mainwindow::databaseEntryName(found.name);
-    if (!name) continue;
-    auto* item = new QListWidgetItem(*name);
-    item->setData(Qt::UserRole, true);  // carries DatabaseRowBitmap
-    QSignalBlocker block(ListBox1);
-    ListBox1->addItem(item);
-  }
-  // 3
-  QString stored = readSetting(QStringLiteral("Ausgewaehlte_Datenbank"));
-  if (stored.isEmpty()) stored = QStringLiteral("0");
-  if (state.ReindexMode) {
-    // 4: the entry of the database being re-indexed, without a click.
-    if (ListBox1->count() > 0) {
-      const int index = mainwindow::decimalOr(stored, 0);
-      if (index >= 0 && index < ListBox1->count()) SelectEntry(index);
-    }
-    return;
-  }
-  // 5: after a build the new database's entry is selected (the last of several matches).
-  const QString wanted = OKBottomDlg ? OKBottomDlg->Edit1->text() : QString();
-  for (int i = 0; i < ListBox1->count(); ++i) {
-    const QString entry = ListBox1->item(i)->text();
-    if (!wanted.isEmpty() && !entry.isEmpty() && entry.contains(wanted, Qt::CaseSensitive)) {
-      SelectEntry(i);
-      ListBox1Click();
-    }
-  }
-}
-
-void TMainForm_QX_PDF::ListBox1Click() {
-  platform::guarded([&] {
-    MainModuleState& state = mainModuleState();
-    SearchModuleState& search = searchModuleState();
-    // 1, 2
-    search.ViewerPageDrawn = false;
-    if (SuchForm) {
-      SuchForm->Viewer->OpenFile(QString());
-      SuchForm->ViewerMemo->clear();
-    }
-    // 3
-    state.SelectedDatabaseIndex = ListBox1->currentRow();
-    QListWidgetItem* item = ListBox1->currentItem();
-    state.SelectedDatabaseName = item ? item->text() : QString();
-    writeSetting(QStringLiteral("Ausgewaehlte_Datenbank"),
-                 QString::number(state.SelectedDatabaseIndex));
-    if (!SuchForm) return;
-    // 4
-    SuchForm->Label8->clear();
-    SuchForm->Label2->clear();
-    SuchForm->ZeilenAlsListeSortieren->setEnabled(false);
-    // 5
-    search.BookmarkPosition = 0;
-    search.AnsiDocumentShown = false;
-    search.Utf8DocumentShown = false;
-    search.UnicodeDocumentShown = false;
-    // 6: the history of searches made without a document shown.
-    SuchForm->TntListBox2->clear();
-    const QString history = state.BaseFolder + QStringLiteral("Datenbank\\Suchwoerterlisten\\") +
-                            state.SelectedDatabaseName +
-                            QStringLiteral("_Gesamt_OhneDB_Suchwoerterliste.txt");
-    if (platform::FileExists(history)) {
-      SuchForm->TntListBox2->addItems(platform::LoadControlLines(history));
-      setColor(SuchForm->TntListBox2, platform::clGray);
-    }
-  });
-}
-
-bool TMainForm_QX_PDF::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton) rowChangedByPress_ = false;
-    if (mouse->button() == Qt::RightButton) {
-      // The right button opens the menu and leaves the selection as it was.
-      ListBox1MouseDown(mouse->button(), mouse->position().toPoint());
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void TMainForm_QX_PDF::ListBox1MouseDown(Qt::MouseButton button, const QPoint& position) {
-  if (button != Qt::RightButton || ListBox1->count() == 0) return;
-  PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(position) + QPoint(10, 10));
-}
-
-void TMainForm_QX_PDF::Datenbankloeschen1Click() {
-  platform::guarded([&] {
-    MainModuleState& state = mainModuleState();
-    QListWidgetItem* item = ListBox1->currentItem();
-    // Without a selected entry there is no database to name: nothing is asked or deleted.
-    if (!item) return;
-    // 1, 2
-    state.CurrentDatabaseName = item->text();
-    const int answer =
-        platform::MessageDlg(QStringLiteral("Möchten Sie die Datenbank \"") +
-                                 state.CurrentDatabaseName + QStringLiteral("\" wirklich löschen?"),
-                             platform::DialogKind::Confirmation, platform::mbYes | platform::mbNo);
-    // 3
-    if (answer == platform::mrYes) {
-      if (SuchForm) {
-        SuchForm->Viewer->OpenFile(QString());
-        SuchForm->ViewerMemo->clear();
-        SuchForm->ZeilenAlsListeSortieren->setEnabled(false);
-        SuchForm->Label2->clear();
-        SuchForm->Label8->clear();
-      }
-      for (const QString& file :
-           mainwindow::databaseFiles(state.BaseFolder, state.CurrentDatabaseName)) {
-        if (platform::FileExists(file))
-          platform::DeleteFileW(platform::ansiToWide(platform::wideToAnsi(file)));
-      }
-    }
-    // 4
-    LiesNamenDatenbanken();
-    if (ListBox1->count() > 0) SelectEntry(0);
-  });
 }

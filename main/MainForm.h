@@ -10,10 +10,13 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
+#include "app/MainWindowServices.h"
 #include "platform/ClassLib.h"
 
 class TMachPause;
+class TTitleBar;
 namespace platform {
 class PostedMessageReceiver;
 }
@@ -28,7 +31,7 @@ struct StartEnvironment {
   static StartEnvironment current();
 };
 
-class TMainForm_QX_PDF : public QWidget {
+class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   Q_OBJECT
  public:
   explicit TMainForm_QX_PDF(const StartEnvironment& environment = StartEnvironment::current(),
@@ -72,6 +75,11 @@ class TMainForm_QX_PDF : public QWidget {
   QPlainTextEdit* TntMemo4;
   QTextEdit* TntRichEdit1;
 
+  // What the other windows ask of this one (MainWindowServices).
+  QString caption() const override { return windowTitle(); }
+  void setCaption(const QString& text) override;
+  void pauseFor(int milliseconds) override;
+
   // Refills the database list from the Datenbank folder and selects an entry.
   void LiesNamenDatenbanken();
   // Whether the process runs with administrator rights (effective user id 0).
@@ -110,6 +118,27 @@ class TMainForm_QX_PDF : public QWidget {
  private:
   void CreateControls();
   void FormCreate(const StartEnvironment& environment);
+  // The steps of FormCreate.
+  void writeFirstRunDefaults();
+  void resetStartState();
+  void setBaseFolder(const StartEnvironment& environment);
+  void createDataFolders();
+  void readControlMode();
+  void readStoredWindowSizes();
+  // The steps of the first paint's set-up.
+  void applyViewerFontSize();
+  void readBrowserChoice();
+  void applyStoredColours();
+  void applyStoredSwitches();
+  void restoreSelectedDatabase();
+  void showRightsInCaption();
+  // The steps of FormClose; storeWindowState runs each value through step.
+  void storeSelectedDatabase();
+  void storeDefaultColourIfMissing();
+  void storeViewerFontSize();
+  void storeWindowState(const std::function<void(std::function<void()>)>& step);
+  void freeWorkLists();
+  void emptyTempFolder();
   void LayoutToolBar();
   // Sets the minimum client size that keeps the outer size at 700 x 506 or more; returns it.
   QSize applyOuterMinimum();
@@ -118,6 +147,7 @@ class TMainForm_QX_PDF : public QWidget {
   void ApplyWindowColor(const QString& colorText);
   void ApplyHintColor(platform::TColor color);
 
+  TTitleBar* titleBar_ = nullptr;
   bool inFirstPaint_ = false;
   bool firstPaintQueued_ = false;
   bool rowChangedByPress_ = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/DatabaseFiles.h"
 #include "platform/CodePage.h"
 
 namespace mainwindow {
@@ -92,30 +93,13 @@ std::optional<QString> databaseEntryName(const QString& fileName) {
 }
 
 QStringList databaseFiles(const QString& baseFolder, const QString& name) {
-  const QString folder = baseFolder + "Datenbank\\";
-  const QString history = baseFolder + "Datenbank\\Suchwoerterlisten\\";
-  QStringList files;
-  for (const char* ending :
-       {".log", ".dat", "_AnsiDokument.txt", "_UTF8Dokument.txt", "_UnicodeDokument.txt",
-        "_Ansi_TitelPositionen.txt", "_Utf8_TitelPositionen.txt", "_Unicode_TitelPositionen.txt",
-        "_Phrasen_Woerter_AnsiListe.txt", "_Phrasen_Woerter_UnicodeListe.txt",
-        "_Phrasen_Woerter_Utf8Liste.txt"})
-    files << folder + name + QLatin1String(ending);
-  for (const char* ending :
-       {"_Ansi_Suchwoerterliste.txt", "_Utf8_Suchwoerterliste.txt", "_Unicode_Suchwoerterliste.txt",
-        "_Gesamt_OhneDB_Suchwoerterliste.txt"})
-    files << history + name + QLatin1String(ending);
-  return files;
+  return databasefiles::DatabaseFiles(baseFolder, name).all();
 }
 
 int searchButtonFontSize(int buttonHeight) {
   int size = buttonHeight > 44 ? 12 : 10;
   if (buttonHeight > 60) size = 16;
   return size;
-}
-
-int toolbarSeparatorWidth(int windowWidth, int speedButton1Width, int speedButton3Width) {
-  return windowWidth - 3 * speedButton1Width - speedButton3Width + 2;
 }
 
 }  // namespace mainwindow

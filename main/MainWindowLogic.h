@@ -57,7 +57,4 @@ QStringList databaseFiles(const QString& baseFolder, const QString& name);
 // The font size of SuchenBtn for its height.
 int searchButtonFontSize(int buttonHeight);
 
-// The width of ToolButton1 that keeps the help and settings buttons at the right edge.
-int toolbarSeparatorWidth(int windowWidth, int speedButton1Width, int speedButton3Width);
-
 }  // namespace mainwindow

@@ -1,7 +1,7 @@
 #include "main/OKBottomDlg.h"
 
-#include "main/DesignControls.h"
-#include "main/Pictures.h"
+#include "app/DesignControls.h"
+#include "app/Pictures.h"
 #include "platform/Dialogs.h"
 
 TOKBottomDlg* OKBottomDlg = nullptr;

@@ -5,12 +5,15 @@
 #include <QScreen>
 #include <memory>
 
+#include "app/MainWindowServices.h"
+#include "app/SearchWindowServices.h"
 #include "main/Einstellform.h"
 #include "main/HinweisForm.h"
 #include "main/MainForm.h"
 #include "main/OKBottomDlg.h"
 #include "platform/ClassLib.h"
 #include "platform/Dialogs.h"
+#include "platform/GuardedApplication.h"
 #include "platform/X11Windows.h"
 #include "search/SuchForm.h"
 
@@ -55,13 +58,16 @@ int main(int argc, char** argv) {
   TEinstellform einstellform(&mainForm);
   THinweisForm hinweisForm(&mainForm);
   TSuchForm suchForm(&mainForm);
+  // The two windows ask each other for what they need through the interfaces in app/.
+  setMainWindowServices(&mainForm);
+  setSearchWindowServices(&suchForm);
 
   // Closing the main window ends the program, also while a modal window is open (every
   // event loop ends, a running conversion included).
   QObject::connect(&mainForm, &TMainForm_QX_PDF::closed, &application, &QApplication::quit,
                    Qt::QueuedConnection);
   // Other programs find the main window by its class and post it their messages.
-  platform::setWindowClass(&mainForm, QStringLiteral("TMainForm_QX_PDF"));
+  platform::setWindowClass(mainForm.winId(), QStringLiteral("TMainForm_QX_PDF"));
   if (QScreen* screen = mainForm.screen())
     mainForm.move(screen->availableGeometry().center() - mainForm.rect().center());
   mainForm.show();

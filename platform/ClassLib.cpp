@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMutex>
 #include <QPalette>
@@ -44,17 +45,6 @@ void showException(const std::exception& error) {
   const auto* vcl = dynamic_cast<const VclError*>(&error);
   const QString text = vcl ? vcl->message() : QString::fromUtf8(error.what());
   showDialog(ShownDialog{applicationTitle(), text, DialogKind::Error, mbOK});
-}
-
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    showException(error);
-    return false;
-  }
 }
 
 // ---------------------------------------------------------------------------------------------

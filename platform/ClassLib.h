@@ -1,6 +1,6 @@
 #pragma once
-// What the window code relies on of the class library where Qt behaves differently.
-#include <QApplication>
+// What the code relies on of the class library where Qt behaves differently (no widgets here:
+// the application object of both programs is in GuardedApplication.h).
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -45,14 +45,6 @@ void guarded(Body&& body) {
     showException(error);
   }
 }
-
-// The application object of both programs: an exception that leaves an event handler is shown
-// through showException and the event loop goes on, as the class library does.
-class GuardedApplication : public QApplication {
- public:
-  GuardedApplication(int& argc, char** argv);
-  bool notify(QObject* receiver, QEvent* event) override;
-};
 
 // TTimer: Enabled := true on a running timer leaves it running (does not restart it);
 // setting Interval while enabled restarts counting, as the class library does.

@@ -1,9 +1,6 @@
 #include "platform/Dialogs.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QGuiApplication>
 #include <QQueue>
 
 #include "platform/ClassLib.h"
@@ -23,7 +20,14 @@ namespace {
 // The script that answers dialogs now; scripts nest (the newest answers).
 DialogScript::State* activeScript = nullptr;
 
-constexpr DialogButton kButtonOrder[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore};
+// Opens the box when no script answers; set by the window layer (platform/MessageBoxes).
+MessageBoxPresenter messageBoxPresenter;
+
+}  // namespace
+
+void setMessageBoxPresenter(MessageBoxPresenter presenter) {
+  messageBoxPresenter = std::move(presenter);
+}
 
 int resultOf(DialogButton button) {
   switch (button) {
@@ -45,86 +49,20 @@ int resultOf(DialogButton button) {
   return mrNone;
 }
 
+namespace {
+
 int scriptedAnswer(DialogScript::State& script, const ShownDialog& dialog) {
   if (script.compute) return script.compute(dialog);
   if (!script.answers.isEmpty()) return script.answers.dequeue();
   if (script.defaultAnswer >= 0) return script.defaultAnswer;
   if (dialog.buttons & mbOK) return mrOk;
   if (dialog.buttons & mbYes) return mrYes;
-  for (DialogButton button : kButtonOrder)
+  for (DialogButton button : kDialogButtonOrder)
     if (dialog.buttons & button) return resultOf(button);
   return mrOk;
 }
 
-QMessageBox::Icon iconOf(DialogKind kind) {
-  switch (kind) {
-    case DialogKind::Warning:
-      return QMessageBox::Warning;
-    case DialogKind::Error:
-      return QMessageBox::Critical;
-    case DialogKind::Information:
-      return QMessageBox::Information;
-    case DialogKind::Confirmation:
-      return QMessageBox::Question;
-    case DialogKind::Custom:
-      return QMessageBox::NoIcon;
-  }
-  return QMessageBox::NoIcon;
-}
-
-QMessageBox::ButtonRole roleOf(DialogButton button) {
-  switch (button) {
-    case mbYes:
-      return QMessageBox::YesRole;
-    case mbNo:
-      return QMessageBox::NoRole;
-    case mbOK:
-      return QMessageBox::AcceptRole;
-    case mbCancel:
-    case mbAbort:
-      return QMessageBox::RejectRole;
-    default:
-      return QMessageBox::ActionRole;
-  }
-}
-
-int showMessageBox(const ShownDialog& dialog, QWidget* owner) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrCancel;
-  const std::unique_ptr<QMessageBox> box = createMessageBox(dialog, owner);
-  box->exec();
-  if (QAbstractButton* clicked = box->clickedButton()) {
-    const QVariant result = clicked->property("modalResult");
-    if (result.isValid()) return result.toInt();
-  }
-  return mrCancel;
-}
-
 }  // namespace
-
-std::unique_ptr<QMessageBox> createMessageBox(const ShownDialog& dialog, QWidget* owner) {
-  auto box = std::make_unique<QMessageBox>(iconOf(dialog.kind), dialog.caption, dialog.text,
-                                           QMessageBox::NoButton, owner);
-  QList<QPushButton*> buttons;
-  const unsigned wanted = dialog.buttons ? dialog.buttons : unsigned(mbOK);
-  for (DialogButton button : kButtonOrder) {
-    if (!(wanted & button)) continue;
-    QPushButton* pushButton = box->addButton(buttonText(button), roleOf(button));
-    pushButton->setProperty("modalResult", resultOf(button));
-    buttons.append(pushButton);
-  }
-  if (!buttons.isEmpty()) box->setDefaultButton(buttons.first());
-  // Escape means Cancel when offered, else No, else OK, as the class library's dialogs do.
-  for (int result : {mrCancel, mrNo, mrOk}) {
-    auto it = std::find_if(buttons.begin(), buttons.end(), [&](QPushButton* b) {
-      return b->property("modalResult").toInt() == result;
-    });
-    if (it != buttons.end()) {
-      box->setEscapeButton(*it);
-      break;
-    }
-  }
-  return box;
-}
 
 QString buttonText(DialogButton button) {
   switch (button) {
@@ -175,7 +113,7 @@ int showDialog(const ShownDialog& dialog, QWidget* owner) {
     DialogScript::State empty;
     return scriptedAnswer(empty, dialog);
   }
-  return showMessageBox(dialog, owner);
+  return messageBoxPresenter ? messageBoxPresenter(dialog, owner) : mrCancel;
 }
 
 int MessageDlg(const QString& text, DialogKind kind, unsigned buttons) {
@@ -225,11 +163,6 @@ int MessageBoxW(QWidget* owner, const QString& text, const QString& caption, uns
       break;
   }
   return showDialog(ShownDialog{caption, text, kind, buttons}, owner);
-}
-
-int ShowModal(QDialog& dialog) {
-  const int result = dialog.exec();
-  return result == QDialog::Rejected ? mrCancel : result;
 }
 
 DialogScript::DialogScript() : state_(new State) {

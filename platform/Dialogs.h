@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-class QDialog;
-class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -40,10 +38,16 @@ struct ShownDialog {
   unsigned buttons = mbOK;  // DialogButton bits
 };
 
-// The box showDialog opens when no script is installed: caption, icon, the German buttons in
-// the class library's order, the first one the default, Escape as Cancel, else No, else OK.
-// Each button carries its modal result as the property "modalResult".
-std::unique_ptr<QMessageBox> createMessageBox(const ShownDialog& dialog, QWidget* owner);
+// The buttons in the class library's order (the order of the box and of a script's default).
+constexpr DialogButton kDialogButtonOrder[] = {mbYes,   mbNo,    mbOK,    mbCancel,
+                                               mbAbort, mbRetry, mbIgnore};
+// The modal result a button gives.
+int resultOf(DialogButton button);
+
+// Opens a real box when no script answers (installed by the window layer, see MessageBoxes.h);
+// without one an unscripted dialog gives mrCancel.
+using MessageBoxPresenter = std::function<int(const ShownDialog&, QWidget* owner)>;
+void setMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // The one place every dialog passes; returns the modal result.
 int showDialog(const ShownDialog& dialog, QWidget* owner = nullptr);
@@ -54,10 +58,6 @@ int MessageDlg(const QString& text, DialogKind kind, unsigned buttons);
 void ShowMessage(const QString& text);
 // Windows MessageBox / Application.MessageBox.
 int MessageBoxW(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
-
-// ShowModal of a class-library form: the dialog's result as a modal result; a dialog closed
-// through its frame (QDialog::Rejected, 0) counts as mrCancel.
-int ShowModal(QDialog& dialog);
 
 // The standard texts of the buttons ("&Ja", "&Nein", "OK", "Abbrechen" ...) and captions.
 QString buttonText(DialogButton button);

@@ -58,6 +58,17 @@ int64_t invokingUserId() {
   return -1;
 }
 
+bool handToUser(int fd, int64_t user) {
+  gid_t group = gid_t(-1);
+  bool ok = false;
+  const int64_t sudoGroup = qEnvironmentVariable("SUDO_GID").toLongLong(&ok);
+  if (ok && qEnvironmentVariableIsEmpty("PKEXEC_UID"))
+    group = gid_t(sudoGroup);
+  else if (const passwd* entry = ::getpwuid(uid_t(user)))
+    group = entry->pw_gid;
+  return ::fchown(fd, uid_t(user), group) == 0;
+}
+
 ElevatedFile::~ElevatedFile() {
   if (fd_ >= 0) ::close(fd_);
   if (folder_ >= 0) {
@@ -98,14 +109,7 @@ bool ElevatedFile::create(const QString& hostPath) {
   // The user who asked for the list owns it, not the administrator.
   const int64_t uid = invokingUserId();
   if (uid >= 0 && ::geteuid() == 0) {
-    gid_t gid = gid_t(-1);
-    bool ok = false;
-    const int64_t sudoGid = qEnvironmentVariable("SUDO_GID").toLongLong(&ok);
-    if (ok && qEnvironmentVariableIsEmpty("PKEXEC_UID"))
-      gid = gid_t(sudoGid);
-    else if (const passwd* user = ::getpwuid(uid_t(uid)))
-      gid = user->pw_gid;
-    if (::fchown(fd_, uid_t(uid), gid) != 0) {
+    if (!handToUser(fd_, uid)) {
       error_ = errnoText(errno);
       return false;
     }

@@ -12,6 +12,10 @@ namespace platform {
 // names one.
 int64_t invokingUserId();
 
+// Gives an open file or folder to that user, with the user's group (SUDO_GID under sudo, else
+// the user's own group). False, with errno set, when it is refused.
+bool handToUser(int fd, int64_t user);
+
 class ElevatedFile {
  public:
   ElevatedFile() = default;

@@ -196,14 +196,7 @@ void holdSlot(int fd, LockSlot slot, bool readable) {
 
 // The owner an elevated program gives its files: the user who started it and that user's group.
 void giveToUser(int fd, int64_t user) {
-  gid_t group = gid_t(-1);
-  bool ok = false;
-  const int64_t sudoGroup = qEnvironmentVariable("SUDO_GID").toLongLong(&ok);
-  if (ok && qEnvironmentVariableIsEmpty("PKEXEC_UID"))
-    group = gid_t(sudoGroup);
-  else if (const passwd* entry = ::getpwuid(uid_t(user)))
-    group = entry->pw_gid;
-  (void)!::fchown(fd, uid_t(user), group);
+  (void)handToUser(fd, user);
 }
 
 // Creates the missing folders of a path; run elevated for a user, each new folder is the

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -210,10 +209,10 @@ bool X11Display::postMessage(X11WindowId window, uint32_t message, uint32_t wPar
   return false;
 }
 
-void setWindowClass(QWidget* window, const QString& className) {
+void setWindowClass(X11WindowId window, const QString& className) {
   xcb_connection_t* c = applicationConnection();
   if (!c || !window) return;
-  auto id = static_cast<xcb_window_t>(window->winId());
+  auto id = static_cast<xcb_window_t>(window);
   QByteArray value = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
   value += '\0';
   value += className.toLatin1();

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <memory>
 
-class QWidget;
-
 namespace platform {
 
 using X11WindowId = uint32_t;
@@ -56,9 +54,9 @@ class X11Display {
   bool owned_ = false;
 };
 
-// Sets the class part of a top-level window's WM_CLASS (creates the native window if needed).
-// Does nothing off the xcb platform.
-void setWindowClass(QWidget* window, const QString& className);
+// Sets the class part of a top-level window's WM_CLASS; the caller passes the window's native
+// id (QWidget::winId(), which creates the native window). Does nothing off the xcb platform.
+void setWindowClass(X11WindowId window, const QString& className);
 
 // Receives the messages other programs post to this program's windows and hands each on as
 // a signal, queued, so that a handler may open dialogs. Installs itself on the application.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/, and the program folder bin/.
+# Configures and builds everything into build/, and the program folder build/bin/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test.
+# Installs, checks the formatting, builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 bash scripts/build.sh
 cd build
 ctest --output-on-failure -j"$(nproc)" --timeout 900

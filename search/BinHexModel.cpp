@@ -1,4 +1,6 @@
+// The viewer's file window over the handle every viewer shares, its positions and settings.
 #include "search/BinHexModel.h"
+#include "search/BinHexModelParts.h"
 
 #include <sys/stat.h>
 #include <time.h>
@@ -10,19 +12,15 @@
 #include <array>
 #include <cstring>
 
+#include "app/SearchModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
 #include "platform/WinFiles.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 
-namespace {
+namespace binhexmodel {
 
-constexpr char16_t CR = 13, LF = 10, TAB = 9;
-
-// Counts every change of the shared handle, so a viewer knows when the bytes it holds came
-// through a handle that is no longer the one in use.
 uint64_t handleGeneration = 1;
 
 ViewerFileStamp stampOf(const QByteArray& hostPath) {
@@ -38,6 +36,8 @@ ViewerFileStamp stampOf(const QByteArray& hostPath) {
   return stamp;
 }
 
+namespace {
+
 int64_t wallClockNs() {
   timespec now;
   ::clock_gettime(CLOCK_REALTIME, &now);
@@ -48,16 +48,17 @@ int64_t wallClockNs() {
 // last one may leave the stamp as it was, so bytes read that soon after a change are not kept.
 int64_t stampCoarsenessNs = 2000000000;
 
-// The file behind the shared handle, as its opener named it, and what the name led to then.
-struct SharedHandleFile {
-  const platform::WinFile* handle = nullptr;
-  QString windowsPath;
-  QByteArray hostPath;
-  ViewerFileStamp opened;
-};
+std::array<char16_t, 256> makeAnsiCharTable() {
+  std::array<char16_t, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = platform::ansiCharToWide(static_cast<unsigned char>(b));
+  return t;
+}
+
+}  // namespace
+
 SharedHandleFile sharedFile;
 
-void storeSharedHandle(std::unique_ptr<platform::WinFile> handle, const QString& windowsPath = {}) {
+void storeSharedHandle(std::unique_ptr<platform::WinFile> handle, const QString& windowsPath) {
   sharedFile = SharedHandleFile{};
   if (handle && !windowsPath.isEmpty()) {
     sharedFile.handle = handle.get();
@@ -69,11 +70,6 @@ void storeSharedHandle(std::unique_ptr<platform::WinFile> handle, const QString&
   ++handleGeneration;
 }
 
-enum class SharedFile { Unknown, Current, Unreadable };
-
-// The stamp of the file behind the shared handle. When its name now leads to another file (one
-// written anew and renamed over it), the handle would go on reading the old bytes: it is opened
-// anew on the name first (Unreadable when that fails). Unknown: a handle set from outside.
 SharedFile currentSharedFile(ViewerFileStamp& now) {
   now = ViewerFileStamp{};
   const platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
@@ -97,32 +93,8 @@ void closeSharedHandle() {
   if (searchModuleState().ViewerFileHandle) storeSharedHandle(nullptr);
 }
 
-// The ANSI code page's character of every byte.
-std::array<char16_t, 256> makeAnsiCharTable() {
-  std::array<char16_t, 256> t{};
-  for (int b = 0; b < 256; ++b) t[b] = platform::ansiCharToWide(static_cast<unsigned char>(b));
-  return t;
-}
 const std::array<char16_t, 256> kAnsiChars = makeAnsiCharTable();
-inline const std::array<char16_t, 256>& ansiCharTable() {
-  return kAnsiChars;
-}
 
-bool isLineDelimiter(char16_t c) {
-  return c == CR || c == LF;
-}
-
-bool isWordDelimiter(char16_t c) {
-  return (c >= 32 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 94) || c == 96 ||
-         (c >= 123 && c <= 127) || c == CR || c == LF || c == TAB;
-}
-
-bool isBreakChar(QChar c) {
-  return c == u' ' || c == u'\t' || c == u'\\';
-}
-
-// A line with its tabs widened to blanks up to the next multiple of the tab size; ends[i] is
-// the widened column after character i.
 QString expandTabs(const QString& line, int tabSize, std::vector<int>* ends) {
   if (ends) ends->resize(line.size());
   if (!line.contains(u'\t')) {
@@ -144,7 +116,9 @@ QString expandTabs(const QString& line, int tabSize, std::vector<int>* ends) {
   return out;
 }
 
-}  // namespace
+}  // namespace binhexmodel
+
+using namespace binhexmodel;
 
 void BinHexModel::SetChangeTimeStep(int64_t nanoseconds) {
   stampCoarsenessNs = nanoseconds;
@@ -453,590 +427,4 @@ void BinHexModel::SetPageHooks(BinHexPageHooks* hooks) {
 
 void BinHexModel::SetPaintPicture(bool on) {
   PaintPicture_ = on;
-}
-
-// --- lines -------------------------------------------------------------------------------
-
-int BinHexModel::ReadLineChars(bool forward, QString& text, int64_t offset) {
-  if (offset < 0) return 0;
-  int64_t p = AlignPos(offset);
-  if (!forward) {
-    p = std::min(p, LastPos());
-    if (OutOfBuffer(p)) return 0;
-  }
-  text.clear();
-  int count = 0;
-  char16_t chars[MaxLength];
-  if (!IsUnicodeMode()) {
-    // One byte per character: the same steps as CharAt with the window's bounds taken once.
-    const int64_t low = std::max<int64_t>(BufferOffset_, 0);
-    const int64_t high = std::min<int64_t>(LastPos(), BufferOffset_ + 3 * int64_t(BufferSize_) - 1);
-    const std::array<char16_t, 256>& table = ansiCharTable();
-    const int64_t ringSize = int64_t(Buffer_.size());
-    const unsigned char* ring = reinterpret_cast<const unsigned char*>(Buffer_.data());
-    // Characters inside the window; none when the line starts outside it on either side.
-    int64_t limit = p < low || p > high ? 0 : forward ? high - p + 1 : p - low + 1;
-    if (limit > MaxLength) limit = MaxLength;
-    if (limit > 0) {
-      int64_t at = p - BufferOffset_ + BufferRotation_;
-      if (at >= ringSize) at -= ringSize;
-      for (int64_t k = 0; k < limit; ++k) {
-        const unsigned char b = ring[at];
-        if (b == 13 || b == 10) break;
-        char16_t c = table[b];
-        if (c < FirstChar_ && c != TAB) c = u'.';
-        chars[count++] = c;
-        if (forward) {
-          if (++at == ringSize) at = 0;
-        } else if (--at < 0) {
-          at = ringSize - 1;
-        }
-      }
-    }
-  } else {
-    for (int k = 0; k < MaxLength; ++k) {
-      if (OutOfBuffer(p)) break;
-      const char16_t c = CharAt(p);
-      if (c == CR || c == LF) break;
-      chars[count++] = c;
-      p = NextPos(p, forward, 1);
-    }
-  }
-  if (forward) {
-    text = QString(reinterpret_cast<const QChar*>(chars), count);
-  } else {
-    text.resize(count);
-    for (int k = 0; k < count; ++k) text[k] = QChar(chars[count - 1 - k]);
-  }
-  if (!TextWrap_ || count == 0) return count;
-  const int avail = BitmapWidth_ - LeftMargin();
-  if (DisplayWidth(text) <= avail) return count;
-  std::vector<int> extents;
-  if (!GetCharExtents(text, extents)) return count;
-  count = 1;
-  for (int i = int(text.size()); i >= 1; --i) {
-    if (extents[i] <= avail) {
-      // WrapPos: the line ends after its last break character among those that fit and the
-      // one after them; a line without one is cut hard.
-      int wrap = i;
-      for (int k = std::min(i + 1, int(text.size())); k >= 1; --k) {
-        if (isBreakChar(text[k - 1])) {
-          wrap = k;
-          break;
-        }
-      }
-      count = wrap;
-      break;
-    }
-  }
-  text.truncate(count);
-  if (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t')) text.chop(1);
-  return count;
-}
-
-int64_t BinHexModel::NextLinePos(bool forward, QString& text, int64_t offset) {
-  if (offset < 0) return -1;
-  int64_t p = offset;
-  const int n = ReadLineChars(forward, text, offset);
-  const int64_t c = CharSize();
-  if (forward) {
-    p = NextPos(p, true, n);
-    if (OutOfBuffer(p)) return -1;
-  } else if (n > 1) {
-    p = NextPos(p, false, n - 1);
-    if (OutOfBuffer(p)) return -1;
-  } else {
-    if (OutOfBuffer(p - c)) return -1;
-    p -= c;
-  }
-  bool eol = false;
-  const char16_t first = CharAt(p);
-  if (first == LF || first == CR) {
-    const char16_t second = first == LF ? CR : LF;
-    eol = true;
-    p = NextPos(p, forward, 1);
-    if (OutOfBuffer(p)) return -1;
-    if (CharAt(p) == second) {
-      p = NextPos(p, forward, 1);
-      if (OutOfBuffer(p)) return -1;
-    }
-  }
-  if (forward || !eol) return p;
-  const int m = ReadLineChars(false, text, p);
-  if (m == 0) {
-    p += c;
-    return OutOfBuffer(p) ? -1 : p;
-  }
-  for (int k = 0; k < m - 1; ++k) {
-    if (OutOfBuffer(p - c)) return -1;
-    if (isLineDelimiter(CharAt(p - c))) break;
-    p -= c;
-  }
-  return p;
-}
-
-void BinHexModel::SetPosTextLines(int n, bool forward, bool redraw, int64_t offset) {
-  // The window holds every target of a move by up to 200 lines around its start, so a longer
-  // move goes in steps of 200 lines, each with the window loaded around its own target.
-  QString text;
-  int64_t p = AlignPos(offset);
-  int left = n;
-  do {
-    const int step = std::min(left, MaxLinesPerPage);
-    const int64_t target =
-        std::clamp<int64_t>(NextPos(p, forward, int64_t(step) * MaxLength), 0, LastPos());
-    BufferOffset_ = std::max<int64_t>(target - BufferSize_, 0);
-    ReadBuffer();
-    for (int k = 0; k < step && p >= 0; ++k) p = NextLinePos(forward, text, p);
-    left -= step;
-  } while (left > 0 && p >= 0);
-  if (p < 0) p = forward ? std::max<int64_t>(NextLinePos(false, text, FileSize_), 0) : 0;
-  ViewPos_ = p;
-  if (redraw) Redraw();
-}
-
-void BinHexModel::ScrollTextLines(int n, bool forward) {
-  if (AtEnd_ && forward) return;
-  SetPosTextLines(n, forward, true, ViewPos_);
-}
-
-void BinHexModel::GoToStart(bool redraw) {
-  SetHScroll(0, false);
-  SetViewPos(0, redraw);
-}
-
-void BinHexModel::GoToEnd(bool redraw) {
-  SetHScroll(0, false);
-  SetPosTextLines(LinesNum(), false, redraw, FileSize_);
-}
-
-int BinHexModel::LinesNum() const {
-  if (LineHeight_ <= 0) return 0;
-  return std::clamp((ClientHeight_ - 2) / LineHeight_, 0, MaxLinesPerPage);
-}
-
-bool BinHexModel::CoordFromPos(int64_t offset, QPoint& point) const {
-  const int s = StrPositions_.CharSize();
-  for (int i = 0; i < StrPositions_.Count(); ++i) {
-    const TStrPosition& item = StrPositions_.Item(i);
-    const int64_t length = item.Text.size();
-    if (offset < item.Position || offset > item.Position + length * s) continue;
-    const int column = int((offset - item.Position) / s);
-    std::vector<int> extents;
-    int dx = 0;
-    if (column > 0 && GetCharExtents(item.Text, extents))
-      dx = extents[std::min<size_t>(column, extents.size() - 1)];
-    point = QPoint(item.Point.x() + dx, item.Point.y());
-    return true;
-  }
-  return false;
-}
-
-int64_t BinHexModel::PosFromCoord(int x, int y) const {
-  for (int i = 0; i < StrPositions_.Count(); ++i) {
-    const TStrPosition& item = StrPositions_.Item(i);
-    if (y < item.Point.y() || y >= item.Point.y() + LineHeight_) continue;
-    std::vector<int> extents;
-    if (!GetCharExtents(item.Text, extents)) return item.Position;
-    int column = 0;
-    while (column < int(item.Text.size()) && item.Point.x() + extents[column + 1] <= x) ++column;
-    return item.Position + int64_t(column) * StrPositions_.CharSize();
-  }
-  return -1;
-}
-
-void BinHexModel::ScrollIntoView(int64_t offset, int linesAbove, int charsLeft) {
-  if (IsTextMode()) SetPosTextLines(linesAbove + 1, false, true, offset);
-  QPoint point;
-  if (CoordFromPos(offset, point)) {
-    if (point.x() >= 0 && point.x() < ClientWidth_ - 4) return;
-    SetHScroll(point.x() + HScrollPos_ - charsLeft * CharWidth_, false);
-  }
-}
-
-// --- selection ---------------------------------------------------------------------------
-
-void BinHexModel::SetSelection(int64_t start, int64_t length, bool scroll, bool report) {
-  if (start < 0 || start > LastPos() || length < 0) return;
-  const bool changed = start != SelStart_ || length != SelLength_;
-  if (changed) {
-    SelStart_ = AlignPos(start);
-    SelLength_ = AlignPos(length);
-    SelLength_ = std::min(SelLength_, LastPos() + CharSize() - SelStart_);
-    if (PopupItemsChanged) PopupItemsChanged();
-  }
-  if (scroll) ScrollIntoView(start, TextSearchIndentVert_, TextSearchIndentHorz_);
-  Redraw();
-  if (changed && report && SelectionChanged) SelectionChanged();
-}
-
-void BinHexModel::SelectLineAt(bool word, int64_t offset) {
-  auto delimiter = [word](char16_t c) { return word ? isWordDelimiter(c) : isLineDelimiter(c); };
-  const int64_t p = AlignPos(offset);
-  int64_t start = p, end = p;
-  for (int k = 1; k <= MaxLength; ++k) {
-    const int64_t q = NextPos(p, false, k);
-    if (OutOfBuffer(q) || delimiter(CharAt(q))) break;
-    start = q;
-  }
-  for (int k = 1; k <= MaxLength; ++k) {
-    const int64_t q = NextPos(p, true, k);
-    if (OutOfBuffer(q) || delimiter(CharAt(q))) break;
-    end = q;
-  }
-  SetSelection(start, end - start + CharSize(), false, true);
-}
-
-void BinHexModel::SelectAll() {
-  SetSelection(0, FileSize_, false, true);
-}
-
-void BinHexModel::SelectNone(bool report) {
-  SetSelection(0, 0, false, report);
-}
-
-QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
-  if (SelLength_ <= 0) return {};
-  const int64_t cap = limit == 0 ? int64_t(CopyLimitMiB) << 20 : limit;
-  const int64_t n = std::min(SelLength_, cap);
-  if (n <= 0) return {};
-  QByteArray bytes(qsizetype(n), '\0');
-  ViewerFileStamp now;
-  const SharedFile state = currentSharedFile(now);
-  platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
-  // A selection inside a window whose file has not changed since it was read comes from it.
-  if (state == SharedFile::Current && now.exists && BufferTrusted_ && now == BufferStamp_ &&
-      BufferLoadedOffset_ >= 0 && BufferLoadedOffset_ == BufferOffset_ &&
-      BufferHandleGeneration_ == handleGeneration && SelStart_ >= BufferOffset_ &&
-      SelStart_ + n <= BufferOffset_ + int64_t(Buffer_.size()) &&
-      SelStart_ + n <= BufferFileSize_) {
-    for (int64_t k = 0; k < n; ++k)
-      bytes[qsizetype(k)] = char(BufferByte(SelStart_ - BufferOffset_ + k));
-    return bytes;
-  }
-  int64_t done = 0;
-  bool ok = state != SharedFile::Unreadable && handle && handle->seek(SelStart_);
-  while (ok && done < n) {
-    const int64_t got = handle->read(bytes.data() + done, n - done);
-    if (got < 0) ok = false;
-    if (got <= 0) break;
-    done += got;
-  }
-  if (!ok) {
-    ShowViewerError(QStringLiteral("Cannot read file: \"%1\""));
-    return {};
-  }
-  bytes.truncate(qsizetype(done));
-  return bytes;
-}
-
-QByteArray BinHexModel::GetSelectedText() {
-  // Through the ANSI code page and back: every byte survives under 1252.
-  return GetSelectionBytes(0);
-}
-
-QString BinHexModel::GetSelectedTextWide() {
-  const QByteArray bytes = GetSelectionBytes(0);
-  if (bytes.isEmpty()) return {};
-  QString text(bytes.size() / 2, Qt::Uninitialized);
-  for (qsizetype k = 0; k < text.size(); ++k) {
-    const unsigned a = static_cast<unsigned char>(bytes[2 * k]);
-    const unsigned b = static_cast<unsigned char>(bytes[2 * k + 1]);
-    text[k] = QChar(UnicodeOrder_ == 2 ? char16_t(b + 256 * a) : char16_t(a + 256 * b));
-  }
-  return text;
-}
-
-// --- drawing -----------------------------------------------------------------------------
-
-QFont BinHexModel::DrawingFont() const {
-  if (!IsUnicodeMode() && TextEncoding == vEncOEM && TextOemSpecial) return FontOEM;
-  return Font;
-}
-
-QColor BinHexModel::TextColor() const {
-  return platform::toQColor(Enabled ? FontColor : platform::clGrayText);
-}
-
-QColor BinHexModel::BackgroundColor() const {
-  return platform::toQColor(Color);
-}
-
-void BinHexModel::FillBackground(int width, int height) {
-  BitmapWidth_ = std::max(width, 0);
-  BitmapHeight_ = std::max(height, 0);
-  if (!PaintPicture_) {
-    PictureStale_ = true;
-    return;
-  }
-  if (Bitmap_.width() != BitmapWidth_ || Bitmap_.height() != BitmapHeight_) {
-    // The picture's memory only grows, so a bar that comes and goes costs no new pages.
-    // Copies of an earlier picture keep their memory alive through the cleanup function.
-    const size_t bytes = size_t(BitmapWidth_) * 4 * size_t(BitmapHeight_);
-    if (!BitmapMemory_ || BitmapMemory_->size() < bytes)
-      BitmapMemory_ = std::make_shared<std::vector<uchar>>(std::max<size_t>(bytes, 1));
-    auto* keeper = new std::shared_ptr<std::vector<uchar>>(BitmapMemory_);
-    Bitmap_ = QImage(
-        BitmapMemory_->data(), BitmapWidth_, BitmapHeight_, BitmapWidth_ * 4, QImage::Format_RGB32,
-        [](void* info) { delete static_cast<std::shared_ptr<std::vector<uchar>>*>(info); }, keeper);
-  }
-  Bitmap_.fill(BackgroundColor());
-  if (TextGutter && BitmapWidth_ > 0) {
-    QPainter painter(&Bitmap_);
-    painter.fillRect(QRect(0, 0, TextGutterWidth, BitmapHeight_),
-                     platform::toQColor(TextColorGutter));
-  }
-  PictureStale_ = false;
-}
-
-void BinHexModel::FontMetrics(QPainter&) {
-  const QFont font = DrawingFont();
-  if (MetricsValid_ && font == MetricsFont_) return;  // measured for this font already
-  MetricsFont_ = font;
-  MetricsValid_ = true;
-  const QFontMetrics metrics(font);
-  LineHeight_ = metrics.height() > 0 ? metrics.height() : std::abs(DrawingFont().pixelSize());
-  FirstChar_ = u' ';
-  CharWidth_ = metrics.horizontalAdvance(QChar(u'0'));
-  Monospaced_ = metrics.horizontalAdvance(QChar(u'W')) == metrics.horizontalAdvance(QChar(u'.'));
-}
-
-QString BinHexModel::DisplayString(const QString& line, bool endsWithEol) const {
-  if (!TextNonPrintable) return line;
-  const bool oem = DrawingFont() == FontOEM && TextOemSpecial;
-  QString out = line;
-  out.replace(u' ', QChar(oem ? 250 : 183));
-  if (endsWithEol) out.append(QChar(oem ? 254 : 182));
-  return out;
-}
-
-int BinHexModel::DisplayWidth(const QString& line) const {
-  const QFontMetrics metrics(DrawingFont());
-  return metrics.horizontalAdvance(expandTabs(DisplayString(line, false), TextTabSize_, nullptr));
-}
-
-bool BinHexModel::GetCharExtents(const QString& line, std::vector<int>& extents) const {
-  const int n = std::min<int>(int(line.size()), MaxLength);
-  extents.assign(size_t(n) + 1, 0);
-  std::vector<int> ends;
-  const QString shown = expandTabs(DisplayString(line, false), TextTabSize_, &ends);
-  QTextLayout layout(shown, DrawingFont());
-  layout.beginLayout();
-  QTextLine textLine = layout.createLine();
-  if (!textLine.isValid()) {
-    layout.endLayout();
-    return n == 0;
-  }
-  textLine.setLineWidth(1e9);
-  layout.endLayout();
-  for (int i = 1; i <= n; ++i) extents[i] = qRound(textLine.cursorToX(ends[i - 1]));
-  return true;
-}
-
-void BinHexModel::DrawTextLine(QPainter& painter, int x, int y, const QString& line) const {
-  const QFontMetrics metrics(painter.font());
-  painter.drawText(QPoint(x, y + metrics.ascent()), expandTabs(line, TextTabSize_, nullptr));
-}
-
-bool BinHexModel::LineEndsWithEol(const QString& text, int64_t p) const {
-  const int64_t q = p + int64_t(text.size()) * CharSize();
-  if (OutOfBuffer(q)) return false;
-  return isLineDelimiter(CharAt(q));
-}
-
-bool BinHexModel::LineStartsAfterEol(int64_t p) const {
-  if (OutOfBuffer(p - CharSize())) return true;
-  return isLineDelimiter(CharAt(p - CharSize()));
-}
-
-void BinHexModel::DrawSelection(QPainter& painter, const QString& text, int x, int64_t p, int y) {
-  const int64_t n = text.size();
-  const int64_t s = CharSize();
-  if (p + (n - 1) * s < SelStart_ || SelStart_ + SelLength_ - s < p) return;
-  if (x >= BitmapWidth_ || y >= BitmapHeight_) return;
-  std::vector<int> extents;
-  if (!GetCharExtents(text, extents)) return;
-  const int64_t a = std::max<int64_t>((SelStart_ - p) / s, 0);
-  const int64_t b =
-      std::min<int64_t>((SelStart_ + SelLength_ - p) / s, std::min<int64_t>(n, MaxLength));
-  if (b < a) return;
-  painter.save();
-  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  painter.fillRect(
-      QRect(QPoint(x + extents[a], y), QPoint(x + extents[b] - 1, y + LineHeight_ - 1)), Qt::white);
-  painter.restore();
-}
-
-void BinHexModel::DrawReadErrorLine(QPainter* painter) {
-  const QString text =
-      QStringLiteral("Read error at offset %1")
-          .arg(QString::number(ViewPos_, 16).toUpper().rightJustified(HexDigits_, u'0'));
-  const QFontMetrics metrics(DrawingFont());
-  const int x = std::max((BitmapWidth_ - metrics.horizontalAdvance(text)) / 2, LeftMargin());
-  const int y = std::max((BitmapHeight_ - LineHeight_) / 2, 0);
-  if (painter) painter->setPen(platform::toQColor(Enabled ? TextColorError : platform::clGrayText));
-  Hooks_->OutputTextLine(painter, x, y, text);
-}
-
-void BinHexModel::DrawPage(int width, int height, TStrPositions& positions) {
-  PageBytes_ = 0;
-  AtEnd_ = false;
-  FillBackground(width, height);
-  positions.Clear(CharSize());
-  std::unique_ptr<QPainter> painter;
-  if (PaintPicture_ && !Bitmap_.isNull()) {
-    painter = std::make_unique<QPainter>(&Bitmap_);
-    painter->setFont(DrawingFont());
-    painter->setPen(TextColor());
-  }
-  QPainter* canvas = painter.get();
-  QPainter dummy;
-  FontMetrics(canvas ? *canvas : dummy);
-  if (TextWidthFit && CharWidth_ > 0)
-    TextWidth = std::clamp((BitmapWidth_ - LeftMargin()) / CharWidth_, 2, MaxLength);
-  const int lines = LinesNum();
-  PageBytes_ = int64_t(lines) * CharSize();
-  Hooks_->TabSize = TextTabSize_;
-  if (!ReadOK_) {
-    DrawReadErrorLine(canvas);
-    return;
-  }
-  if (IsUnicodeMode()) DetectUnicodeOrder();
-  Hooks_->PageStarted(ViewPos_);
-  const int drawn = std::min(lines + 1, MaxLinesPerPage);
-  LayoutKey key;
-  key.viewPos = ViewPos_;
-  key.bufferOffset = BufferOffset_;
-  key.fileSize = FileSize_;
-  key.contentVersion = ContentVersion_;
-  key.bitmapWidth = BitmapWidth_;
-  key.lines = drawn;
-  key.lineHeight = LineHeight_;
-  key.mode = Mode_;
-  key.unicodeOrder = UnicodeOrder_;
-  key.tabSize = TextTabSize_;
-  key.gutterWidth = TextGutterWidth;
-  key.wrap = TextWrap_;
-  key.nonPrintable = TextNonPrintable;
-  key.gutter = TextGutter;
-  key.font = DrawingFont();
-  if (!LayoutValid_ || !(key == LayoutKey_)) {
-    PageLines_.clear();
-    int64_t p = ViewPos_;
-    QString text;
-    for (int i = 1; i <= drawn; ++i) {
-      PageLine line;
-      line.next = NextLinePos(true, text, p);
-      line.endsWithEol = LineEndsWithEol(text, p);
-      line.startsAfterEol = LineStartsAfterEol(p);
-      line.text = text;
-      line.position = p;
-      PageLines_.push_back(std::move(line));
-      p = PageLines_.back().next;
-      if (p == -1) break;
-    }
-    LayoutKey_ = key;
-    LayoutValid_ = true;
-  }
-  for (int i = 1; i <= int(PageLines_.size()); ++i) {
-    const PageLine& line = PageLines_[size_t(i - 1)];
-    const QString& text = line.text;
-    const int64_t p = line.position, next = line.next;
-    const bool ends = line.endsWithEol, starts = line.startsAfterEol;
-    const int x = LeftMargin() - HScrollPos_;
-    const int y = (i - 1) * LineHeight_;
-    Hooks_->OutputTextLine(canvas, x, y, DisplayString(text, ends));
-    if (canvas) DrawSelection(*canvas, text, x, p, y);
-    positions.Add(text, QPoint(x, y), p);
-    if (TextGutter && canvas) {
-      canvas->fillRect(QRect(0, y, TextGutterWidth, LineHeight_),
-                       platform::toQColor(TextColorGutter));
-      if (starts) {
-        const int g = TextGutterWidth / 2, h = y + LineHeight_ / 2;
-        canvas->save();
-        canvas->setPen(QPen(TextColor(), 1));
-        canvas->setBrush(BackgroundColor());
-        canvas->drawEllipse(QRect(QPoint(g - 3, h - 3), QPoint(g + 3, h + 3)));
-        canvas->restore();
-      }
-    }
-    if (i <= lines) {
-      PageBytes_ = next == -1 ? FileSize_ - ViewPos_ : next - ViewPos_;
-      AtEnd_ = next == -1;
-    }
-    if (next == -1) break;
-  }
-  Hooks_->PageFinished();
-}
-
-// A window whose file changed since it was read, or whose name now leads to another file, is
-// read again before its page is drawn.
-void BinHexModel::RefreshChangedWindow() {
-  if (BufferLoadedOffset_ < 0 || BufferHandleGeneration_ != handleGeneration || !SourceIsOpen())
-    return;
-  if (searchModuleState().ViewerFileHandle.get() != sharedFile.handle) return;
-  const ViewerFileStamp now = stampOf(sharedFile.hostPath);
-  if (now == BufferStamp_ && (!now.exists || now.sameFile(sharedFile.opened))) return;
-  ReadBuffer();
-}
-
-void BinHexModel::Redraw() {
-  RefreshChangedWindow();
-  if (FileIsEmpty()) {
-    VerticalBar_ = BinHexScrollBar{};
-    HorizontalBar_ = BinHexScrollBar{};
-    FillBackground(ClientWidth_, ClientHeight_);
-  } else {
-    DrawPage(ClientWidth_, ClientHeight_, StrPositions_);
-    UpdateScrollBars();
-  }
-  if (AfterRedraw) AfterRedraw();
-}
-
-void BinHexModel::UpdateScrollBars() {
-  const bool emptyOrError = !ReadOK_ || FileIsEmpty();
-  const bool vertHidden =
-      emptyOrError || (IsTextMode() && ViewPos_ == 0 && FileSize_ <= PageBytes_);
-  VerticalBar_ = BinHexScrollBar{};
-  if (!vertHidden) {
-    const int64_t k = std::clamp<int64_t>(FileSize_ / CharSize(), 4, 32767);
-    const int64_t position = std::min<int64_t>(int64_t(__int128(k) * ViewPos_ / FileSize_), k);
-    VerticalBar_ = BinHexScrollBar{true, 0, int(k), 0, int(position)};
-  }
-  Hooks_->VerticalBarUpdated(VerticalBar_.visible);
-  // A hidden viewer's bar waits for the page drawn when it is shown again.
-  if (!PaintPicture_) return;
-  HorizontalBar_ = BinHexScrollBar{};
-  if (!(emptyOrError || (IsTextMode() && TextWrap_))) {
-    WidestScrollWidth_ = std::max({WidestScrollWidth_, MaxLineWidth(), ClientWidth_ + HScrollPos_});
-    HorizontalBar_ = BinHexScrollBar{true, 0, WidestScrollWidth_, ClientWidth_ + 1, HScrollPos_};
-  }
-}
-
-int BinHexModel::MaxLineWidth() const {
-  int widest = 0;
-  for (int i = 0; i < StrPositions_.Count(); ++i) {
-    const TStrPosition& item = StrPositions_.Item(i);
-    widest = std::max(widest, DisplayWidth(item.Text) + item.Point.x());
-  }
-  return widest + HScrollPos_;
-}
-
-int BinHexModel::MaxHScroll() const {
-  return std::max(MaxLineWidth() - ClientWidth_, 0);
-}
-
-void BinHexModel::SetHScroll(int pixels, bool redraw) {
-  const int value = std::clamp(pixels, 0, MaxHScroll());
-  if (value == HScrollPos_) return;
-  HScrollPos_ = value;
-  if (redraw) Redraw();
-}
-
-void BinHexModel::Resize(int clientWidth, int clientHeight) {
-  const int before = ClientHeight_;
-  SetClientSize(clientWidth, clientHeight);
-  if (ClientHeight_ > before && AtEnd_) GoToEnd(false);
-  LastClientHeight_ = ClientHeight_;
-  Redraw();
 }

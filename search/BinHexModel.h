@@ -15,6 +15,7 @@
 
 #include "platform/ClassLib.h"
 #include "search/KvEncoding.h"
+#include "search/ViewerFileStamp.h"
 
 class QPainter;
 class TKvStreamSearch;
@@ -23,19 +24,6 @@ class TKvStreamSearch;
 // and closing it (as the build and the sorted-list panel do before they rewrite documents).
 bool ViewerFileHandleValid();
 void CloseViewerFileHandle();
-
-// What a file's name leads to and when it last changed: a rewrite in place changes the size or
-// the times, a file written anew and renamed over the old one the identity.
-struct ViewerFileStamp {
-  bool exists = false;
-  uint64_t device = 0, inode = 0;
-  int64_t size = -1;
-  int64_t modified = 0, changed = 0;  // nanoseconds since 1970
-  bool sameFile(const ViewerFileStamp& other) const {
-    return exists && other.exists && device == other.device && inode == other.inode;
-  }
-  bool operator==(const ViewerFileStamp&) const = default;
-};
 
 enum TKvBinHexMode : uint8_t {
   vbmodeText = 0,

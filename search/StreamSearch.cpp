@@ -10,10 +10,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "app/SearchModuleState.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/WinFiles.h"
-#include "search/SearchModuleState.h"
 
 namespace {
 

@@ -18,13 +18,15 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include "app/SearchWindowServices.h"
 #include "platform/ClassLib.h"
 
 class TKvBinHex;
+class TTitleBar;
 class TKvStreamSearch;
 class TMachPause;
 
-class TSuchForm : public QDialog {
+class TSuchForm : public QDialog, public SearchWindowServices {
   Q_OBJECT
  public:
   explicit TSuchForm(QWidget* parent = nullptr);
@@ -106,10 +108,21 @@ class TSuchForm : public QDialog {
   platform::TTimer* Timer2;
   TMachPause* MachPause1;  // the window's own pause component; the pauses use the main window's
 
-  // The controls whose font takes the hint-text colour.
-  QList<QWidget*> hintColorControls() const;
+  // What the other windows ask of this one (SearchWindowServices).
+  QWidget* searchWindow() override { return this; }
+  int showModalForSearch() override;
+  void runTitleScan() override { Button4Click(); }
+  void closeDocument() override;
+  void resetDocumentStatus() override;
+  void clearHistoryList() override;
+  void showHistoryList(const QStringList& lines) override;
+  void setViewerFontSize(int pointSize) override;
+  int viewerFontSize() const override;
+  void setWindowColor(platform::TColor color) override;
+  void setPanelColor(platform::TColor color) override;
+  QList<QWidget*> hintColorControls() const override;
   // ShowHint of ViewerMemo (the short hint at the mouse cursor).
-  void setViewerMemoHintsShown(bool shown);
+  void setViewerMemoHintsShown(bool shown) override;
   bool viewerMemoHintsShown() const { return viewerMemoHintsShown_; }
   void setViewerMemoHint(const QString& hint);
 
@@ -127,11 +140,17 @@ class TSuchForm : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The controls, region by region (one file each: SuchFormToolBar.cpp, SuchFormLeftPane.cpp,
+  // SuchFormBottomBar.cpp, SuchFormRightPane.cpp; the hidden ones in SuchForm.cpp).
   void CreateControls();
+  void CreateToolBarAndRegions();
+  void CreateLeftPane();
+  void CreateBottomBar();
+  void CreateRightPane();
+  void CreateHiddenControls();
   void LayoutToolBar();
 
+  TTitleBar* titleBar_ = nullptr;
   QString viewerMemoHint_;
   bool viewerMemoHintsShown_ = true;
 };
-
-extern TSuchForm* SuchForm;

@@ -2,7 +2,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 
-#include "main/MainForm.h"
+#include "app/MainWindowServices.h"
 #include "platform/ClassLib.h"
 #include "search/KvBinHex.h"
 #include "search/StreamSearch.h"
@@ -23,8 +23,7 @@ class SuchFormScanHost : public TitleScanHost {
     TitleScanHost::processMessages();
   }
   void setMainCaption(const QString& caption) override {
-    if (MainForm_QX_PDF && MainForm_QX_PDF->windowTitle() != caption)
-      MainForm_QX_PDF->setWindowTitle(caption);
+    if (MainWindowServices* mainWindow = mainWindowServices()) mainWindow->setCaption(caption);
   }
   void setSearchCaption(const QString& caption) override {
     if (form_.windowTitle() != caption) form_.setWindowTitle(caption);

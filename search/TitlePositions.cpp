@@ -1,19 +1,20 @@
 #include "search/TitlePositions.h"
 
-#include <QElapsedTimer>
 #include <vector>
 
+#include "app/DatabaseFiles.h"
+#include "app/MainModuleState.h"
+#include "app/ReadDatabaseSourcePath.h"
+#include "app/SearchModuleState.h"
 #include "common/WriteToStream.h"
-#include "main/MainModuleState.h"
-#include "main/ReadDatabaseSourcePath.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/MessagePump.h"
 #include "platform/UnicodeUnit.h"
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
 #include "search/BinHexModel.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 
 namespace {
@@ -24,9 +25,9 @@ platform::TWideStringList& titlePositionsList() {
   return *list;
 }
 
-QString databaseFile(const QString& ending) {
+databasefiles::DatabaseFiles currentDatabase() {
   const MainModuleState& state = mainModuleState();
-  return state.BaseFolder + QStringLiteral("Datenbank\\") + state.CurrentDatabaseName + ending;
+  return databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName);
 }
 
 // Clears the scan's flags however the scan ends, so a failed scan leaves the viewers usable.
@@ -44,11 +45,7 @@ struct SearchModeGuard {
 }  // namespace
 
 void processMessagesNowAndThen() {
-  static QElapsedTimer clock;
-  if (!clock.isValid() || clock.elapsed() >= 5) {
-    platform::ProcessMessages();
-    clock.start();
-  }
+  platform::ProcessMessagesNowAndThen();
 }
 
 void TitleScanHost::processMessages() {
@@ -63,7 +60,7 @@ void TitlePositionsScan::Button4Click() {
   SearchModuleState& state = searchModuleState();
   state.SearchModeActive = true;
   SearchModeGuard guard{search_};
-  const QString source = ReadDatabaseSourcePath(databaseFile(QStringLiteral(".dat")));
+  const QString source = ReadDatabaseSourcePath(currentDatabase().infoFile());
   state.DocumentMarkerPrefix =
       QStringLiteral("#") + platform::wideTrim(source).left(1) + QStringLiteral(":\\");
   host_.clearMemo();
@@ -71,7 +68,7 @@ void TitlePositionsScan::Button4Click() {
   viewer2_.SetMode(vbmodeText);
   state.CurrentKindUtf8 = true;
   // The build writes "_UTF8Dokument.txt"; the host's file names compare with regard to case.
-  BuildUtf8TitlePositions(databaseFile(QStringLiteral("_UTF8Dokument.txt")));
+  BuildUtf8TitlePositions(currentDatabase().documentFile(databasefiles::DocumentKind::Utf8));
 }
 
 void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
@@ -89,7 +86,7 @@ void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
     FindUtf8_TitelPos(false);
   }
   WriteToStream(titlePositionsList().Text(),
-                databaseFile(QStringLiteral("_Utf8_TitelPositionen.txt")), 65001);
+                currentDatabase().titlePositionsFile(databasefiles::DocumentKind::Utf8), 65001);
 }
 
 void TitlePositionsScan::FindUtf8_TitelPos(bool first) {
@@ -180,9 +177,9 @@ QString lookupTitlePath(const QStringList& liveLines, int64_t offset) {
   return result;
 }
 
-QString GetPfadFromTitleFile(const QString& nameEnding, int64_t offset) {
+QString GetPfadFromTitleFile(databasefiles::DocumentKind kind, int64_t offset) {
   platform::TWideStringList& list = titlePositionsList();
-  const QString file = databaseFile(nameEnding);
+  const QString file = currentDatabase().titlePositionsFile(kind);
   if (platform::FileExists(file))
     list.LoadFromFile(file);
   else
@@ -191,11 +188,11 @@ QString GetPfadFromTitleFile(const QString& nameEnding, int64_t offset) {
 }
 
 QString GetPfadAnsi(int64_t offset) {
-  return GetPfadFromTitleFile(QStringLiteral("_Ansi_TitelPositionen.txt"), offset);
+  return GetPfadFromTitleFile(databasefiles::DocumentKind::Ansi, offset);
 }
 QString GetPfadUtf8(int64_t offset) {
-  return GetPfadFromTitleFile(QStringLiteral("_Utf8_TitelPositionen.txt"), offset);
+  return GetPfadFromTitleFile(databasefiles::DocumentKind::Utf8, offset);
 }
 QString GetPfadUnicode(int64_t offset) {
-  return GetPfadFromTitleFile(QStringLiteral("_Unicode_TitelPositionen.txt"), offset);
+  return GetPfadFromTitleFile(databasefiles::DocumentKind::Unicode, offset);
 }

@@ -12,19 +12,19 @@
 #include <QTimer>
 #include <memory>
 
-#include "main/DesignControls.h"
+#include "app/DesignControls.h"
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
+#include "app/Settings.h"
 #include "main/Einstellform.h"
 #include "main/HinweisForm.h"
 #include "main/MainForm.h"
-#include "main/MainModuleState.h"
 #include "main/OKBottomDlg.h"
-#include "main/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Security.h"
 #include "platform/Shell.h"
 #include "platform/WinFiles.h"
 #include "search/KvBinHex.h"
-#include "search/SearchModuleState.h"
 #include "search/SuchForm.h"
 #include "tests/support/TempFolder.h"
 

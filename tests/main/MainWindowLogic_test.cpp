@@ -1,8 +1,8 @@
 // The main window's rules without a window: start-up values, colours, row picture, entries.
 #include <gtest/gtest.h>
 
+#include "app/Pictures.h"
 #include "main/MainWindowLogic.h"
-#include "main/Pictures.h"
 
 using namespace mainwindow;
 

@@ -9,14 +9,14 @@
 #include <QMenu>
 #include <memory>
 
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
 #include "main/Einstellform.h"
 #include "main/HinweisForm.h"
 #include "main/MainForm.h"
-#include "main/MainModuleState.h"
 #include "main/OKBottomDlg.h"
 #include "platform/Dialogs.h"
 #include "search/KvBinHex.h"
-#include "search/SearchModuleState.h"
 #include "search/SuchForm.h"
 #include "tests/support/TempFolder.h"
 

@@ -5,7 +5,9 @@
 #include <ostream>
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QPalette>
 #include <QTest>
 
 #include "platform/Dialogs.h"

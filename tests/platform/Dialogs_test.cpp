@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 

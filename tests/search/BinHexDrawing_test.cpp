@@ -6,10 +6,10 @@
 #include <QImage>
 #include <QPalette>
 
+#include "app/SearchModuleState.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
 #include "search/BinHexModel.h"
-#include "search/SearchModuleState.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QImage>
 
+#include "app/SearchModuleState.h"
 #include "platform/Dialogs.h"
 #include "search/BinHexModel.h"
 #include "search/KvBinHex.h"
-#include "search/SearchModuleState.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <random>
 
+#include "app/SearchModuleState.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 #include "tests/support/TempFolder.h"
 

@@ -4,14 +4,14 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
 #include "common/MachPause.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "main/MainModuleState.h"
 #include "platform/Dialogs.h"
 #include "platform/WideStringList.h"
 #include "search/KvBinHex.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 #include "search/SuchForm.h"
 #include "tests/support/TempFolder.h"

@@ -5,14 +5,14 @@
 #include <QFile>
 #include <QTimer>
 
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "main/MainModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WideStringList.h"
 #include "search/BinHexModel.h"
-#include "search/SearchModuleState.h"
 #include "search/StreamSearch.h"
 #include "search/TitlePositions.h"
 #include "tests/support/TempFolder.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A fresh host folder for one test, removed afterwards, with its Windows path through the
 // drive map (under C:, which is the host root).
-#include <QTemporaryDir>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace testing_support {
 

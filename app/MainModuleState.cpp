@@ -1,4 +1,4 @@
-#include "main/MainModuleState.h"
+#include "app/MainModuleState.h"
 
 #include "platform/WideStringList.h"
 

@@ -1,4 +1,4 @@
-#include "main/Settings.h"
+#include "app/Settings.h"
 
 #include "platform/CodePage.h"
 #include "platform/Registry.h"

@@ -1,4 +1,4 @@
-#include "main/ReadDatabaseSourcePath.h"
+#include "app/ReadDatabaseSourcePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "main/Pictures.h"
+#include "app/Pictures.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "main/Settings.h"
+#include "app/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search/SearchModuleState.h"
+#include "app/SearchModuleState.h"
 
 SearchModuleState& searchModuleState() {
   static SearchModuleState state;

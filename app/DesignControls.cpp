@@ -1,4 +1,4 @@
-#include "main/DesignControls.h"
+#include "app/DesignControls.h"
 
 #include <QEvent>
 #include <QList>

@@ -1,0 +1,42 @@
+#pragma once
+// What the main window and the settings window ask of the search window. The search window
+// implements it; the others reach it through searchWindowServices() and never include it.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/ClassLib.h"
+
+class QWidget;
+
+struct SearchWindowServices {
+  // The window itself, for its size and what the main window stores of it.
+  virtual QWidget* searchWindow() = 0;
+  // Shows the window modally for a search; returns the modal result.
+  virtual int showModalForSearch() = 0;
+  // Writes the current database's title-positions file (the button "Button4").
+  virtual void runTitleScan() = 0;
+  // Empties the document pane: no file in the viewer, the overlay memo cleared.
+  virtual void closeDocument() = 0;
+  // Clears the pane's document and page labels and disables sorting the shown lines.
+  virtual void resetDocumentStatus() = 0;
+  // The search-word history list: emptied, or filled with lines shown in grey.
+  virtual void clearHistoryList() = 0;
+  virtual void showHistoryList(const QStringList& lines) = 0;
+  // Point size of the viewer's and the overlay memo's font.
+  virtual void setViewerFontSize(int pointSize) = 0;
+  virtual int viewerFontSize() const = 0;
+  // The short hint at the mouse cursor over the overlay memo.
+  virtual void setViewerMemoHintsShown(bool shown) = 0;
+  // The window colour, and the colour of its tool bar and panes when a colour is stored.
+  virtual void setWindowColor(platform::TColor color) = 0;
+  virtual void setPanelColor(platform::TColor color) = 0;
+  // The controls whose font takes the hint-text colour.
+  virtual QList<QWidget*> hintColorControls() const = 0;
+  virtual ~SearchWindowServices() = default;
+};
+
+// The search window of the running program (null while there is none). A search window
+// registers itself when created, unless one is registered already; the program start sets it.
+SearchWindowServices* searchWindowServices();
+void setSearchWindowServices(SearchWindowServices* services);

@@ -1,0 +1,21 @@
+#include "platform/GuardedApplication.h"
+
+#include "platform/ClassLib.h"
+#include "platform/MessageBoxes.h"
+
+namespace platform {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  installMessageBoxes();
+}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    showException(error);
+    return false;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// What the main window and the settings window ask of the search window.
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "app/DesignControls.h"
+#include "platform/MessageBoxes.h"
+#include "search/KvBinHex.h"
+#include "search/SuchForm.h"
+
+int TSuchForm::showModalForSearch() {
+  return platform::ShowModal(*this);
+}
+
+void TSuchForm::closeDocument() {
+  Viewer->OpenFile(QString());
+  ViewerMemo->clear();
+}
+
+void TSuchForm::resetDocumentStatus() {
+  Label8->clear();
+  Label2->clear();
+  ZeilenAlsListeSortieren->setEnabled(false);
+}
+
+void TSuchForm::clearHistoryList() {
+  TntListBox2->clear();
+}
+
+void TSuchForm::showHistoryList(const QStringList& lines) {
+  TntListBox2->addItems(lines);
+  design::setColor(TntListBox2, platform::clGray);
+}
+
+void TSuchForm::setViewerFontSize(int pointSize) {
+  QFont viewerFont = Viewer->font();
+  viewerFont.setPointSize(pointSize);
+  Viewer->setFont(viewerFont);
+  QFont memoFont = ViewerMemo->font();
+  memoFont.setPointSize(pointSize);
+  ViewerMemo->setFont(memoFont);
+}
+
+int TSuchForm::viewerFontSize() const {
+  return ViewerMemo->font().pointSize();
+}
+
+void TSuchForm::setWindowColor(platform::TColor color) {
+  design::setColor(this, color);
+  design::setColor(Panel2, design::color(this));
+}
+
+void TSuchForm::setPanelColor(platform::TColor color) {
+  for (QWidget* panel : {static_cast<QWidget*>(PanelLinks), static_cast<QWidget*>(PanelRechts),
+                         static_cast<QWidget*>(PanelUnten), static_cast<QWidget*>(ToolBar1)})
+    design::setColor(panel, color);
+}
