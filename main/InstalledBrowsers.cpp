@@ -2,7 +2,7 @@
 
 #include "platform/Registry.h"
 
-namespace browsers {
+namespace installedbrowsers {
 
 const std::array<PictureRow, kPictureCount> kPictures = {{
     {"standard_Image", "standard", "Standard Browser"},
@@ -81,4 +81,4 @@ InstalledPictures checkInstalledBrowsers(const QStringList& displayNames, bool e
   return result;
 }
 
-}  // namespace browsers
+}  // namespace installedbrowsers

@@ -8,7 +8,7 @@
 
 #include "tests/support/TempFolder.h"
 
-using namespace browsers;
+using namespace installedbrowsers;
 
 namespace {
 
