@@ -3,12 +3,22 @@
 // implements it; the others reach it through mainWindowServices() and never include it.
 #include <QString>
 
+#include "platform/ClassLib.h"
+
 struct MainWindowServices {
   // The main window's caption (the title scan shows its progress there).
   virtual QString caption() const = 0;
   virtual void setCaption(const QString& text) = 0;
   // The main window's pause component: waits while messages are processed.
   virtual void pauseFor(int milliseconds) = 0;
+  // Opens a file or web address in the browser chosen in the settings ("Browser").
+  virtual void StarteInternetBrowser(const QString& target) = 0;
+  // The settings window's "Suchtext nach Suche in Zwischenablage kopieren".
+  virtual bool searchTextToClipboardChecked() const = 0;
+  // The main window's colour (the lists' selection colour is made from it).
+  virtual platform::TColor windowColor() const = 0;
+  // Shows the settings window modally; returns the modal result.
+  virtual int showSettingsWindow() = 0;
   virtual ~MainWindowServices() = default;
 };
 

@@ -33,6 +33,11 @@ struct SearchWindowServices {
   virtual void setPanelColor(platform::TColor color) = 0;
   // The controls whose font takes the hint-text colour.
   virtual QList<QWidget*> hintColorControls() const = 0;
+  // The viewer's ScrollLinesDown and ScrollLinesUp (the settings window redraws it so).
+  virtual void scrollViewerLinesDown(int lines) = 0;
+  virtual void scrollViewerLinesUp(int lines) = 0;
+  // Shows the sorted-list panel's nine controls in the place of the internet search (Panel2).
+  virtual void showSortedListPanel() = 0;
   virtual ~SearchWindowServices() = default;
 };
 

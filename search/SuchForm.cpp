@@ -31,6 +31,7 @@ void TSuchForm::CreateControls() {
   CreateBottomBar();
   CreateRightPane();
   CreateHiddenControls();
+  ConnectInternetSearch();
   resize(1035, 536);
   LayoutToolBar();
 }

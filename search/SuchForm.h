@@ -22,6 +22,7 @@
 #include "platform/ClassLib.h"
 
 class TKvBinHex;
+class QPainter;
 class TTitleBar;
 class TKvStreamSearch;
 class TMachPause;
@@ -121,6 +122,9 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void setWindowColor(platform::TColor color) override;
   void setPanelColor(platform::TColor color) override;
   QList<QWidget*> hintColorControls() const override;
+  void scrollViewerLinesDown(int lines) override;
+  void scrollViewerLinesUp(int lines) override;
+  void showSortedListPanel() override;
   // ShowHint of ViewerMemo (the short hint at the mouse cursor).
   void setViewerMemoHintsShown(bool shown) override;
   bool viewerMemoHintsShown() const { return viewerMemoHintsShown_; }
@@ -135,6 +139,25 @@ class TSuchForm : public QDialog, public SearchWindowServices {
 
  public slots:
   void Button4Click();
+  // The settings button: the settings window, modally.
+  void SpeedButton2Click();
+  // The internet search (SuchFormInternet.cpp).
+  void TntComboBox1Click();
+  void TntListBox1Click();
+  void SuchImInternetBtnClick();
+
+ public:
+  // Step 7 of the first paint: fills the topics and restores the two stored choices.
+  void FillInternetSearch();
+  // The hint of the address list for the selected address (its mouse move).
+  void TntListBox1MouseMove();
+  // Each item of the two lists is drawn by the window (the lists' item delegates call these).
+  void TntComboBox1DrawItem(QPainter* painter, int index, const QRect& rect, bool selected);
+  void TntListBox1DrawItem(QPainter* painter, int index, const QRect& rect, bool selected);
+  // TopicIconBitmap and ListIconBitmap of the module: the topic picture, and the green or
+  // white address symbol with its sign.
+  QImage TopicIconBitmap() const;
+  QImage ListIconBitmap(bool searchingAddress) const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -148,6 +171,7 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void CreateBottomBar();
   void CreateRightPane();
   void CreateHiddenControls();
+  void ConnectInternetSearch();
   void LayoutToolBar();
 
   TTitleBar* titleBar_ = nullptr;
