@@ -204,7 +204,7 @@ void TSuchForm::TntListBox1MouseMove() {
 
 void TSuchForm::TntComboBox1DrawItem(QPainter* painter, int index, const QRect& rect,
                                      bool selected) {
-  if (TntListBox2->isVisible()) TntListBox2->hide();
+  if (!TntListBox2->isHidden()) TntListBox2->hide();
   if (index < 0 || index >= TntComboBox1->count()) return;
   drawItem(painter, TntComboBox1->view(), rect, selected, TopicIconBitmap(), 20,
            TntComboBox1->itemText(index));
@@ -212,7 +212,7 @@ void TSuchForm::TntComboBox1DrawItem(QPainter* painter, int index, const QRect& 
 
 void TSuchForm::TntListBox1DrawItem(QPainter* painter, int index, const QRect& rect,
                                     bool selected) {
-  if (TntListBox2->isVisible()) TntListBox2->hide();
+  if (!TntListBox2->isHidden()) TntListBox2->hide();
   const QListWidgetItem* item = TntListBox1->item(index);
   if (!item) return;
   drawItem(painter, TntListBox1, rect, selected,
