@@ -248,6 +248,7 @@ void TMainForm_QX_PDF::CreateControls() {
     rowChangedByPress_ = false;
   });
   ListBox1->viewport()->installEventFilter(this);
+  connectBuild();
 }
 
 void TMainForm_QX_PDF::FormCreate(const StartEnvironment& environment) {

@@ -79,7 +79,13 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   QString caption() const override { return windowTitle(); }
   void setCaption(const QString& text) override;
   void pauseFor(int milliseconds) override;
+  // The database search's busy display and result pages (main/MainFormResultPages.cpp).
+  void showSearchBusy() override;
+  void stopPatienceTimer() override;
+  void setResultEntries(const QStringList& entries) override;
+  void SchreibHTMLDocNeu(const QString& searchText, int hitCount) override;
   void StarteInternetBrowser(const QString& target) override;
+  void ErstelleNachtraeglichSortierteListen(const QString& documentPath) override;
   bool searchTextToClipboardChecked() const override;
   platform::TColor windowColor() const override;
   int showSettingsWindow() override;
@@ -116,6 +122,20 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   void ListBox1Click();
   void ListBox1MouseDown(Qt::MouseButton button, const QPoint& position);
   void Datenbankloeschen1Click();
+  // The build (MainFormBuild.cpp).
+  void NeuErstellenBtnClick();
+  void ErneutIndiziereBtnClick();
+  void aktualisieren1Click();
+  void Timer1Timer();
+  void UeberwachTimerTimer();
+  void checkDefenderTimerTimer();
+
+ public:
+  // The selection and conversion of a build, once the drive file list is ready.
+  void LiesDieListeEin();
+  // The first top-level window whose title contains the text (without regard to case), brought
+  // to the front; 0 when none.
+  static uint32_t findfenster(const QString& text);
 
  signals:
   // The window has closed (question answered Yes, FormClose done): the program ends.
@@ -129,6 +149,11 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
 
  private:
   void CreateControls();
+  // The build's connections, its builder start and its completion (MainFormBuild.cpp).
+  void connectBuild();
+  void startBuilder();
+  void completeBuild();
+  QString driveFileListFileForBuild() const;
   void FormCreate(const StartEnvironment& environment);
   // The steps of FormCreate.
   void writeFirstRunDefaults();

@@ -15,6 +15,7 @@ TSuchForm::TSuchForm(QWidget* parent) : QDialog(parent) {
   if (!searchWindowServices()) setSearchWindowServices(this);
   setObjectName(QStringLiteral("SuchForm"));
   CreateControls();
+  ConnectSortedListPanel();
 }
 
 TSuchForm::~TSuchForm() {

@@ -18,7 +18,11 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include <memory>
+
+#include "app/DatabaseFiles.h"
 #include "app/SearchWindowServices.h"
+#include "app/SortedListRunHost.h"
 #include "platform/ClassLib.h"
 
 class TKvBinHex;
@@ -122,6 +126,9 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void setWindowColor(platform::TColor color) override;
   void setPanelColor(platform::TColor color) override;
   QList<QWidget*> hintColorControls() const override;
+  bool caseSensitiveSearch() const override;
+  bool wholeWordsSearch() const override;
+  SortedListRunHost& sortedListRunHost() override;
   void scrollViewerLinesDown(int lines) override;
   void scrollViewerLinesUp(int lines) override;
   void showSortedListPanel() override;
@@ -139,6 +146,13 @@ class TSuchForm : public QDialog, public SearchWindowServices {
 
  public slots:
   void Button4Click();
+  // "Lokale Suche": the database search (search/SuchFormSearchRun.cpp).
+  void OKBtnClick();
+  // The sorted-list panel (SuchFormSortedLists.cpp).
+  void SortierteListenErstellenButtonClick();
+  void SortAbbrechenButtonClick();
+  void Timer1Timer();
+  void ZeilenAlsListeSortierenClick();
   // The settings button: the settings window, modally.
   void SpeedButton2Click();
   // The internet search (SuchFormInternet.cpp).
@@ -163,6 +177,10 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The database search's steps around the run (search/SuchFormSearchRun.cpp).
+  void setSearchInputsEnabled(bool enabled);
+  void endSearchRun();
+  void bringDocumentPaneUpToDate();
   // The controls, region by region (one file each: SuchFormToolBar.cpp, SuchFormLeftPane.cpp,
   // SuchFormBottomBar.cpp, SuchFormRightPane.cpp; the hidden ones in SuchForm.cpp).
   void CreateControls();
@@ -173,6 +191,14 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void CreateHiddenControls();
   void ConnectInternetSearch();
   void LayoutToolBar();
+
+  // The sorted-list panel: its signals, the end of a run, and the stand-ins of the pane's
+  // open routine and the in-document search field's change handling that it calls.
+  void ConnectSortedListPanel();
+  void FinishSortedListRun();
+  void OpenSortedListInViewer(databasefiles::DocumentKind kind, const QString& path);
+  void InDocumentSearchTextChanged();
+  std::unique_ptr<SortedListRunHost> sortedListRunHost_;
 
   TTitleBar* titleBar_ = nullptr;
   QString viewerMemoHint_;

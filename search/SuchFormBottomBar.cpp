@@ -3,6 +3,7 @@
 
 #include "app/DesignControls.h"
 #include "app/Pictures.h"
+#include "platform/Dialogs.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormRegions.h"
 
@@ -29,6 +30,11 @@ void TSuchForm::CreateBottomBar() {
   OKBtn = bitButton("OKBtn", QStringLiteral("Lokale Suche"),
                     QStringLiteral("Lokale Suche auf Datenträger."), pictures::SearchGlyph,
                     QRect(184, 10, 150, 42), akLeft | akTop);
+  // The button's modal result closes the window after the handler, whatever it did.
+  connect(OKBtn, &QPushButton::clicked, this, [this] {
+    OKBtnClick();
+    done(platform::mrOk);
+  });
   ZeilenAlsListeSortieren =
       bitButton("ZeilenAlsListeSortieren", QStringLiteral("Sortierte Textliste laden"),
                 QStringLiteral("Den Text in einer sortierten Liste anzeigen"), std::nullopt,
