@@ -161,7 +161,8 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void SuchImInternetBtnClick();
 
  public:
-  // Step 7 of the first paint: fills the topics and restores the two stored choices.
+  // Step 7 of the first paint: fills the topics and restores the two stored choices. The lists
+  // are filled once per program run: later calls do nothing.
   void FillInternetSearch();
   // The hint of the address list for the selected address (its mouse move).
   void TntListBox1MouseMove();
@@ -190,6 +191,7 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void CreateRightPane();
   void CreateHiddenControls();
   void ConnectInternetSearch();
+  bool internetSearchFilled_ = false;
   void LayoutToolBar();
 
   // The sorted-list panel: its signals, the end of a run, and the stand-ins of the pane's

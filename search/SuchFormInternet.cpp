@@ -57,6 +57,22 @@ class AddressListMouseWatcher : public QObject {
   TSuchForm* form_;
 };
 
+// The window's first paint fills the internet search.
+class FirstPaintWatcher : public QObject {
+ public:
+  explicit FirstPaintWatcher(TSuchForm* form) : QObject(form), form_(form) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == form_ && event->type() == QEvent::Paint) {
+      form_->removeEventFilter(this);
+      form_->FillInternetSearch();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TSuchForm* form_;
+};
+
 // The place of a new entry in a sorted list: after every entry that is not greater, in the
 // system's string order.
 int sortedPlace(const QStringList& entries, const QString& entry) {
@@ -116,6 +132,7 @@ void TSuchForm::ConnectInternetSearch() {
   connect(TntComboBox1, &QComboBox::activated, this, &TSuchForm::TntComboBox1Click);
   connect(TntListBox1, &QListWidget::currentRowChanged, this, &TSuchForm::TntListBox1Click);
   connect(SuchImInternetBtn, &QPushButton::clicked, this, &TSuchForm::SuchImInternetBtnClick);
+  installEventFilter(new FirstPaintWatcher(this));
 }
 
 QImage TSuchForm::TopicIconBitmap() const {
@@ -138,6 +155,8 @@ QImage TSuchForm::ListIconBitmap(bool searchingAddress) const {
 }
 
 void TSuchForm::FillInternetSearch() {
+  if (internetSearchFilled_) return;
+  internetSearchFilled_ = true;
   platform::guarded([&] {
     const MainModuleState& state = mainModuleState();
     const QString file = databasefiles::webAddressesFile(state.BaseFolder);

@@ -76,6 +76,22 @@ TEST_F(InternetSearch, FirstPaintFillsSortedTopicsAndRestoresTheChoice) {
   EXPECT_EQ(readSetting("Ausgewaehlte_Webseite"), "2");
 }
 
+TEST_F(InternetSearch, TheWindowsFirstPaintFillsTheListsOnce) {
+  windows.start();
+  TSuchForm& s = *windows.search;
+  EXPECT_EQ(s.TntComboBox1->count(), 0);
+  s.show();
+  QElapsedTimer waited;
+  waited.start();
+  while (s.TntComboBox1->count() == 0 && waited.elapsed() < 20000) QTest::qWait(10);
+  EXPECT_EQ(s.TntComboBox1->count(), 4);
+  s.update();
+  QTest::qWait(50);
+  s.FillInternetSearch();
+  EXPECT_EQ(s.TntComboBox1->count(), 4);
+  s.hide();
+}
+
 struct StoredChoice {
   const char* name;
   const char* topic;    // stored "Themen-Webseite"
