@@ -124,6 +124,8 @@ void drawItem(QPainter* painter, const QWidget* list, const QRect& rect, bool se
 void TSuchForm::ConnectInternetSearch() {
   TntComboBox1->setItemDelegate(new InternetListDelegate(this, true, TntComboBox1));
   TntComboBox1->view()->setItemDelegate(new InternetListDelegate(this, true, TntComboBox1));
+  // The closed box shows the chosen topic with its picture in full size too.
+  TntComboBox1->setIconSize(QSize(64, 24));
   // The lists keep the system's string order themselves (sortedPlace), not Qt's.
   TntListBox1->setSortingEnabled(false);
   TntListBox1->setItemDelegate(new InternetListDelegate(this, false, TntListBox1));
