@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/ClassLib.h"
+
 struct MainWindowServices {
   // The main window's caption (the title scan shows its progress there).
   virtual QString caption() const = 0;
@@ -23,6 +25,12 @@ struct MainWindowServices {
   // Builds the sorted word and phrase list of the kind the document path names from the
   // pieces in the temp folder (ErstelleNachtraeglichSortierteListen).
   virtual void ErstelleNachtraeglichSortierteListen(const QString& documentPath) = 0;
+  // The settings window's "Suchtext nach Suche in Zwischenablage kopieren".
+  virtual bool searchTextToClipboardChecked() const = 0;
+  // The main window's colour (the lists' selection colour is made from it).
+  virtual platform::TColor windowColor() const = 0;
+  // Shows the settings window modally; returns the modal result.
+  virtual int showSettingsWindow() = 0;
   virtual ~MainWindowServices() = default;
 };
 

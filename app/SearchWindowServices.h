@@ -40,6 +40,11 @@ struct SearchWindowServices {
   virtual bool wholeWordsSearch() const = 0;
   // What the main window's sorted-list run asks of this window's panel and controls.
   virtual SortedListRunHost& sortedListRunHost() = 0;
+  // The viewer's ScrollLinesDown and ScrollLinesUp (the settings window redraws it so).
+  virtual void scrollViewerLinesDown(int lines) = 0;
+  virtual void scrollViewerLinesUp(int lines) = 0;
+  // Shows the sorted-list panel's nine controls in the place of the internet search (Panel2).
+  virtual void showSortedListPanel() = 0;
   virtual ~SearchWindowServices() = default;
 };
 

@@ -86,6 +86,17 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   void SchreibHTMLDocNeu(const QString& searchText, int hitCount) override;
   void StarteInternetBrowser(const QString& target) override;
   void ErstelleNachtraeglichSortierteListen(const QString& documentPath) override;
+  bool searchTextToClipboardChecked() const override;
+  platform::TColor windowColor() const override;
+  int showSettingsWindow() override;
+
+  // The window-colour set of all four windows from a colour text (WindowColorText becomes it);
+  // an empty text gives the system highlight colour and leaves the stored text.
+  void ApplyWindowColor(const QString& colorText);
+  // The hint-text set of all four windows.
+  void ApplyHintColor(platform::TColor color);
+  // This window's controls of the hint-text set.
+  QList<QWidget*> hintColorControls() const;
 
   // Refills the database list from the Datenbank folder and selects an entry.
   void LiesNamenDatenbanken();
@@ -170,8 +181,6 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   QSize applyOuterMinimum();
   // Selects a list entry without running ListBox1Click.
   void SelectEntry(int index);
-  void ApplyWindowColor(const QString& colorText);
-  void ApplyHintColor(platform::TColor color);
 
   TTitleBar* titleBar_ = nullptr;
   // The entries of the result page being handed over, exactly as TntRichEdit1 shows them.

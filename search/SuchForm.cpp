@@ -39,6 +39,7 @@ void TSuchForm::CreateControls() {
   CreateHiddenControls();
   ConnectDocumentPane();
   ConnectInDocumentSearch();
+  ConnectInternetSearch();
   resize(1035, 536);
   LayoutToolBar();
 }

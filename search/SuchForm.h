@@ -28,6 +28,7 @@
 class QKeyEvent;
 class QMouseEvent;
 class TKvBinHex;
+class QPainter;
 class TTitleBar;
 class TKvStreamSearch;
 class TMachPause;
@@ -136,6 +137,9 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   bool caseSensitiveSearch() const override;
   bool wholeWordsSearch() const override;
   SortedListRunHost& sortedListRunHost() override;
+  void scrollViewerLinesDown(int lines) override;
+  void scrollViewerLinesUp(int lines) override;
+  void showSortedListPanel() override;
   // ShowHint of ViewerMemo (the short hint at the mouse cursor).
   void setViewerMemoHintsShown(bool shown) override;
   bool viewerMemoHintsShown() const { return viewerMemoHintsShown_; }
@@ -187,6 +191,26 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void SortAbbrechenButtonClick();
   void Timer1Timer();
   void ZeilenAlsListeSortierenClick();
+  // The settings button: the settings window, modally.
+  void SpeedButton2Click();
+  // The internet search (SuchFormInternet.cpp).
+  void TntComboBox1Click();
+  void TntListBox1Click();
+  void SuchImInternetBtnClick();
+
+ public:
+  // Step 7 of the first paint: fills the topics and restores the two stored choices. The lists
+  // are filled once per program run: later calls do nothing.
+  void FillInternetSearch();
+  // The hint of the address list for the selected address (its mouse move).
+  void TntListBox1MouseMove();
+  // Each item of the two lists is drawn by the window (the lists' item delegates call these).
+  void TntComboBox1DrawItem(QPainter* painter, int index, const QRect& rect, bool selected);
+  void TntListBox1DrawItem(QPainter* painter, int index, const QRect& rect, bool selected);
+  // TopicIconBitmap and ListIconBitmap of the module: the topic picture, and the green or
+  // white address symbol with its sign.
+  QImage TopicIconBitmap() const;
+  QImage ListIconBitmap(bool searchingAddress) const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -204,6 +228,8 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void CreateBottomBar();
   void CreateRightPane();
   void CreateHiddenControls();
+  void ConnectInternetSearch();
+  bool internetSearchFilled_ = false;
   void LayoutToolBar();
   // Wires the document pane's and the in-document search's handlers.
   void ConnectDocumentPane();

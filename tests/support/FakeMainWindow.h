@@ -15,6 +15,9 @@ struct FakeMainWindow : MainWindowServices {
   void SchreibHTMLDocNeu(const QString&, int) override {}
   void StarteInternetBrowser(const QString&) override {}
   void ErstelleNachtraeglichSortierteListen(const QString&) override {}
+  bool searchTextToClipboardChecked() const override { return false; }
+  platform::TColor windowColor() const override { return platform::clBtnFace; }
+  int showSettingsWindow() override { return 2; }
   QString captionText;
 };
 
