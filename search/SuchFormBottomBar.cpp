@@ -1,9 +1,9 @@
 // The search window's bottom bar: the search, load, title-position and cancel buttons.
-#include <QScopeGuard>
 #include <optional>
 
 #include "app/DesignControls.h"
 #include "app/Pictures.h"
+#include "platform/ClassLib.h"
 #include "platform/Dialogs.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormRegions.h"
@@ -32,10 +32,10 @@ void TSuchForm::CreateBottomBar() {
                     QStringLiteral("Lokale Suche auf Datenträger."), pictures::SearchGlyph,
                     QRect(184, 10, 150, 42), akLeft | akTop);
   // The button's modal result closes the window after the handler, whatever it did (also when
-  // the handler ends with an error, which the application then shows).
+  // the handler ends with an error, which is shown in the standard box).
   connect(OKBtn, &QPushButton::clicked, this, [this] {
-    const auto close = qScopeGuard([this] { done(platform::mrOk); });
-    OKBtnClick();
+    platform::guarded([this] { OKBtnClick(); });
+    done(platform::mrOk);
   });
   ZeilenAlsListeSortieren =
       bitButton("ZeilenAlsListeSortieren", QStringLiteral("Sortierte Textliste laden"),

@@ -157,3 +157,20 @@ TEST(ShellExecuteChecked, WarnsWhenTheBrowserIsNotInstalled) {
   StarteInternetBrowser("C:\\gibt\\es\\nicht.htm");
   EXPECT_EQ(dialogs.texts().size(), 2);
 }
+
+TEST(BrowserStart, APathOutside1252ReachesTheBrowserWhole) {
+  FakePrograms fakes({"xdg-open", "chromium"});
+  testing_support::TempFolder folder;
+  QDir().mkpath(folder.hostPath(u"Ordner Ω"_qs));
+  QFile page(folder.hostPath(u"Ordner Ω/QX_Ergebnis.htm"_qs));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  writeSetting("Browser", "chrome");
+  StarteInternetBrowser(folder.windowsPath(u"Ordner Ω\\QX_Ergebnis.htm"_qs));
+  writeSetting("Browser", "standard");
+  StarteInternetBrowser(folder.windowsPath(u"Ordner Ω\\QX_Ergebnis.htm"_qs));
+  const auto runs = fakes.started(2);
+  const QStringList expected{folder.hostPath(u"Ordner Ω/QX_Ergebnis.htm"_qs)};
+  EXPECT_EQ(runs.value("chromium"), expected);
+  EXPECT_EQ(runs.value("xdg-open"), expected);
+}

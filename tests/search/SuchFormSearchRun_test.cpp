@@ -154,3 +154,14 @@ TEST_F(SearchRun, ATempFolderThatCannotBeWrittenEndsTheRunWithTheWindowUsable) {
   EXPECT_FALSE(searchModuleState().SearchModeActive);
   EXPECT_TRUE(suchForm->windowTitle().isEmpty());
 }
+
+TEST_F(SearchRun, AnErrorOfTheRunIsShownAndTheButtonStillCloses) {
+  ASSERT_TRUE(QFile::remove(base.hostPath("Datenbank/Akten.dat")));
+  suchForm->TntEdit2->setText("Plan");
+  suchForm->setResult(0);
+  suchForm->OKBtn->click();
+  ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join('\n').toStdString();
+  EXPECT_TRUE(dialogs.texts()[0].contains("Akten.dat")) << dialogs.texts()[0].toStdString();
+  EXPECT_EQ(suchForm->result(), platform::mrOk);
+  EXPECT_TRUE(inputsEnabled());
+}
