@@ -153,6 +153,8 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   void connectBuild();
   void startBuilder();
   void completeBuild();
+  // LiesDieListeEin and the completion; an error on the way leaves the window idle.
+  void runSelectionAndCompletion();
   QString driveFileListFileForBuild() const;
   void FormCreate(const StartEnvironment& environment);
   // The steps of FormCreate.

@@ -150,8 +150,7 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   SuchenBtn->setEnabled(false);
   NeuErstellenBtn->setEnabled(false);
   ErneutIndiziereBtn->setEnabled(false);
-  LiesDieListeEin();
-  completeBuild();
+  runSelectionAndCompletion();
 }
 
 QString TMainForm_QX_PDF::driveFileListFileForBuild() const {
@@ -255,8 +254,7 @@ void TMainForm_QX_PDF::UeberwachTimerTimer() {
     setCaption(QString());
     UeberwachTimer->setEnabled(false);
     build.DriveLetter = firstCharacter(OKBottomDlg->Edit2->text());
-    LiesDieListeEin();
-    completeBuild();
+    runSelectionAndCompletion();
   });
 }
 
@@ -326,6 +324,28 @@ void TMainForm_QX_PDF::LiesDieListeEin() {
   BitBtn2->setEnabled(true);
   BitBtn2->setText(QStringLiteral("Schli&eßen"));
   build.Watch.WatchTicks = 0;
+}
+
+void TMainForm_QX_PDF::runSelectionAndCompletion() {
+  try {
+    LiesDieListeEin();
+    completeBuild();
+  } catch (...) {
+    // A file that cannot be written ends the build with the standard error box; the window
+    // goes back to idle instead of staying with its buttons disabled.
+    MainModuleState& state = mainModuleState();
+    state.BuildRunning = false;
+    state.UpdateRunning = false;
+    state.ReindexMode = false;
+    for (platform::TTimer* timer : {Timer1, UeberwachTimer, checkDefenderTimer, GedultTimer})
+      timer->setEnabled(false);
+    setCaption(QString());
+    GeduldLabel->clear();
+    for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn, BitBtn2})
+      button->setEnabled(true);
+    BitBtn2->setText(QStringLiteral("Schli&eßen"));
+    throw;
+  }
 }
 
 void TMainForm_QX_PDF::completeBuild() {

@@ -282,3 +282,25 @@ TEST_F(Build, NoDriveListWritesNothing) {
   EXPECT_EQ(readHostFile(windows.databaseFile("Alt.log")), QByteArray("alt"));
   EXPECT_FALSE(mainModuleState().BuildRunning);
 }
+
+// A file of the database that cannot be written: the standard error box, the older files stay,
+// and the window is idle again.
+TEST_F(Build, FileThatCannotBeWrittenShowsTheErrorAndLeavesTheWindowIdle) {
+  writeHostFile(windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_E.txt"),
+                "E:\\Akten\\Zweites.pdf\r\n");
+  QDir().mkpath(windows.databaseFile("Neu_UTF8Dokument.txt"));  // a folder in the way
+  DialogFiller filler(windows, folders, "Neu", drive->hostPath("Akten"), false);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(30000));
+  EXPECT_TRUE(boxes.texts().contains(
+      "Datei " + windows.program.windowsPath("Datenbank\\Neu_UTF8Dokument.txt") +
+      " kann nicht erstellt werden"))
+      << boxes.texts().join(" | ").toStdString();
+  EXPECT_TRUE(QFileInfo(windows.databaseFile("Neu_UTF8Dokument.txt")).isDir());
+  for (QPushButton* button : {windows.mainForm->SuchenBtn, windows.mainForm->NeuErstellenBtn,
+                              windows.mainForm->ErneutIndiziereBtn, windows.mainForm->BitBtn2})
+    EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(windows.mainForm->BitBtn2->text(), u"Schli&eßen"_qs);
+  EXPECT_FALSE(windows.mainForm->checkDefenderTimer->enabled());
+  EXPECT_FALSE(mainModuleState().BuildRunning);
+}
