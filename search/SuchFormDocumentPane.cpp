@@ -164,8 +164,12 @@ bool TSuchForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == Viewer && type == QEvent::MouseMove) ViewerMemo->show();
-  if (watched == TntEdit1 && type == QEvent::KeyPress)
-    TntEdit1KeyDown(static_cast<QKeyEvent*>(event));
+  if (watched == TntEdit1 && type == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    TntEdit1KeyDown(key);
+    // Enter is the field's own: it must not go on to a default button of the window.
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return true;
+  }
   return QDialog::eventFilter(watched, event);
 }
 
