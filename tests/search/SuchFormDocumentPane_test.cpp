@@ -17,6 +17,7 @@
 #include "app/SearchModuleState.h"
 #include "app/Settings.h"
 #include "common/Utf8ByteText.h"
+#include "common/WriteToStream.h"
 #include "platform/ClassLib.h"
 #include "platform/Dialogs.h"
 #include "search/KvBinHex.h"
@@ -106,6 +107,9 @@ TEST_F(DocumentPane, LoadShowsTheFirstPageInTheMemo) {
   f.TntEdit1->clear();
   f.UTF8LadenButtonClick();
   EXPECT_FALSE(f.WeiterSuche->isEnabled());
+  // A reload without a bookmark keeps the page on screen.
+  EXPECT_TRUE(memoText(f).startsWith(QStringLiteral("Zeile 100\nZeile 101\n")));
+  EXPECT_EQ(state.ViewerPageOffset, numberedLines(100).size());
   EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
 }
 
@@ -438,6 +442,29 @@ TEST_F(DocumentPane, BookmarkOpensTheNextRunOnItsPage) {
   // Stored again without moving, and opened once more: still the same page.
   EXPECT_EQ(run("store"), QByteArray::number(page));
   EXPECT_EQ(run("open"), QByteArray::number(page) + "\nZeile 12345");
+}
+
+// A database search drives the hidden viewer, which takes the shared file; when it ends with
+// the document shown, the pane loads it again and stays on its page.
+TEST_F(DocumentPane, DatabaseSearchEndReloadsThePane) {
+  WriteToStream("PFAD_UND_ENDUNGEN= " + makeUtf8ByteText(u"D:\\Akten") + " *.pdf    \r\n",
+                folder.windowsPath("Datenbank\\Akten.dat"), 65001);
+  QByteArray document = " \r\n \r\n \r\n#D:\\Akten\\eins.pdf\r\n=========\r\n";
+  document += numberedLines(3000) + "Das Haus am See\r\n" + numberedLines(100, "Ende");
+  writeDocument(document);
+  TSuchForm& f = openWindow();
+  f.UTF8LadenButtonClick();
+  f.Viewer->GoToPosition(document.indexOf("Zeile 1500\r\n") + 2);
+  const int64_t page = f.Viewer->ViewPos();
+  f.TntEdit2->setText(QStringLiteral("Haus"));
+  f.OKBtnClick();
+  EXPECT_FALSE(searchModuleState().SearchModeActive);
+  EXPECT_TRUE(searchModuleState().Utf8DocumentShown);
+  EXPECT_EQ(f.Viewer->FileName(), folder.windowsPath("Datenbank\\Akten_UTF8Dokument.txt"));
+  EXPECT_TRUE(searchModuleState().ViewerFileHandle &&
+              searchModuleState().ViewerFileHandle->isOpen());
+  EXPECT_EQ(f.Viewer->ViewPos(), page);
+  EXPECT_TRUE(memoText(f).startsWith(QStringLiteral("Zeile 1500\n")));
 }
 
 TEST_F(DocumentPane, InDocumentSearchStepsThroughEveryOccurrence) {
