@@ -182,6 +182,33 @@ TEST_F(DocumentPane, BadDocumentsLoadWithoutHarm) {
   EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
 }
 
+// A document shortened or replaced by another program while the pane shows it: the pane and
+// the in-document search read what is there, nothing beyond it, and nothing crashes.
+TEST_F(DocumentPane, DocumentShortenedOrReplacedWhileShown) {
+  writeDocument(numberedLines(3000));
+  TSuchForm& f = openWindow();
+  f.UTF8LadenButtonClick();
+  f.Viewer->GoToPosition(20000);
+  const QString host = folder.hostPath("Datenbank/Akten_UTF8Dokument.txt");
+  ASSERT_TRUE(QFile::resize(host, 30));
+  f.Viewer->Redraw();
+  f.Viewer->ScrollLinesDown(3);
+  f.TntEdit1->setText(QStringLiteral("Zeile 2999"));
+  f.WeiterSucheClick();
+  EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Nicht gefunden!"));
+  f.TntEdit1->setText(QStringLiteral("Zeile 1"));
+  f.WeiterSucheClick();
+  EXPECT_EQ(f.Viewer->SelStart(), 9);
+  // Replaced by a new file under the same name.
+  QFile::remove(host);
+  writeDocument("Neu: Zeile 1 und mehr\r\n");
+  f.UTF8LadenButtonClick();
+  f.Viewer->Redraw();
+  EXPECT_TRUE(memoText(f).startsWith(QStringLiteral("Neu: Zeile 1")));
+  f.WeiterSucheClick();
+  EXPECT_EQ(f.Viewer->SelStart(), 5);
+}
+
 TEST_F(DocumentPane, MemoKeysMouseAndPopup) {
   writeDocument(numberedLines(300, "Wort"));
   TSuchForm& f = openWindow();
