@@ -164,8 +164,12 @@ bool TSuchForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == Viewer && type == QEvent::MouseMove) ViewerMemo->show();
-  if (watched == TntEdit1 && type == QEvent::KeyPress)
-    TntEdit1KeyDown(static_cast<QKeyEvent*>(event));
+  if (watched == TntEdit1 && type == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    TntEdit1KeyDown(key);
+    // Enter is the field's own: it must not go on to a default button of the window.
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return true;
+  }
   return QDialog::eventFilter(watched, event);
 }
 
@@ -223,10 +227,10 @@ void TSuchForm::UTF8LadenButtonClick() {
     // A value of another type, left by hand: no bookmark, and the load completes.
   }
   if (!bookmark.isEmpty()) state.BookmarkPosition = documentpane::ParseBookmark(bookmark);
-  // The viewer shows the line holding the byte before the offset it is given; one byte on, it
-  // shows the stored page itself, so storing the bookmark again keeps it where it was.
+  // The viewer shows the line holding the character before the offset it is given; one
+  // character on, it shows the stored page itself, so storing the bookmark again keeps it.
   if (state.BookmarkPosition > 0 && state.ViewerPageDrawn)
-    Viewer->GoToPosition(state.BookmarkPosition + 1, true);
+    Viewer->GoToPosition(state.BookmarkPosition + Viewer->model().CharSize(), true);
   state.Utf8DocumentShown = true;
   state.AnsiDocumentShown = false;
   state.UnicodeDocumentShown = false;

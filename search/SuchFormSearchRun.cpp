@@ -198,6 +198,15 @@ void TSuchForm::endSearchRun() {
 }
 
 void TSuchForm::bringDocumentPaneUpToDate() {
-  // The pane shows a document only once its load handlers exist; until then there is nothing
-  // to reload, and the hidden viewer's file stays with the search.
+  // The hidden viewer of the search has taken the shared file: the pane opens its file again.
+  SearchModuleState& state = searchModuleState();
+  if (state.SortedListShown) {
+    if (state.AnsiDocumentShown) state.LastLoadedKindAnsi = true;
+    if (state.Utf8DocumentShown) state.LastLoadedKindUtf8 = true;
+    if (state.UnicodeDocumentShown) state.LastLoadedKindUnicode = true;
+    ZeilenAlsListeSortierenClick();
+  } else if (state.Utf8DocumentShown) {
+    // Only the UTF-8 document has a load in this program.
+    UTF8LadenButtonClick();
+  }
 }

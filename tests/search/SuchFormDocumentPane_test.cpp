@@ -17,6 +17,7 @@
 #include "app/SearchModuleState.h"
 #include "app/Settings.h"
 #include "common/Utf8ByteText.h"
+#include "common/WriteToStream.h"
 #include "platform/ClassLib.h"
 #include "platform/Dialogs.h"
 #include "search/KvBinHex.h"
@@ -106,6 +107,9 @@ TEST_F(DocumentPane, LoadShowsTheFirstPageInTheMemo) {
   f.TntEdit1->clear();
   f.UTF8LadenButtonClick();
   EXPECT_FALSE(f.WeiterSuche->isEnabled());
+  // A reload without a bookmark keeps the page on screen.
+  EXPECT_TRUE(memoText(f).startsWith(QStringLiteral("Zeile 100\nZeile 101\n")));
+  EXPECT_EQ(state.ViewerPageOffset, numberedLines(100).size());
   EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
 }
 
@@ -176,6 +180,33 @@ TEST_F(DocumentPane, BadDocumentsLoadWithoutHarm) {
     }
   }
   EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+// A document shortened or replaced by another program while the pane shows it: the pane and
+// the in-document search read what is there, nothing beyond it, and nothing crashes.
+TEST_F(DocumentPane, DocumentShortenedOrReplacedWhileShown) {
+  writeDocument(numberedLines(3000));
+  TSuchForm& f = openWindow();
+  f.UTF8LadenButtonClick();
+  f.Viewer->GoToPosition(20000);
+  const QString host = folder.hostPath("Datenbank/Akten_UTF8Dokument.txt");
+  ASSERT_TRUE(QFile::resize(host, 30));
+  f.Viewer->Redraw();
+  f.Viewer->ScrollLinesDown(3);
+  f.TntEdit1->setText(QStringLiteral("Zeile 2999"));
+  f.WeiterSucheClick();
+  EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Nicht gefunden!"));
+  f.TntEdit1->setText(QStringLiteral("Zeile 1"));
+  f.WeiterSucheClick();
+  EXPECT_EQ(f.Viewer->SelStart(), 9);
+  // Replaced by a new file under the same name.
+  QFile::remove(host);
+  writeDocument("Neu: Zeile 1 und mehr\r\n");
+  f.UTF8LadenButtonClick();
+  f.Viewer->Redraw();
+  EXPECT_TRUE(memoText(f).startsWith(QStringLiteral("Neu: Zeile 1")));
+  f.WeiterSucheClick();
+  EXPECT_EQ(f.Viewer->SelStart(), 5);
 }
 
 TEST_F(DocumentPane, MemoKeysMouseAndPopup) {
@@ -438,6 +469,29 @@ TEST_F(DocumentPane, BookmarkOpensTheNextRunOnItsPage) {
   // Stored again without moving, and opened once more: still the same page.
   EXPECT_EQ(run("store"), QByteArray::number(page));
   EXPECT_EQ(run("open"), QByteArray::number(page) + "\nZeile 12345");
+}
+
+// A database search drives the hidden viewer, which takes the shared file; when it ends with
+// the document shown, the pane loads it again and stays on its page.
+TEST_F(DocumentPane, DatabaseSearchEndReloadsThePane) {
+  WriteToStream("PFAD_UND_ENDUNGEN= " + makeUtf8ByteText(u"D:\\Akten") + " *.pdf    \r\n",
+                folder.windowsPath("Datenbank\\Akten.dat"), 65001);
+  QByteArray document = " \r\n \r\n \r\n#D:\\Akten\\eins.pdf\r\n=========\r\n";
+  document += numberedLines(3000) + "Das Haus am See\r\n" + numberedLines(100, "Ende");
+  writeDocument(document);
+  TSuchForm& f = openWindow();
+  f.UTF8LadenButtonClick();
+  f.Viewer->GoToPosition(document.indexOf("Zeile 1500\r\n") + 2);
+  const int64_t page = f.Viewer->ViewPos();
+  f.TntEdit2->setText(QStringLiteral("Haus"));
+  f.OKBtnClick();
+  EXPECT_FALSE(searchModuleState().SearchModeActive);
+  EXPECT_TRUE(searchModuleState().Utf8DocumentShown);
+  EXPECT_EQ(f.Viewer->FileName(), folder.windowsPath("Datenbank\\Akten_UTF8Dokument.txt"));
+  EXPECT_TRUE(searchModuleState().ViewerFileHandle &&
+              searchModuleState().ViewerFileHandle->isOpen());
+  EXPECT_EQ(f.Viewer->ViewPos(), page);
+  EXPECT_TRUE(memoText(f).startsWith(QStringLiteral("Zeile 1500\n")));
 }
 
 TEST_F(DocumentPane, InDocumentSearchStepsThroughEveryOccurrence) {
