@@ -96,6 +96,10 @@ void setColor(QWidget* control, platform::TColor color) {
   control->setAutoFillBackground(true);
 }
 
+bool hasColor(const QWidget* control) {
+  return control->property(kColorProperty).isValid();
+}
+
 platform::TColor color(const QWidget* control) {
   QVariant value = control->property(kColorProperty);
   return value.isValid() ? platform::TColor(value.toInt()) : platform::clBtnFace;

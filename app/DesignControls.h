@@ -28,6 +28,7 @@ QFont pixelFont(const QString& family, int pixelSize, bool bold = false);
 // Color property of a control or window (background), kept as TColor for readers.
 void setColor(QWidget* control, platform::TColor color);
 platform::TColor color(const QWidget* control);  // clBtnFace when never set
+bool hasColor(const QWidget* control);           // whether a colour was ever set
 // Font colour (labels, check boxes, buttons).
 void setFontColor(QWidget* control, platform::TColor color);
 platform::TColor fontColor(const QWidget* control);  // clWindowText when never set

@@ -1,5 +1,6 @@
 #include "app/MainModuleState.h"
 
+#include "app/PhraseBuckets.h"
 #include "platform/WideStringList.h"
 
 MainModuleState::MainModuleState() = default;
@@ -30,11 +31,7 @@ void ListenCreat() {
 }
 
 void CreatePhraseBuckets() {
-  for (auto& bucket : mainModuleState().PhraseBuckets) {
-    bucket = std::make_unique<platform::TWideStringList>();
-    bucket->setSorted(true);
-    bucket->setDuplicates(platform::TWideStringList::Duplicates::Ignore);
-  }
+  mainModuleState().PhraseBuckets = std::make_unique<PhraseBucketSet>();
 }
 
 void ListenFree() {
@@ -46,5 +43,5 @@ void ListenFree() {
   state.DocumentTextsList.reset();
   state.SearchLaunchSortedList1.reset();
   state.SearchLaunchSortedList2.reset();
-  for (auto& bucket : state.PhraseBuckets) bucket.reset();
+  state.PhraseBuckets.reset();
 }

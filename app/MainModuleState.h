@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class PhraseBucketSet;
 namespace platform {
 class TWideStringList;
 }
@@ -59,9 +60,6 @@ struct MainModuleState {
   // Search text handed over by a sibling program: emptied by FormCreate, filled by the search
   // window, read by the search launch.
   QString HandoffSearchText;
-  // The search text named a file and the user opened it: set and cleared by the search
-  // field's rules; read by the search run's clipboard copy and the result pages.
-  bool SearchTextFileOpened = false;
   // BaseFolder + "Adressen_Webseiten.txt" as ANSI text (at most 255 characters). Written by
   // FormCreate; read by the internet search.
   QByteArray WebAddressesIniPath;
@@ -73,6 +71,11 @@ struct MainModuleState {
   bool BuildRunning = false;
   bool UpdateRunning = false;
   bool SearchPending = false;
+  // The result page being written and whether a next-page link follows it: set by the
+  // database search for each page; the page writer sets the number from 1 to 0 once the first
+  // page is written and opened.
+  int ResultPageNumber = 1;
+  bool MorePagesFollow = false;
   // Makes the build's final status read "Fertig mit der abgebrochenen Indizierung."; set by
   // BitBtn2Click (its last step), cleared when a build starts.
   bool BuildAborted = false;
@@ -102,7 +105,7 @@ struct MainModuleState {
   std::unique_ptr<platform::TWideStringList> SearchLaunchSortedList2;
   // The list builder's six sorted lists without duplicates (buckets 1 to 5 by initial letter,
   // 6 the document paths); created by FormCreate, emptied by the sorted-list panel.
-  std::array<std::unique_ptr<platform::TWideStringList>, 6> PhraseBuckets;
+  std::unique_ptr<PhraseBucketSet> PhraseBuckets;
 };
 
 MainModuleState& mainModuleState();

@@ -2,6 +2,9 @@
 // What the search window and the settings window ask of the main window. The main window
 // implements it; the others reach it through mainWindowServices() and never include it.
 #include <QString>
+#include <QStringList>
+
+#include "platform/ClassLib.h"
 
 struct MainWindowServices {
   // The main window's caption (the title scan shows its progress there).
@@ -9,10 +12,27 @@ struct MainWindowServices {
   virtual void setCaption(const QString& text) = 0;
   // The main window's pause component: waits while messages are processed.
   virtual void pauseFor(int milliseconds) = 0;
+  // The busy display of a database search: TntRichEdit1 emptied, "Suche läuft...", the
+  // patience display started; and the patience timer stopped when the search ends.
+  virtual void showSearchBusy() = 0;
+  virtual void stopPatienceTimer() = 0;
+  // TntRichEdit1 holds exactly these lines: the decoded entries of one result page.
+  virtual void setResultEntries(const QStringList& entries) = 0;
+  // Writes one result page from TntRichEdit1 (and opens page 1 in the browser).
+  virtual void SchreibHTMLDocNeu(const QString& searchText, int hitCount) = 0;
+  // Opens a file or a web address in the browser chosen in the settings.
+  virtual void StarteInternetBrowser(const QString& target) = 0;
+  // Builds the sorted word and phrase list of the kind the document path names from the
+  // pieces in the temp folder (ErstelleNachtraeglichSortierteListen).
+  virtual void ErstelleNachtraeglichSortierteListen(const QString& documentPath) = 0;
+  // The settings window's "Suchtext nach Suche in Zwischenablage kopieren".
+  virtual bool searchTextToClipboardChecked() const = 0;
+  // The main window's colour (the lists' selection colour is made from it).
+  virtual platform::TColor windowColor() const = 0;
+  // Shows the settings window modally; returns the modal result.
+  virtual int showSettingsWindow() = 0;
   // A cancelled search stops the busy display: GedultTimer off, the status line emptied.
   virtual void stopPatienceDisplay() = 0;
-  // The settings window, shown modally.
-  virtual void showSettingsWindow() = 0;
   virtual ~MainWindowServices() = default;
 };
 

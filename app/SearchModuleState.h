@@ -2,6 +2,7 @@
 // State the search window's module shares with the main window, the viewers and the stream
 // search. One instance for the program (searchModuleState()); each field says who writes it.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -38,7 +39,8 @@ struct SearchModuleState {
   bool HitFound = false;
   // The database search is running.
   bool SearchRunning = false;
-  // The path last opened in Viewer2 by a search or the title scan.
+  // The path last opened in a viewer: by the document pane (Viewer), a search or the title
+  // scan (Viewer2).
   QString LastOpenedPath;
   // The search window was last sized as maximized: written by its resize handling, read by
   // the main window's FormClose (which then keeps "SHoehe" and "SWeite").
@@ -52,16 +54,31 @@ struct SearchModuleState {
   bool AnsiDocumentShown = false;
   bool Utf8DocumentShown = false;
   bool UnicodeDocumentShown = false;
-  // The page the pane shows belongs to a sorted list: set by the sorted-list panel, read by
-  // the search launch for the document caption.
-  bool SortedListShown = false;
-  // What the last database search found nothing of: set when it starts, each kind's flag
-  // cleared on a hit in that kind while it is shown, NoSearchResult cleared on any result.
-  // Read by the search launch, which saves the history by them.
+  // The SearchResultEntry lines (Utf8ByteText) of the last database search, in the order found;
+  // emptied when a search starts.
+  QStringList ResultList;
+  // What the last database search found nowhere, and per document kind: written by the search,
+  // read by the search launch for the history files.
+  bool NoSearchResult = false;
   bool NoAnsiHit = false;
   bool NoUtf8Hit = false;
   bool NoUnicodeHit = false;
-  bool NoSearchResult = false;
+  // The search text named a file that the user chose to open: set by the search field, read by
+  // the page writer (which then writes nothing) and the clipboard copy after a search.
+  bool SearchTextFileOpened = false;
+  // What the last database search copied to the clipboard.
+  QString ClipboardSearchText;
+  // The sorted-list panel: ticks of its timer Timer1 since the program start (never reset).
+  int SortTimerTicks = 0;
+  // The page the pane shows belongs to a sorted list: set by "Sortierte Textliste laden",
+  // cleared by the document load.
+  bool SortedListShown = false;
+  // The kind the pane loaded last: set by the loads, read by "Sortierte Textliste laden".
+  bool LastLoadedKindAnsi = false;
+  bool LastLoadedKindUtf8 = false;
+  bool LastLoadedKindUnicode = false;
+  // The caption's first words for what the pane shows ("Sortierte UTF8-Liste von " ...).
+  QString DocumentKindPrefix;
 };
 
 SearchModuleState& searchModuleState();

@@ -8,6 +8,7 @@
 #include "platform/ClassLib.h"
 
 class QWidget;
+struct SortedListRunHost;
 
 struct SearchWindowServices {
   // The window itself, for its size and what the main window stores of it.
@@ -33,6 +34,17 @@ struct SearchWindowServices {
   virtual void setPanelColor(platform::TColor color) = 0;
   // The controls whose font takes the hint-text colour.
   virtual QList<QWidget*> hintColorControls() const = 0;
+  // The two search options as the page writer reads them: GrossKleinBeachten and
+  // NurGanzeWoerterCheckBox ticked.
+  virtual bool caseSensitiveSearch() const = 0;
+  virtual bool wholeWordsSearch() const = 0;
+  // What the main window's sorted-list run asks of this window's panel and controls.
+  virtual SortedListRunHost& sortedListRunHost() = 0;
+  // The viewer's ScrollLinesDown and ScrollLinesUp (the settings window redraws it so).
+  virtual void scrollViewerLinesDown(int lines) = 0;
+  virtual void scrollViewerLinesUp(int lines) = 0;
+  // Shows the sorted-list panel's nine controls in the place of the internet search (Panel2).
+  virtual void showSortedListPanel() = 0;
   // The search field (setting it runs the field's rules), and the in-document search field.
   virtual QString searchText() const = 0;
   virtual void setSearchText(const QString& text) = 0;

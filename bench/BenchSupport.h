@@ -3,6 +3,7 @@
 // the thread's CPU time.
 #include <time.h>
 #include <QByteArray>
+#include <QFile>
 
 namespace bench {
 
@@ -15,6 +16,15 @@ inline double threadCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The peak resident memory of this process (VmHWM) in kB.
+inline long peakMemoryKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
 }
 
 }  // namespace bench

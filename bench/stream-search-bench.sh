@@ -6,28 +6,7 @@ bin=${1:-$(dirname "$0")/../build/bin}/bench/stream-search
 data=${2:-/tmp/varnik-bench-german-1g.txt}
 if [ ! -s "$data" ]; then
   echo "generating $data"
-  python3 - "$data" <<'PY'
-import random, sys
-random.seed(5)
-words = ("der die das und ist nicht ein eine zu den von mit sich des auf für im dem "
-         "Bundesregierung Regierung Verordnung Gemeinde Bürger Straße größer Übersicht "
-         "Änderung über Maßnahme Haushalt Ausschuss Beschluss Bericht Jahr Antrag Gesetz "
-         "Verwaltung Kommission Förderung Verfahren Prüfung Öffentlichkeit Zuständigkeit "
-         "wurde werden hat haben sind war waren auch nach bei aus wie oder wenn als "
-         "Vertrag Unternehmen Kosten Mittel Ergebnis Stadt Land Bundestag Länder").split()
-lines = []
-size = 0
-while size < 16 << 20:
-    line = " ".join(random.choice(words) for _ in range(random.randint(3, 16)))
-    if random.random() < 0.1:
-        line = line[0].upper() + line[1:] + "."
-    lines.append(line)
-    size += len(line.encode()) + 2
-chunk = ("\r\n".join(lines) + "\r\n").encode()
-with open(sys.argv[1], "wb") as out:
-    for _ in range(64):
-        out.write(chunk)
-PY
+  python3 "$(dirname "$0")/make-german-text.py" "$data" 64
 fi
 cat "$data" > /dev/null  # into the page cache
 measure() {  # prints seconds of the command

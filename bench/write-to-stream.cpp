@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/Utf8Lenient.h"
 #include "common/WriteToStream.h"
-#include "main/Utf8Lenient.h"
 #include "platform/DriveMap.h"
 
 namespace {

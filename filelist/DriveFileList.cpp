@@ -7,11 +7,8 @@
 
 #include "common/ProgramMeeting.h"
 #include "platform/ClassLib.h"
+#include "platform/SortKeys.h"
 #include "platform/UnicodeUnit.h"
-
-#if KORIDEX_HAVE_ICU
-#include <unicode/ucol.h>
-#endif
 
 namespace filelist {
 
@@ -67,48 +64,11 @@ struct SortedPathList::Keys {
   static constexpr size_t kBlock = 8 << 20;
   std::vector<std::unique_ptr<char[]>> blocks;
   size_t used = kBlock;
-#if KORIDEX_HAVE_ICU
-  UCollator* collator = nullptr;
-  std::vector<uint8_t> buffer = std::vector<uint8_t>(4096);
-#endif
-  // The C locale compares the case-folded UTF-16 units, not by a language's order.
-  bool plainOrder = QLocale::system().language() == QLocale::C;
+  platform::IgnoreCaseSortKeys sortKeys;
   // Set once a path without a key was offered.
   bool comparePaths = false;
 
-  Keys() {
-#if KORIDEX_HAVE_ICU
-    if (!plainOrder) {
-      // The settings the locale comparison of the platform uses (QCollator over ICU).
-      UErrorCode status = U_ZERO_ERROR;
-      collator = ucol_open(QLocale::system().bcp47Name().toLatin1().constData(), &status);
-      if (U_FAILURE(status)) {
-        collator = nullptr;
-        plainOrder = true;
-      } else {
-        ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-        ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
-        ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
-        ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-      }
-    }
-#endif
-  }
-  // Without ICU at build time only the C locale has keys; other locales sort by comparing
-  // the paths themselves.
-  bool haveKeys() const {
-    if (comparePaths) return false;
-#if KORIDEX_HAVE_ICU
-    return true;
-#else
-    return plainOrder;
-#endif
-  }
-  ~Keys() {
-#if KORIDEX_HAVE_ICU
-    if (collator) ucol_close(collator);
-#endif
-  }
+  bool haveKeys() const { return !comparePaths; }
   // Room for `length` bytes at the end of the last block; `used` is not advanced.
   char* room(size_t length) {
     if (length > kBlock - used) {
@@ -117,78 +77,25 @@ struct SortedPathList::Keys {
     }
     return blocks.back().get() + used;
   }
-  const char* store(const char* bytes, size_t length) {
-    char* at = room(length);
-    std::memcpy(at, bytes, length);
-    used += length;
-    return at;
-  }
-  // Folding of single units as the comparison of the C locale folds them (one unit of the
-  // basic plane at a time); 0 when not looked up yet (only 0 itself folds to 0, and it is
-  // handled as ASCII).
-  std::vector<char16_t> folded = std::vector<char16_t>(0x10000, 0);
-  char16_t foldUnit(char16_t unit) {
-    char16_t& known = folded[unit];
-    if (known == 0) known = char16_t(QChar::toCaseFolded(char32_t(unit)));
-    return known;
-  }
-  // The key of a path in the C locale: its case-folded UTF-16 units, each written as UTF-8
-  // writes a code point of that value, which keeps the order of the units. Nullptr for a
-  // path with surrogates: the comparison folds those as pairs, and their units would need
-  // another order than the one of UTF-8.
-  const char* foldedKey(const QString& path, uint32_t& length) {
-    const auto* units = reinterpret_cast<const char16_t*>(path.constData());
-    const size_t count = size_t(path.size());
-    char* const start = room(3 * count);
-    char* at = start;
-    for (size_t i = 0; i < count; ++i) {
-      char16_t unit = units[i];
-      if (unit < 0x80) {
-        *at++ = char(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit);
-        continue;
-      }
-      if (unit >= 0xD800 && unit < 0xE000) return nullptr;
-      unit = foldUnit(unit);
-      if (unit < 0x80) {
-        *at++ = char(unit);
-      } else if (unit < 0x800) {
-        *at++ = char(0xC0 | (unit >> 6));
-        *at++ = char(0x80 | (unit & 0x3F));
-      } else {
-        *at++ = char(0xE0 | (unit >> 12));
-        *at++ = char(0x80 | ((unit >> 6) & 0x3F));
-        *at++ = char(0x80 | (unit & 0x3F));
-      }
-    }
-    length = uint32_t(at - start);
-    used += length;
-    return start;
-  }
   // The key of a path; its bytes compare as the paths do. Nullptr when this path has none:
   // from then on the list sorts by comparing the paths themselves.
   const char* key(const QString& path, uint32_t& length) {
     length = 0;
-    if (plainOrder) {
-      const char* fast = foldedKey(path, length);
-      if (!fast) comparePaths = true;
-      return fast;
+    int64_t capacity = 3 * int64_t(path.size()) + 64;
+    int64_t size =
+        sortKeys.keyOf(path, reinterpret_cast<uint8_t*>(room(size_t(capacity))), capacity);
+    if (size > capacity) {
+      capacity = size;
+      size = sortKeys.keyOf(path, reinterpret_cast<uint8_t*>(room(size_t(capacity))), capacity);
     }
-#if KORIDEX_HAVE_ICU
-    const auto* units = reinterpret_cast<const UChar*>(path.utf16());
-    int32_t size = ucol_getSortKey(collator, units, int32_t(path.size()), buffer.data(),
-                                   int32_t(buffer.size()));
-    if (size > int32_t(buffer.size())) {
-      buffer.resize(size_t(size) * 2);
-      size = ucol_getSortKey(collator, units, int32_t(path.size()), buffer.data(),
-                             int32_t(buffer.size()));
+    if (size < 0 || size > capacity || size > INT32_MAX) {
+      comparePaths = true;
+      return nullptr;
     }
-    // Without the terminating zero: the shorter of two keys that agree is the smaller.
-    length = uint32_t(std::max(size - 1, 0));
-    return store(reinterpret_cast<const char*>(buffer.data()), length);
-#else
-    length = 0;
-    return nullptr;
-#endif
+    const char* at = room(0);
+    used += size_t(size);
+    length = uint32_t(size);
+    return at;
   }
 };
 

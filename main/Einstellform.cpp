@@ -109,10 +109,18 @@ TEinstellform::TEinstellform(QWidget* parent) : QDialog(parent) {
 
   ColorDialog1 = new QColorDialog(this);
   ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+
+  ConnectHandlers();
+  FormCreate();
 }
 
 TEinstellform::~TEinstellform() {
   if (Einstellform == this) Einstellform = nullptr;
+}
+
+std::array<QLabel*, 7> TEinstellform::browserPictures() const {
+  return {standard_Image, ie_Image,     edge_Image,   chrome_Image,
+          opera_Image,    safari_Image, firefox_Image};
 }
 
 QList<QWidget*> TEinstellform::hintColorControls() const {

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <array>
+
+#include "platform/ClassLib.h"
 
 class TEinstellform : public QDialog {
   Q_OBJECT
@@ -41,6 +44,46 @@ class TEinstellform : public QDialog {
   QColorDialog* ColorDialog1;
 
   QList<QWidget*> hintColorControls() const;
+  // The seven browser pictures in the order of the row (standard_Image ... firefox_Image).
+  std::array<QLabel*, 7> browserPictures() const;
+
+  // Sets which browser pictures are shown and which one the current choice shows.
+  void PruefeWelcheBrowserInstalliert();
+
+ public slots:
+  void standard_ImageClick();
+  void ie_ImageClick();
+  void edge_ImageClick();
+  void chrome_ImageClick();
+  void opera_ImageClick();
+  void safari_ImageClick();
+  void firefox_ImageClick();
+  void FarbenAendernButtonClick();
+  void HinweistexteFarbenAendernButtonClick();
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void Button1Click();
+  void SortierungAnzeigenBitBtnClick();
+  void OkButtonClick();
+  void AbbruchButtonClick();
+  void FormPaint();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormCreate();
+  void ConnectHandlers();
+  // A click on one browser picture (all seven handlers alike).
+  void browserPictureClick(int picture);
+  // The window-colour set of all four windows, the main window's Image1 made transparent and
+  // WindowColorText set to the colour's text.
+  void applyWindowColourSet(platform::TColor color);
+  // Widens the main window by one pixel and narrows it again, so that it lays itself out anew.
+  void relayoutMainWindow();
 };
 
 extern TEinstellform* Einstellform;

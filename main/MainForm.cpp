@@ -248,6 +248,7 @@ void TMainForm_QX_PDF::CreateControls() {
     rowChangedByPress_ = false;
   });
   ListBox1->viewport()->installEventFilter(this);
+  connectBuild();
   auto launchSearch = [this] { platform::guarded([this] { SuchenBtnClick(); }); };
   connect(SuchenBtn, &QPushButton::clicked, this, launchSearch);
   connect(ListBox1, &QListWidget::itemDoubleClicked, this, launchSearch);
@@ -479,7 +480,7 @@ void TMainForm_QX_PDF::ApplyWindowColor(const QString& colorText) {
 }
 
 void TMainForm_QX_PDF::ApplyHintColor(platform::TColor color) {
-  QList<QWidget*> controls = {SpeedButton1, SpeedButton2, Label1, Label2, GeduldLabel};
+  QList<QWidget*> controls = hintColorControls();
   if (Einstellform) controls << Einstellform->hintColorControls();
   if (SearchWindowServices* search = searchWindowServices())
     controls << search->hintColorControls();
@@ -650,9 +651,7 @@ void TMainForm_QX_PDF::SpeedButton1Click() {
 }
 
 void TMainForm_QX_PDF::SpeedButton2Click() {
-  platform::guarded([&] {
-    if (Einstellform) platform::ShowModal(*Einstellform);
-  });
+  platform::guarded([&] { showSettingsWindow(); });
 }
 
 void TMainForm_QX_PDF::GedultTimerTimer() {

@@ -79,8 +79,25 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   QString caption() const override { return windowTitle(); }
   void setCaption(const QString& text) override;
   void pauseFor(int milliseconds) override;
+  // The database search's busy display and result pages (main/MainFormResultPages.cpp).
+  void showSearchBusy() override;
+  void stopPatienceTimer() override;
+  void setResultEntries(const QStringList& entries) override;
+  void SchreibHTMLDocNeu(const QString& searchText, int hitCount) override;
+  void StarteInternetBrowser(const QString& target) override;
+  void ErstelleNachtraeglichSortierteListen(const QString& documentPath) override;
+  bool searchTextToClipboardChecked() const override;
+  platform::TColor windowColor() const override;
+  int showSettingsWindow() override;
+
+  // The window-colour set of all four windows from a colour text (WindowColorText becomes it);
+  // an empty text gives the system highlight colour and leaves the stored text.
+  void ApplyWindowColor(const QString& colorText);
+  // The hint-text set of all four windows.
+  void ApplyHintColor(platform::TColor color);
+  // This window's controls of the hint-text set.
+  QList<QWidget*> hintColorControls() const;
   void stopPatienceDisplay() override;
-  void showSettingsWindow() override;
 
   // Refills the database list from the Datenbank folder and selects an entry.
   void LiesNamenDatenbanken();
@@ -108,6 +125,20 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   void ListBox1Click();
   void ListBox1MouseDown(Qt::MouseButton button, const QPoint& position);
   void Datenbankloeschen1Click();
+  // The build (MainFormBuild.cpp).
+  void NeuErstellenBtnClick();
+  void ErneutIndiziereBtnClick();
+  void aktualisieren1Click();
+  void Timer1Timer();
+  void UeberwachTimerTimer();
+  void checkDefenderTimerTimer();
+
+ public:
+  // The selection and conversion of a build, once the drive file list is ready.
+  void LiesDieListeEin();
+  // The first top-level window whose title contains the text (without regard to case), brought
+  // to the front; 0 when none.
+  static uint32_t findfenster(const QString& text);
 
  signals:
   // The window has closed (question answered Yes, FormClose done): the program ends.
@@ -121,6 +152,13 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
 
  private:
   void CreateControls();
+  // The build's connections, its builder start and its completion (MainFormBuild.cpp).
+  void connectBuild();
+  void startBuilder();
+  void completeBuild();
+  // LiesDieListeEin and the completion; an error on the way leaves the window idle.
+  void runSelectionAndCompletion();
+  QString driveFileListFileForBuild() const;
   void FormCreate(const StartEnvironment& environment);
   // The steps of FormCreate.
   void writeFirstRunDefaults();
@@ -148,10 +186,10 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   QSize applyOuterMinimum();
   // Selects a list entry without running ListBox1Click.
   void SelectEntry(int index);
-  void ApplyWindowColor(const QString& colorText);
-  void ApplyHintColor(platform::TColor color);
 
   TTitleBar* titleBar_ = nullptr;
+  // The entries of the result page being handed over, exactly as TntRichEdit1 shows them.
+  QStringList resultEntries_;
   bool inFirstPaint_ = false;
   bool firstPaintQueued_ = false;
   bool rowChangedByPress_ = false;

@@ -115,7 +115,3 @@ void TMainForm_QX_PDF::stopPatienceDisplay() {
   GedultTimer->setEnabled(false);
   Label1->clear();
 }
-
-void TMainForm_QX_PDF::showSettingsWindow() {
-  SpeedButton2Click();
-}

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "app/WindowColours.h"
 #include "platform/ClassLib.h"
 
 namespace mainwindow {
@@ -39,11 +40,9 @@ std::optional<bool> switchValue(const QString& text);
 // A colour text as the class library reads it; nothing for an empty or unreadable text.
 std::optional<platform::TColor> colorFromText(const QString& text);
 
-// Makes a colour darker (percent < 0) or lighter (percent >= 0), channel by channel.
-platform::TColor ChangeColorBrightness(platform::TColor color, int percent);
-
-// The row picture with its pure red pixels (255, 0, 0) turned into the brush colour.
-QImage replacePureRed(const QImage& picture, const QColor& brush);
+// The colour rules the search window's lists share (app/WindowColours.h).
+using ::ChangeColorBrightness;
+using windowcolours::replacePureRed;
 
 // "°", "° °" ... "° ° ° ° °" for the steps 1 to 5; empty from step 6 on.
 QString patienceText(int step);

@@ -79,6 +79,7 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent) : QDialog(parent) {
   PfadausZwischenablageeinfgen1 =
       DateingabePopupMenu1->addAction(QStringLiteral("Pfad aus Zwischenablage einfügen"));
   PfadausZwischenablageeinfgen1->setObjectName(QStringLiteral("PfadausZwischenablageeinfgen1"));
+  connectBehaviour();
 }
 
 void TOKBottomDlg::reject() {

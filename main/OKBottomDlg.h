@@ -34,6 +34,24 @@ class TOKBottomDlg : public QDialog {
 
   // Abbruch, Escape and the system menu's close give the result Cancel.
   void reject() override;
+
+  // The behaviour (OKBottomDlgActions.cpp).
+  void Edit1Change();
+  void Edit2Change();
+  void OrdnerwaehlenButtonClick();
+  void Edit2MouseDown(const QPoint& globalPosition);
+  void PfadausZwischenablageeinfgen1Click();
+  void OKBtnClick();
+  // The notice window's question whether the drive's existing list is built again; true for
+  // "Ja".
+  bool askToRebuildList(QChar driveLetter);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  class FolderFieldFilter;
+  void connectBehaviour();
 };
 
 extern TOKBottomDlg* OKBottomDlg;

@@ -12,6 +12,8 @@ struct DialogScript::State {
   int defaultAnswer = -1;  // -1: OK or Yes, whichever the dialog offers
   std::function<int(const ShownDialog&)> compute;
   QList<ShownDialog> shown;
+  QQueue<std::optional<TColor>> colorAnswers;
+  QList<TColor> colorDialogs;
   State* previous = nullptr;
 };
 
@@ -116,6 +118,19 @@ int showDialog(const ShownDialog& dialog, QWidget* owner) {
   return messageBoxPresenter ? messageBoxPresenter(dialog, owner) : mrCancel;
 }
 
+bool scriptedColorDialog(TColor initial, std::optional<TColor>& answer) {
+  answer.reset();
+  if (!activeScript) {
+    if (QGuiApplication::platformName() != u"offscreen") return false;
+    // Nobody can pick a colour offscreen: the dialog counts as cancelled.
+    qWarning("Colour dialog without a DialogScript");
+    return true;
+  }
+  activeScript->colorDialogs.append(initial);
+  if (!activeScript->colorAnswers.isEmpty()) answer = activeScript->colorAnswers.dequeue();
+  return true;
+}
+
 int MessageDlg(const QString& text, DialogKind kind, unsigned buttons) {
   return showDialog(ShownDialog{kindCaption(kind), text, kind, buttons});
 }
@@ -190,6 +205,12 @@ void DialogScript::setDefaultAnswer(int modalResult) {
 void DialogScript::onShow(std::function<int(const ShownDialog&)> compute) {
   state_->compute = std::move(compute);
 }
+void DialogScript::answerColor(std::optional<TColor> color) {
+  state_->colorAnswers.enqueue(color);
+}
+const QList<TColor>& DialogScript::colorDialogs() const {
+  return state_->colorDialogs;
+}
 const QList<ShownDialog>& DialogScript::shown() const {
   return state_->shown;
 }
@@ -203,6 +224,8 @@ QStringList DialogScript::texts() const {
 void DialogScript::clear() {
   state_->shown.clear();
   state_->answers.clear();
+  state_->colorAnswers.clear();
+  state_->colorDialogs.clear();
 }
 
 }  // namespace platform

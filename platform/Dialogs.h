@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "platform/ClassLib.h"
 
 class QWidget;
 
@@ -63,6 +66,11 @@ int MessageBoxW(QWidget* owner, const QString& text, const QString& caption, uns
 QString buttonText(DialogButton button);
 QString kindCaption(DialogKind kind);
 
+// The colour dialog's answer from an installed script: false when no script is installed (the
+// window layer then opens the real dialog); otherwise true, with the chosen colour in answer or
+// nullopt when the script cancels. The initial colour is recorded.
+bool scriptedColorDialog(TColor initial, std::optional<TColor>& answer);
+
 // Test hook: while installed, no window opens; every dialog is recorded and answered by the
 // next scripted answer (mrOk / mrYes when the script is empty, or the script's default).
 class DialogScript {
@@ -74,6 +82,10 @@ class DialogScript {
   void answer(int modalResult);                         // queue one answer
   void setDefaultAnswer(int modalResult);               // when the queue is empty
   void onShow(std::function<int(const ShownDialog&)>);  // compute answers instead
+  // Colour dialogs: each takes the next queued answer (a colour, or nullopt to cancel); with
+  // none queued the dialog is cancelled. colorDialogs() lists the colour each one started with.
+  void answerColor(std::optional<TColor> color);
+  const QList<TColor>& colorDialogs() const;
   const QList<ShownDialog>& shown() const;
   QStringList texts() const;
   void clear();

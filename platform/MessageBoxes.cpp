@@ -1,6 +1,7 @@
 #include "platform/MessageBoxes.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,6 +84,21 @@ std::unique_ptr<QMessageBox> createMessageBox(const ShownDialog& dialog, QWidget
 int ShowModal(QDialog& dialog) {
   const int result = dialog.exec();
   return result == QDialog::Rejected ? mrCancel : result;
+}
+
+bool ExecuteColorDialog(QColorDialog& dialog) {
+  const QColor initial = dialog.currentColor();
+  std::optional<TColor> answer;
+  if (scriptedColorDialog(fromQColor(initial), answer)) {
+    if (answer) dialog.setCurrentColor(toQColor(*answer));
+    return answer.has_value();
+  }
+  if (dialog.exec() == QDialog::Accepted) {
+    dialog.setCurrentColor(dialog.selectedColor());
+    return true;
+  }
+  dialog.setCurrentColor(initial);
+  return false;
 }
 
 void installMessageBoxes() {

@@ -5,6 +5,7 @@
 
 #include "platform/Dialogs.h"
 
+class QColorDialog;
 class QDialog;
 class QMessageBox;
 
@@ -18,6 +19,11 @@ std::unique_ptr<QMessageBox> createMessageBox(const ShownDialog& dialog, QWidget
 // ShowModal of a class-library form: the dialog's result as a modal result; a dialog closed
 // through its frame (QDialog::Rejected, 0) counts as mrCancel.
 int ShowModal(QDialog& dialog);
+
+// Execute of the colour dialog: true when the user confirmed a colour, which the dialog then
+// holds as its current colour; a cancelled dialog keeps the colour it started with, so the next
+// opening starts with the colour last chosen. A DialogScript answers instead of the user.
+bool ExecuteColorDialog(QColorDialog& dialog);
 
 // Lets showDialog open real boxes (done by GuardedApplication and by the window tests' main).
 void installMessageBoxes();

@@ -127,6 +127,7 @@ class WinFile {
   bool setEndOfFile();                     // SetEndOfFile: the file ends at the current position
   bool flushBuffers();                     // FlushFileBuffers: everything written is on the disk
   int lastError() const { return lastError_; }  // Windows error number (2 not found, 5 denied ...)
+  int descriptor() const { return fd_; }        // for the platform's own mappings of the file
 
  private:
   int fd_ = -1;

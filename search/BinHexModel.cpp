@@ -254,7 +254,10 @@ bool BinHexModel::OpenSource(bool newFile) {
     if (HexDigits_ % 2 != 0) ++HexDigits_;
   }
   if (!newFile) {
-    GoToPosition(rememberedView, false);
+    // GoToPosition shows the line holding the character before its offset: one character on,
+    // the reopened file shows the page it showed (a reload must not move the view up a line).
+    const int64_t showing = rememberedView + CharSize();
+    GoToPosition(showing <= LastPos() ? showing : rememberedView, false);
     Redraw();
     HScrollPos_ = std::clamp(rememberedHScroll, 0, MaxHScroll());
   }

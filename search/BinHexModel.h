@@ -16,6 +16,7 @@
 #include "platform/ClassLib.h"
 #include "search/KvEncoding.h"
 #include "search/ViewerFileStamp.h"
+#include "search/ViewerHitTest.h"
 
 class QPainter;
 class TKvStreamSearch;
@@ -155,6 +156,9 @@ class BinHexModel {
   // Pixel x of the offset's character on the last page; false when it was not drawn.
   bool CoordFromPos(int64_t offset, QPoint& point) const;
   int64_t PosFromCoord(int x, int y) const;
+  // The page's margins: the mouse handling takes the edges of the drawn text from them.
+  int LeftMarginPixels() const { return LeftMargin(); }
+  static constexpr int TopMarginPixels = 0;
 
   // --- selection
   void SetSelection(int64_t start, int64_t length, bool scroll, bool report);
@@ -253,6 +257,7 @@ class BinHexModel {
 
  private:
   void ResetFileState();
+  std::vector<viewerhittest::Line> HitTestLines() const;
   void AllocBuffer();
   void ShowViewerError(const QString& format);
   QFont DrawingFont() const;

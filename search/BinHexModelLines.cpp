@@ -180,34 +180,32 @@ int BinHexModel::LinesNum() const {
   return std::clamp((ClientHeight_ - 2) / LineHeight_, 0, MaxLinesPerPage);
 }
 
-bool BinHexModel::CoordFromPos(int64_t offset, QPoint& point) const {
-  const int s = StrPositions_.CharSize();
+// The page's recorded lines for the point and offset mapping (ViewerHitTest.h).
+std::vector<viewerhittest::Line> BinHexModel::HitTestLines() const {
+  std::vector<viewerhittest::Line> lines;
+  lines.reserve(size_t(StrPositions_.Count()));
   for (int i = 0; i < StrPositions_.Count(); ++i) {
     const TStrPosition& item = StrPositions_.Item(i);
-    const int64_t length = item.Text.size();
-    if (offset < item.Position || offset > item.Position + length * s) continue;
-    const int column = int((offset - item.Position) / s);
-    std::vector<int> extents;
-    int dx = 0;
-    if (column > 0 && GetCharExtents(item.Text, extents))
-      dx = extents[std::min<size_t>(column, extents.size() - 1)];
-    point = QPoint(item.Point.x() + dx, item.Point.y());
-    return true;
+    lines.push_back(
+        viewerhittest::Line{item.Position, int(item.Text.size()), item.Point.x(), item.Point.y()});
   }
-  return false;
+  return lines;
+}
+
+bool BinHexModel::CoordFromPos(int64_t offset, QPoint& point) const {
+  int x = 0, y = 0;
+  const bool found = viewerhittest::CoordFromPos(
+      HitTestLines(), StrPositions_.CharSize(), offset,
+      [this](int i, std::vector<int>& e) { return GetCharExtents(StrPositions_.Item(i).Text, e); },
+      x, y);
+  if (found) point = QPoint(x, y);
+  return found;
 }
 
 int64_t BinHexModel::PosFromCoord(int x, int y) const {
-  for (int i = 0; i < StrPositions_.Count(); ++i) {
-    const TStrPosition& item = StrPositions_.Item(i);
-    if (y < item.Point.y() || y >= item.Point.y() + LineHeight_) continue;
-    std::vector<int> extents;
-    if (!GetCharExtents(item.Text, extents)) return item.Position;
-    int column = 0;
-    while (column < int(item.Text.size()) && item.Point.x() + extents[column + 1] <= x) ++column;
-    return item.Position + int64_t(column) * StrPositions_.CharSize();
-  }
-  return -1;
+  return viewerhittest::PosFromCoord(
+      HitTestLines(), LineHeight_, StrPositions_.CharSize(), x, y,
+      [this](int i, std::vector<int>& e) { return GetCharExtents(StrPositions_.Item(i).Text, e); });
 }
 
 void BinHexModel::ScrollIntoView(int64_t offset, int linesAbove, int charsLeft) {

@@ -55,11 +55,6 @@ inline bool isLineDelimiter(char16_t c) {
   return c == CR || c == LF;
 }
 
-inline bool isWordDelimiter(char16_t c) {
-  return (c >= 32 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 94) || c == 96 ||
-         (c >= 123 && c <= 127) || c == CR || c == LF || c == TAB;
-}
-
 inline bool isBreakChar(QChar c) {
   return c == u' ' || c == u'\t' || c == u'\\';
 }

@@ -19,6 +19,7 @@
 #include "platform/DriveMap.h"
 #include "platform/WinFiles.h"
 #include "search/StreamSearch.h"
+#include "search/ViewerSelection.h"
 
 using namespace binhexmodel;
 
@@ -37,20 +38,10 @@ void BinHexModel::SetSelection(int64_t start, int64_t length, bool scroll, bool 
 }
 
 void BinHexModel::SelectLineAt(bool word, int64_t offset) {
-  auto delimiter = [word](char16_t c) { return word ? isWordDelimiter(c) : isLineDelimiter(c); };
-  const int64_t p = AlignPos(offset);
-  int64_t start = p, end = p;
-  for (int k = 1; k <= MaxLength; ++k) {
-    const int64_t q = NextPos(p, false, k);
-    if (OutOfBuffer(q) || delimiter(CharAt(q))) break;
-    start = q;
-  }
-  for (int k = 1; k <= MaxLength; ++k) {
-    const int64_t q = NextPos(p, true, k);
-    if (OutOfBuffer(q) || delimiter(CharAt(q))) break;
-    end = q;
-  }
-  SetSelection(start, end - start + CharSize(), false, true);
+  const viewerselection::Range range = viewerselection::LineOrWordAround(
+      AlignPos(offset), word, CharSize(), MaxLength,
+      [this](int64_t q) { return OutOfBuffer(q) ? -1 : int(CharAt(q)); });
+  SetSelection(range.start, range.length, false, true);
 }
 
 void BinHexModel::SelectAll() {

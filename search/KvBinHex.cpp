@@ -23,7 +23,7 @@ TKvBinHex::TKvBinHex(QWidget* parent) : QWidget(parent), model_(std::make_unique
   vertical_->hide();
   horizontal_->hide();
   connect(vertical_, &QScrollBar::actionTriggered, this, &TKvBinHex::VerticalScrolled);
-  connect(horizontal_, &QScrollBar::valueChanged, this, &TKvBinHex::HorizontalScrolled);
+  connect(horizontal_, &QScrollBar::actionTriggered, this, &TKvBinHex::HorizontalScrolled);
   model_->AfterRedraw = [this] {
     ApplyScrollBars();
     update();
@@ -32,6 +32,7 @@ TKvBinHex::TKvBinHex(QWidget* parent) : QWidget(parent), model_(std::make_unique
   // Not shown yet: pages are laid out, and painted once the viewer shows.
   model_->SetPaintPicture(false);
   LayoutScrollBars();
+  SetUpInput();
 }
 
 TKvBinHex::~TKvBinHex() = default;
@@ -157,6 +158,7 @@ void TKvBinHex::SetTextWidthFit(bool on) {
 
 void TKvBinHex::SetTextPopupCommands(TKvPopupCommands commands) {
   model_->TextPopupCommands = commands;
+  UpdatePopupItems();
 }
 
 void TKvBinHex::SetColor(platform::TColor color) {
@@ -187,6 +189,7 @@ void TKvBinHex::paintEvent(QPaintEvent*) {
   const QImage& picture = model_->Bitmap();
   if (picture.size() != client.size()) painter.fillRect(client, platform::toQColor(model_->Color));
   painter.drawImage(client.topLeft(), picture);
+  PaintAutoScrollSymbol(painter);
 }
 
 void TKvBinHex::resizeEvent(QResizeEvent*) {
@@ -237,8 +240,10 @@ void TKvBinHex::VerticalScrolled(int action) {
       ScrollLinesUp(std::max(LinesNum(), 1));
       break;
     case QAbstractSlider::SliderMove: {
-      const int maximum = std::max(vertical_->maximum(), 1);
-      GoToPosition(int64_t(__int128(FileSize()) * vertical_->sliderPosition() / maximum), true);
+      // The thumb's share of the file; at the end of the file only a move up counts.
+      const int64_t k = std::clamp<int64_t>(FileSize() / model_->CharSize(), 1, 32767);
+      const int64_t target = int64_t(__int128(FileSize()) * vertical_->sliderPosition() / k);
+      if (!(AtEnd() && target >= ViewPos())) GoToPosition(target, true);
       break;
     }
     case QAbstractSlider::SliderToMinimum:
@@ -253,7 +258,31 @@ void TKvBinHex::VerticalScrolled(int action) {
   emit OnScroll();
 }
 
-void TKvBinHex::HorizontalScrolled(int value) {
-  model_->SetHScroll(value, true);
+void TKvBinHex::HorizontalScrolled(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      ScrollHorizontally(200);
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      ScrollHorizontally(-200);
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      ScrollHorizontally(model_->ClientWidth());
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      ScrollHorizontally(-model_->ClientWidth());
+      break;
+    case QAbstractSlider::SliderMove:
+      model_->SetHScroll(horizontal_->sliderPosition(), true);
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      model_->SetHScroll(0, true);
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      model_->SetHScroll(model_->MaxHScroll(), true);
+      break;
+    default:
+      return;
+  }
   emit OnScroll();
 }

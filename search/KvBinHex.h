@@ -10,9 +10,15 @@
 #include "platform/ClassLib.h"
 #include "search/BinHexModel.h"
 #include "search/StreamSearch.h"
+#include "search/ViewerSelection.h"
 
+class QAction;
+class QMenu;
 class QScrollBar;
 class TKvStreamSearch;
+namespace platform {
+class TTimer;
+}
 
 class TKvBinHex : public QWidget {
   Q_OBJECT
@@ -65,10 +71,51 @@ class TKvBinHex : public QWidget {
   // The search window's coupling (memo feed); nullptr restores the plain drawing.
   void SetPageHooks(BinHexPageHooks* hooks) { model_->SetPageHooks(hooks); }
 
+  // --- mouse, keys, popup and clipboard (KvBinHexInput.cpp, KvBinHexPopup.cpp)
+  // Offsets and points in client coordinates (the drawn page's own, inside the frame).
+  QRect ClientArea() const { return ClientRect(); }
+  int64_t PosFromCoord(int x, int y) const { return model_->PosFromCoord(x, y); }
+  bool CoordFromPos(int64_t offset, QPoint& point) const {
+    return model_->CoordFromPos(offset, point);
+  }
+  void ScrollIntoView(int64_t offset, int linesAbove, int charsLeft);
+  // Ctrl+C and Ctrl+Insert: the selection as text (at most the copy limit of 16 MiB).
+  void CopyToClipboard(bool asHexadecimal = false);
+  void SetAutoScroll(bool on);
+  bool AutoScrollMode() const { return mouse_.AutoScrollMode; }
+  // Ctrl+wheel: one size up or down; true when the line height changed.
+  bool ZoomFont(bool larger);
+  // The key-down handling (the search window forwards keys of its memo here); true when the
+  // key was consumed.
+  bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void ExtendSelectionTo(int x, int y);
+  void UpdatePopupItems();
+  // The action of "Text in Suchleiste links übertragen": in a Unicode mode the selected text,
+  // characters 0 as blanks, goes out through SearchFieldText.
+  void CopySelectionToSearchField();
+  QMenu* PopupMenu() const { return popupMenu_; }
+  QAction* TextToSearchFieldItem() const { return textToSearchFieldItem_; }
+  QAction* EncodingItem() const { return encodingItem_; }
+  const viewerselection::MouseState& MouseState() const { return mouse_; }
+  platform::TTimer* SelectionTimer() const { return selectionTimer_; }
+  platform::TTimer* AutoScrollTimer() const { return autoScrollTimer_; }
+  // The timers' ticks, with the cursor where QCursor::pos() says.
+  void SelectionTimerTick();
+  void AutoScrollTimerTick();
+  // The cursor shape the auto-scroll shows now (viewerselection::AutoScrollCursor, or 0 for
+  // the I-beam).
+  int AutoScrollCursorShape() const { return autoScrollCursor_; }
+  // GetTickCount for the triple click (tests set their own clock); nullptr: the system's.
+  static void SetTickSource(uint32_t (*tickCount)());
+
  signals:
   void OnScroll();
   void OnSelectionChange();
   void OnOptionsChange();
+  // Before the viewer handles a mouse move over it (the search window shows its memo).
+  void MouseMoving();
+  // The text the popup item hands to the search window's left search field.
+  void SearchFieldText(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -76,17 +123,44 @@ class TKvBinHex : public QWidget {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void SetUpInput();
+  void SetUpPopupMenu();
+  void ResetMouseState();
+  void LeftButtonDown(QPoint client, Qt::KeyboardModifiers modifiers);
+  void PaintAutoScrollSymbol(QPainter& painter);
+  void SetAutoScrollCursor(int shape);
+  void ScrollHorizontally(int pixels);
+  QPoint ClientPoint(QPoint widgetPoint) const;
+  QPoint CursorClientPoint() const;
   void ApplyScrollBars();
   void PrepareScrollBars();
   void LayoutScrollBars();
   void VerticalScrolled(int action);
-  void HorizontalScrolled(int value);
+  void HorizontalScrolled(int action);
   QRect ClientRect() const;
 
   std::unique_ptr<BinHexModel> model_;
   QScrollBar* vertical_ = nullptr;
   QScrollBar* horizontal_ = nullptr;
   bool applyingBars_ = false;
+
+  viewerselection::MouseState mouse_;
+  platform::TTimer* selectionTimer_ = nullptr;   // 50 ms: selecting beyond an edge
+  platform::TTimer* autoScrollTimer_ = nullptr;  // 100 ms: the middle-button auto-scroll
+  int autoScrollCursor_ = 0;
+  int wheelRemainder_ = 0;  // wheel units short of one notch
+  QMenu* popupMenu_ = nullptr;
+  QAction* textToSearchFieldItem_ = nullptr;
+  QAction* encodingItem_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "common/MachPause.h"
 #include "search/KvBinHex.h"
 #include "search/StreamSearch.h"
+#include "search/ViewerMemoFeed.h"
 
 using namespace design;
 
@@ -15,10 +16,15 @@ TSuchForm::TSuchForm(QWidget* parent) : QDialog(parent) {
   if (!searchWindowServices()) setSearchWindowServices(this);
   setObjectName(QStringLiteral("SuchForm"));
   CreateControls();
+  ConnectSortedListPanel();
   FormCreate();
 }
 
 TSuchForm::~TSuchForm() {
+  // The viewers outlive this body (children go with the base); they must not feed a memo
+  // target that is gone.
+  Viewer->SetPageHooks(nullptr);
+  Viewer2->SetPageHooks(nullptr);
   if (searchWindowServices() == this) setSearchWindowServices(nullptr);
 }
 
@@ -32,6 +38,9 @@ void TSuchForm::CreateControls() {
   CreateBottomBar();
   CreateRightPane();
   CreateHiddenControls();
+  ConnectDocumentPane();
+  ConnectInDocumentSearch();
+  ConnectInternetSearch();
   resize(1035, 536);
   LayoutToolBar();
 }

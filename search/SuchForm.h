@@ -19,14 +19,24 @@
 #include <QToolButton>
 #include <memory>
 
+#include "app/DatabaseFiles.h"
 #include "app/SearchWindowServices.h"
+#include "app/SortedListRunHost.h"
 #include "platform/ClassLib.h"
+#include "search/InDocumentSearch.h"
 #include "search/SearchFieldRules.h"
 
+class QKeyEvent;
+class QMouseEvent;
 class TKvBinHex;
+class QPainter;
 class TTitleBar;
 class TKvStreamSearch;
 class TMachPause;
+namespace viewermemo {
+class ViewerMemoFeed;
+struct ViewerMemoTarget;
+}  // namespace viewermemo
 
 class TSuchForm : public QDialog, public SearchWindowServices {
   Q_OBJECT
@@ -68,6 +78,8 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   QRadioButton* nurWoerterButton;
   QRadioButton* nurSaetzeButton;
   QRadioButton* WoerterUndSaetzeButton;
+  // The nine controls of the sorted-list panel (the settings window shows them to open it).
+  QList<QWidget*> sortedListPanelControls() const;
 
   // Bottom bar
   QPushButton* SuchImInternetBtn;
@@ -123,6 +135,12 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void setWindowColor(platform::TColor color) override;
   void setPanelColor(platform::TColor color) override;
   QList<QWidget*> hintColorControls() const override;
+  bool caseSensitiveSearch() const override;
+  bool wholeWordsSearch() const override;
+  SortedListRunHost& sortedListRunHost() override;
+  void scrollViewerLinesDown(int lines) override;
+  void scrollViewerLinesUp(int lines) override;
+  void showSortedListPanel() override;
   QString searchText() const override;
   void setSearchText(const QString& text) override;
   void clearInDocumentSearchText() override;
@@ -143,8 +161,65 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   QString GetPfadUtf8(qint64 offset);
   QString GetPfadUnicode(qint64 offset);
 
+  // The document pane (SuchFormDocumentPane.cpp).
+  void SuchbegriffeLadenUTF8();
+  // Opens a file in Viewer: the UTF-8 variant, and those of the ANSI and UTF-16 kinds.
+  void OpenDocumentInViewer(const QString& path,
+                            databasefiles::DocumentKind kind = databasefiles::DocumentKind::Utf8);
+  void LetztesUmbruchZeicheEntfernen();
+  // The index of the memo's displayed line that holds the caret (the selection start).
+  static int MemoCaretLine(QPlainTextEdit* memo);
+  // The memo's displayed lines, an empty last line not counted.
+  static int MemoLineCount(QPlainTextEdit* memo);
+  void ViewerMemoKeyDown(QKeyEvent* event);
+  void ViewerMemoMouseDown(QMouseEvent* event);
+  void ZeigDieTitelAn();
+  // The in-document search (SuchFormInDocumentSearch.cpp).
+  void TntEdit1KeyDown(QKeyEvent* event);
+  // The occurrences not yet visited, and the step's positions.
+  InDocumentHits InDocumentHitList;
+  int64_t InDocumentHitPosition = 0;
+  int64_t MemoHighlightStart = 0;
+  int64_t MemoFirstMatchStart = 0;
+
  public slots:
   void Button4Click();
+  void UTF8LadenButtonClick();
+  void ViewerMemoDblClick();
+  void TextinSuchleistelinksbertragen1Click();
+  void ViewerScroll();
+  void Timer2Timer();
+  void LesezeichenBtnClick();
+  void TntEdit1Change();
+  void Button2Click();
+  void WeiterSucheClick();
+  // "Lokale Suche": the database search (search/SuchFormSearchRun.cpp).
+  void OKBtnClick();
+  // The sorted-list panel (SuchFormSortedLists.cpp).
+  void SortierteListenErstellenButtonClick();
+  void SortAbbrechenButtonClick();
+  void Timer1Timer();
+  void ZeilenAlsListeSortierenClick();
+  // The settings button: the settings window, modally.
+  void SpeedButton2Click();
+  // The internet search (SuchFormInternet.cpp).
+  void TntComboBox1Click();
+  void TntListBox1Click();
+  void SuchImInternetBtnClick();
+
+ public:
+  // Step 7 of the first paint: fills the topics and restores the two stored choices. The lists
+  // are filled once per program run: later calls do nothing.
+  void FillInternetSearch();
+  // The hint of the address list for the selected address (its mouse move).
+  void TntListBox1MouseMove();
+  // Each item of the two lists is drawn by the window (the lists' item delegates call these).
+  void TntComboBox1DrawItem(QPainter* painter, int index, const QRect& rect, bool selected);
+  void TntListBox1DrawItem(QPainter* painter, int index, const QRect& rect, bool selected);
+  // TopicIconBitmap and ListIconBitmap of the module: the topic picture, and the green or
+  // white address symbol with its sign.
+  QImage TopicIconBitmap() const;
+  QImage ListIconBitmap(bool searchingAddress) const;
 
   // The window as a frame (SuchFormShell.cpp).
   void FormPaint();
@@ -154,14 +229,9 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void ApplicationEvents1Message();
   void CancelBtnClick();
   void SpeedButton1Click();
-  void SpeedButton2Click();
   void Splitter1Moved();
   // "Lokale Suche": the button's modal result 1, then its handler, then the window closes.
   void OKBtnClicked();
-  // The database search of "Lokale Suche" (SuchFormSearchRun.cpp).
-  void OKBtnClick();
-  // The sorted-list panel's "Abbrechen / Schließen".
-  void SortAbbrechenButtonClick();
 
   // The search field and its history list (SuchFormSearchInput.cpp).
   void TntEdit2Change();
@@ -179,9 +249,12 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The database search's steps around the run (search/SuchFormSearchRun.cpp).
+  void setSearchInputsEnabled(bool enabled);
+  void endSearchRun();
+  void bringDocumentPaneUpToDate();
   // The controls, region by region (one file each: SuchFormToolBar.cpp, SuchFormLeftPane.cpp,
   // SuchFormBottomBar.cpp, SuchFormRightPane.cpp; the hidden ones in SuchForm.cpp).
   void CreateControls();
@@ -190,7 +263,23 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void CreateBottomBar();
   void CreateRightPane();
   void CreateHiddenControls();
+  void ConnectInternetSearch();
+  bool internetSearchFilled_ = false;
   void LayoutToolBar();
+  // Wires the document pane's and the in-document search's handlers.
+  void ConnectDocumentPane();
+  void ConnectInDocumentSearch();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  std::unique_ptr<viewermemo::ViewerMemoTarget> memoTarget_;
+  std::unique_ptr<viewermemo::ViewerMemoFeed> memoFeed_;
+
+  // The sorted-list panel: its signals, the end of a run, and the stand-ins of the pane's
+  // open routine and the in-document search field's change handling that it calls.
+  void ConnectSortedListPanel();
+  void FinishSortedListRun();
+  void OpenSortedListInViewer(databasefiles::DocumentKind kind, const QString& path);
+  void InDocumentSearchTextChanged();
+  std::unique_ptr<SortedListRunHost> sortedListRunHost_;
   void FormCreate();
   void RunFirstPaint();
   void RestoreSplitterPosition();
@@ -203,10 +292,11 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void closeModal(int result);
 
   class SearchFieldBinding;
-  class WheelFilter;
+  class EventRouter;
   std::unique_ptr<SearchFieldBinding> searchFieldBinding_;
   searchfield::SearchFieldRules searchFieldRules_;
-  WheelFilter* wheelFilter_ = nullptr;
+  EventRouter* wheelRouter_ = nullptr;  // every wheel event of the application
+  EventRouter* fieldRouter_ = nullptr;  // the search field's keys and clicks
   bool paintRulesQueued_ = false;
   int modalResult_ = 0;
   bool okHandlerRunning_ = false;

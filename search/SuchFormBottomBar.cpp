@@ -3,6 +3,8 @@
 
 #include "app/DesignControls.h"
 #include "app/Pictures.h"
+#include "platform/ClassLib.h"
+#include "platform/Dialogs.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormRegions.h"
 
@@ -29,6 +31,10 @@ void TSuchForm::CreateBottomBar() {
   OKBtn = bitButton("OKBtn", QStringLiteral("Lokale Suche"),
                     QStringLiteral("Lokale Suche auf Datenträger."), pictures::SearchGlyph,
                     QRect(184, 10, 150, 42), akLeft | akTop);
+  // The button's modal result closes the window after the handler, whatever it did (also when
+  // the handler ends with an error, which is shown in the standard box); a cancel during the
+  // search makes it 2.
+  connect(OKBtn, &QPushButton::clicked, this, &TSuchForm::OKBtnClicked);
   ZeilenAlsListeSortieren =
       bitButton("ZeilenAlsListeSortieren", QStringLiteral("Sortierte Textliste laden"),
                 QStringLiteral("Den Text in einer sortierten Liste anzeigen"), std::nullopt,

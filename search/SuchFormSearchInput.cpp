@@ -4,6 +4,7 @@
 
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
@@ -37,7 +38,7 @@ void TSuchForm::SearchFieldBinding::setPhrase(bool phrase) {
 }
 
 void TSuchForm::SearchFieldBinding::setSearchTextFileOpened(bool opened) {
-  mainModuleState().SearchTextFileOpened = opened;
+  searchModuleState().SearchTextFileOpened = opened;
 }
 
 bool TSuchForm::SearchFieldBinding::fileExists(const QString& path) const {
@@ -83,7 +84,6 @@ void TSuchForm::CreateSearchInputHandlers() {
   connect(PhraseCheckBox, &QCheckBox::toggled, this, &TSuchForm::PhraseCheckBoxClick);
   connect(OderCheckBox, &QCheckBox::toggled, this, &TSuchForm::OderCheckBoxClick);
   OderCheckBox->setChecked(true);
-  TntEdit2->installEventFilter(this);
 }
 
 void TSuchForm::TntEdit2Change() {

@@ -1,6 +1,212 @@
-// "Lokale Suche": the database search over the current database's documents.
+// The database search of the search window ("Lokale Suche"): OKBtnClick in its steps, the
+// scans and find steps over the hidden viewer and the stream search, and the hand-over of the
+// entries to the main window's page writer in pages of 25.
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <algorithm>
+
+#include "app/DatabaseFiles.h"
+#include "app/MainModuleState.h"
+#include "app/MainWindowServices.h"
+#include "app/ReadDatabaseSourcePath.h"
+#include "app/SearchModuleState.h"
+#include "app/Settings.h"
+#include "common/Utf8ByteText.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/WinFiles.h"
+#include "search/DatabaseSearch.h"
+#include "search/KvBinHex.h"
+#include "search/SearchHits.h"
+#include "search/SearchRunRules.h"
+#include "search/StreamSearch.h"
 #include "search/SuchForm.h"
+#include "search/SuchFormDeferredEnabling.h"
+
+namespace {
+
+class SuchFormSearchHost : public databasesearch::DatabaseSearchHost {
+ public:
+  explicit SuchFormSearchHost(TSuchForm& form) : form_(form), enabling_(form) {}
+  QString searchText() const override { return form_.TntEdit2->text(); }
+  bool caseSensitive() const override { return form_.GrossKleinBeachten->isChecked(); }
+  bool wholeWords() const override { return form_.NurGanzeWoerterCheckBox->isChecked(); }
+  void setSearchWindowEnabled(bool enabled) override { enabling_.set(enabled); }
+  void setUnicodeBoxes(bool unicode, bool bigEndian) override {
+    form_.chkUnicode->setChecked(unicode);
+    form_.chkUnicodeBE->setChecked(bigEndian);
+  }
+  bool unicodeBigEndian() const override { return form_.chkUnicodeBE->isChecked(); }
+  void processMessages() override {
+    enabling_.apply();
+    DatabaseSearchHost::processMessages();
+  }
+
+ private:
+  TSuchForm& form_;
+  searchwindow::DeferredEnabling enabling_;
+};
+
+}  // namespace
+
+bool TSuchForm::caseSensitiveSearch() const {
+  return GrossKleinBeachten->isChecked();
+}
+
+bool TSuchForm::wholeWordsSearch() const {
+  return NurGanzeWoerterCheckBox->isChecked();
+}
+
+void TSuchForm::setSearchInputsEnabled(bool enabled) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(OKBtn), static_cast<QWidget*>(TntEdit2),
+        static_cast<QWidget*>(GrossKleinBeachten), static_cast<QWidget*>(NurGanzeWoerterCheckBox),
+        static_cast<QWidget*>(SuchImInternetBtn)})
+    control->setEnabled(enabled);
+}
 
 void TSuchForm::OKBtnClick() {
-  // The search run goes here; the window then closes with the button's modal result 1.
+  SearchModuleState& state = searchModuleState();
+  MainModuleState& main = mainModuleState();
+  MainWindowServices* mainWindow = mainWindowServices();
+
+  // 1. What the pane's memo shows, to put its selection back at the end.
+  const QString firstLineBefore = ViewerMemo->document()->firstBlock().text();
+  const searchrun::MemoSelection selectionBefore{
+      ViewerMemo->textCursor().selectionStart(),
+      ViewerMemo->textCursor().selectionEnd() - ViewerMemo->textCursor().selectionStart()};
+
+  // 2. The inputs stay disabled for the whole run.
+  state.ResultList.clear();
+  setSearchInputsEnabled(false);
+  CancelBtn->setToolTip(QStringLiteral("Suche abbrechen"));
+  state.SearchCancelled = false;
+
+  // 17 and 18, also when a step raises an error (a missing information file, a page that
+  // cannot be written): the window must not stay disabled.
+  struct RunEnd {
+    TSuchForm& form;
+    bool armed = true;
+    ~RunEnd() {
+      if (armed) form.endSearchRun();
+    }
+  } runEnd{*this};
+
+  // 3. One character is refused.
+  if (searchrun::isOneCharacterSearch(TntEdit2->text())) {
+    runEnd.armed = false;
+    platform::MessageDlg(
+        QStringLiteral("Nur ein Zeichen als Suchtext ist bei der \"Suche\" nicht erlaubt"),
+        platform::DialogKind::Information, platform::mbOK);
+    main.SearchPending = false;
+    setSearchInputsEnabled(true);
+    CancelBtn->setToolTip(QStringLiteral("Schließt das Fenster"));
+    return;
+  }
+
+  // 4 to 8. Temp emptied; where the documents lie now and how their starts are found.
+  platform::DeleteFilesByMask(platform::wideToAnsi(databasefiles::tempFolderMask(main.BaseFolder)));
+  state.StreamSearchText.clear();
+  const databasefiles::DatabaseFiles files(main.BaseFolder, main.CurrentDatabaseName);
+  const QString source = platform::wideTrim(ReadDatabaseSourcePath(files.infoFile()));
+  const auto exists = [](const QString& path) { return platform::FileExists(path); };
+  if (const auto letter = searchrun::fallbackDriveLetterFor(source, files.infoFile(), exists))
+    state.FallbackDriveLetter = *letter;
+  state.DocumentMarkerPrefix = searchrun::documentMarkerPrefixFor(source);
+
+  // 9 and 10. The busy display, and the run's state.
+  if (mainWindow) {
+    mainWindow->showSearchBusy();
+    mainWindow->pauseFor(200);
+  }
+  state.NoSearchResult = true;
+  setWindowTitle(QStringLiteral("Suche läuft..."));
+  state.SearchModeActive = true;
+  state.SearchRunning = true;
+  main.MorePagesFollow = false;
+  main.ResultPageNumber = 1;
+
+  // 11. Every document kind present, in order.
+  {
+    SuchFormSearchHost host(*this);
+    databasesearch::DatabaseSearchRun run(host, Viewer2->model(), *Search, files);
+    run.searchAllKinds();
+    state.ResultList = run.outcome.ResultList;
+    state.NoAnsiHit = run.outcome.NoAnsiHit;
+    state.NoUtf8Hit = run.outcome.NoUtf8Hit;
+    state.NoUnicodeHit = run.outcome.NoUnicodeHit;
+  }
+  Search->FreeStream();
+
+  // 12 and 13. The pages of 25, or the page that reports no hit.
+  if (mainWindow) {
+    searchhits::handOverInPages(
+        state.ResultList, main.ResultPageNumber, main.MorePagesFollow,
+        [&](const QStringList& pageEntries, int hitCount) {
+          mainWindow->setResultEntries(databasesearch::decodedEntries(pageEntries));
+          mainWindow->SchreibHTMLDocNeu(TntEdit2->text(), hitCount);
+        });
+  }
+  if (!state.ResultList.isEmpty()) {
+    state.NoSearchResult = false;
+  } else if (mainWindow) {
+    mainWindow->setResultEntries({});
+    mainWindow->SchreibHTMLDocNeu(TntEdit2->text(), 0);
+  }
+
+  // 14 to 16.
+  state.SearchModeActive = false;
+  main.SearchPending = false;
+  setResult(platform::mrOk);
+  const QString cleaned = searchrun::withoutTrailingReplacementCharacter(TntEdit2->text());
+  if (cleaned != TntEdit2->text()) TntEdit2->setText(cleaned);
+  if (settings::CopySearchText.read() == QStringLiteral("1")) {
+    state.ClipboardSearchText = searchrun::clipboardSearchText(
+        TntEdit2->text(), PhraseCheckBox->isChecked(), state.SearchTextFileOpened);
+    ClipbrdTntEdit->setText(state.ClipboardSearchText);
+    ClipbrdTntEdit->selectAll();
+    ClipbrdTntEdit->copy();
+  }
+
+  // 17 to 21.
+  runEnd.armed = false;
+  endSearchRun();
+  bringDocumentPaneUpToDate();
+  const QString firstLineNow = ViewerMemo->document()->firstBlock().text();
+  const searchrun::MemoSelection selection =
+      searchrun::restoredMemoSelection(firstLineBefore, selectionBefore, firstLineNow);
+  QTextCursor cursor = ViewerMemo->textCursor();
+  const int length = ViewerMemo->document()->characterCount() - 1;
+  cursor.setPosition(std::clamp(selection.start, 0, length));
+  cursor.setPosition(std::clamp(selection.start + selection.length, 0, length),
+                     QTextCursor::KeepAnchor);
+  ViewerMemo->setTextCursor(cursor);
+  ViewerMemo->setFocus();
+}
+
+void TSuchForm::endSearchRun() {
+  SearchModuleState& state = searchModuleState();
+  if (MainWindowServices* mainWindow = mainWindowServices()) mainWindow->stopPatienceTimer();
+  mainModuleState().AbortRequested = false;
+  setWindowTitle(QString());
+  state.SearchRunning = false;
+  CancelBtn->setEnabled(true);
+  CancelBtn->setToolTip(QStringLiteral("Schließt das Fenster"));
+  setSearchInputsEnabled(true);
+  state.SearchModeActive = false;
+}
+
+void TSuchForm::bringDocumentPaneUpToDate() {
+  // The hidden viewer of the search has taken the shared file: the pane opens its file again.
+  SearchModuleState& state = searchModuleState();
+  if (state.SortedListShown) {
+    if (state.AnsiDocumentShown) state.LastLoadedKindAnsi = true;
+    if (state.Utf8DocumentShown) state.LastLoadedKindUtf8 = true;
+    if (state.UnicodeDocumentShown) state.LastLoadedKindUnicode = true;
+    ZeilenAlsListeSortierenClick();
+  } else if (state.Utf8DocumentShown) {
+    // Only the UTF-8 document has a load in this program.
+    UTF8LadenButtonClick();
+  }
 }

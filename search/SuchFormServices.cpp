@@ -1,6 +1,7 @@
 // What the main window and the settings window ask of the search window.
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 #include "app/DesignControls.h"
 #include "platform/MessageBoxes.h"
@@ -34,6 +35,8 @@ void TSuchForm::showHistoryList(const QStringList& lines) {
 }
 
 void TSuchForm::setViewerFontSize(int pointSize) {
+  // A font has at least one point: made smaller below that, the viewer stays at 1.
+  pointSize = std::max(pointSize, 1);
   QFont viewerFont = Viewer->font();
   viewerFont.setPointSize(pointSize);
   Viewer->setFont(viewerFont);
@@ -49,6 +52,25 @@ int TSuchForm::viewerFontSize() const {
 void TSuchForm::setWindowColor(platform::TColor color) {
   design::setColor(this, color);
   design::setColor(Panel2, design::color(this));
+}
+
+void TSuchForm::scrollViewerLinesDown(int lines) {
+  Viewer->ScrollLinesDown(lines);
+}
+
+void TSuchForm::scrollViewerLinesUp(int lines) {
+  Viewer->ScrollLinesUp(lines);
+}
+
+void TSuchForm::showSortedListPanel() {
+  for (QWidget* control :
+       {static_cast<QWidget*>(Bevel5), static_cast<QWidget*>(Label4),
+        static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(SortierteListenErstellenButton),
+        static_cast<QWidget*>(SortAbbrechenButton), static_cast<QWidget*>(nurWoerterButton),
+        static_cast<QWidget*>(nurSaetzeButton), static_cast<QWidget*>(WoerterUndSaetzeButton),
+        static_cast<QWidget*>(RadioGroup1)})
+    control->show();
+  Panel2->hide();
 }
 
 void TSuchForm::setPanelColor(platform::TColor color) {

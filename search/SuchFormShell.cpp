@@ -34,14 +34,16 @@ const QString kSiblingWindowClass = QStringLiteral("TMainform_QX_ORBIT");
 
 }  // namespace
 
-// Sees every event of the application and hands the wheel events to the window.
-class TSuchForm::WheelFilter : public QObject {
+// Hands events to the window's handlers: installed on the application it routes every wheel
+// event, installed on the search field its keys and clicks.
+class TSuchForm::EventRouter : public QObject {
  public:
-  explicit WheelFilter(TSuchForm& form);
+  EventRouter(TSuchForm& form, bool wheels) : QObject(&form), form_(form), wheels_(wheels) {}
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   TSuchForm& form_;
+  bool wheels_;
 };
 
 void TSuchForm::FormCreate() {
@@ -50,8 +52,10 @@ void TSuchForm::FormCreate() {
             if (state == Qt::ApplicationActive) ApplicationActivate();
           });
   // Every wheel event of the application passes here, whichever window it is for.
-  wheelFilter_ = new WheelFilter(*this);
-  qApp->installEventFilter(wheelFilter_);
+  wheelRouter_ = new EventRouter(*this, true);
+  qApp->installEventFilter(wheelRouter_);
+  fieldRouter_ = new EventRouter(*this, false);
+  TntEdit2->installEventFilter(fieldRouter_);
   // Enter and Esc act only through the handlers of this window: no button is a default one.
   for (QPushButton* button : PanelUnten->findChildren<QPushButton*>()) {
     button->setAutoDefault(false);
@@ -60,10 +64,8 @@ void TSuchForm::FormCreate() {
   // The splitter keeps both panes at least this wide.
   PanelLinks->setMinimumWidth(searchwindow::kMinimumPaneWidth);
   PanelRechts->setMinimumWidth(searchwindow::kMinimumPaneWidth);
-  connect(OKBtn, &QPushButton::clicked, this, &TSuchForm::OKBtnClicked);
   connect(CancelBtn, &QPushButton::clicked, this, &TSuchForm::CancelBtnClick);
   connect(SpeedButton1, &QToolButton::clicked, this, &TSuchForm::SpeedButton1Click);
-  connect(SpeedButton2, &QToolButton::clicked, this, &TSuchForm::SpeedButton2Click);
   connect(Splitter1, &QSplitter::splitterMoved, this, &TSuchForm::Splitter1Moved);
   CreateSearchInputHandlers();
 }
@@ -188,30 +190,23 @@ void TSuchForm::ApplicationEvents1Message() {
     TntListBox1->setFocus();
 }
 
-TSuchForm::WheelFilter::WheelFilter(TSuchForm& form) : QObject(&form), form_(form) {}
-
-bool TSuchForm::WheelFilter::eventFilter(QObject* watched, QEvent* event) {
-  // A wheel the first control ignores travels on to its parents and passes here again; the
-  // rule only gives the focus, so running it again changes nothing.
-  if (event->type() == QEvent::Wheel) form_.ApplicationEvents1Message();
-  return QObject::eventFilter(watched, event);
-}
-
-bool TSuchForm::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::KeyPress:
-      if (watched == TntEdit2 && TntEdit2KeyDown(static_cast<QKeyEvent*>(event)->key()))
-        return true;
-      break;
-    case QEvent::MouseButtonRelease:
-      if (watched == TntEdit2 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-          TntEdit2->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-        TntEdit2Click();
-      break;
-    default:
-      break;
+bool TSuchForm::EventRouter::eventFilter(QObject* watched, QEvent* event) {
+  if (wheels_) {
+    // A wheel the first control ignores travels on to its parents and passes here again; the
+    // rule only gives the focus, so running it again changes nothing.
+    if (event->type() == QEvent::Wheel) form_.ApplicationEvents1Message();
+    return QObject::eventFilter(watched, event);
   }
-  return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress &&
+      form_.TntEdit2KeyDown(static_cast<QKeyEvent*>(event)->key()))
+    return true;
+  if (event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton &&
+        form_.TntEdit2->rect().contains(mouse->position().toPoint()))
+      form_.TntEdit2Click();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void TSuchForm::keyPressEvent(QKeyEvent* event) {
@@ -240,12 +235,8 @@ void TSuchForm::OKBtnClicked() {
   // cancel during the search changes it, and the window closes when the handler is done.
   modalResult_ = platform::mrOk;
   okHandlerRunning_ = true;
-  try {
-    OKBtnClick();
-  } catch (...) {
-    okHandlerRunning_ = false;
-    throw;
-  }
+  // The window closes also when the handler ends with an error (shown in the standard box).
+  platform::guarded([this] { OKBtnClick(); });
   okHandlerRunning_ = false;
   closeModal(modalResult_);
 }
@@ -263,10 +254,6 @@ void TSuchForm::SpeedButton1Click() {
   platform::ShellExecute(nullptr, QStringLiteral("open"),
                          databasefiles::helpFile(mainModuleState().BaseFolder), QString(),
                          QString(), platform::SW_SHOWNORMAL);
-}
-
-void TSuchForm::SpeedButton2Click() {
-  if (MainWindowServices* main = mainWindowServices()) main->showSettingsWindow();
 }
 
 void TSuchForm::Splitter1Moved() {

@@ -7,19 +7,16 @@
 #include "search/KvBinHex.h"
 #include "search/StreamSearch.h"
 #include "search/SuchForm.h"
+#include "search/SuchFormDeferredEnabling.h"
 #include "search/TitlePositions.h"
 
 namespace {
 
-// The search window is disabled around each search step. No message is processed between
-// the disabling and the enabling that follows it, so the state is applied only when messages
-// are processed (and when the step is over), which spares re-enabling every child per hit.
 class SuchFormScanHost : public TitleScanHost {
  public:
-  explicit SuchFormScanHost(TSuchForm& form) : form_(form), enabled_(form.isEnabled()) {}
-  ~SuchFormScanHost() override { applyEnabled(); }
+  explicit SuchFormScanHost(TSuchForm& form) : form_(form), enabling_(form) {}
   void processMessages() override {
-    applyEnabled();
+    enabling_.apply();
     TitleScanHost::processMessages();
   }
   void setMainCaption(const QString& caption) override {
@@ -28,7 +25,7 @@ class SuchFormScanHost : public TitleScanHost {
   void setSearchCaption(const QString& caption) override {
     if (form_.windowTitle() != caption) form_.setWindowTitle(caption);
   }
-  void setSearchWindowEnabled(bool enabled) override { enabled_ = enabled; }
+  void setSearchWindowEnabled(bool enabled) override { enabling_.set(enabled); }
   void clearMemo() override {
     if (form_.TntMemo1 && !form_.TntMemo1->document()->isEmpty()) form_.TntMemo1->clear();
   }
@@ -37,11 +34,8 @@ class SuchFormScanHost : public TitleScanHost {
   }
 
  private:
-  void applyEnabled() {
-    if (form_.isEnabled() != enabled_) form_.setEnabled(enabled_);
-  }
   TSuchForm& form_;
-  bool enabled_;
+  searchwindow::DeferredEnabling enabling_;
 };
 
 }  // namespace

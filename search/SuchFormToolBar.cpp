@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "app/DesignControls.h"
+#include "app/MainWindowServices.h"
 #include "app/Pictures.h"
 #include "app/TitleBar.h"
 #include "search/SuchForm.h"
@@ -27,6 +28,7 @@ void TSuchForm::CreateToolBarAndRegions() {
   ToolBar1->setFixedHeight(40);
   layout->addWidget(ToolBar1);
   setFontColor(SpeedButton1, platform::clWhite);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TSuchForm::SpeedButton2Click);
 
   Splitter1 = named<QSplitter>(this, "Splitter1", Qt::Horizontal);
   Splitter1->setHandleWidth(2);
@@ -49,6 +51,12 @@ void TSuchForm::CreateToolBarAndRegions() {
   PanelUnten->setFixedHeight(63);
   PanelUnten->resize(kBottomBar);
   layout->addWidget(PanelUnten);
+}
+
+void TSuchForm::SpeedButton2Click() {
+  platform::guarded([] {
+    if (MainWindowServices* main = mainWindowServices()) main->showSettingsWindow();
+  });
 }
 
 void TSuchForm::LayoutToolBar() {

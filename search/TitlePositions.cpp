@@ -15,6 +15,7 @@
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
 #include "search/BinHexModel.h"
+#include "search/SearchStepErrors.h"
 #include "search/StreamSearch.h"
 
 namespace {
@@ -102,28 +103,17 @@ void TitlePositionsScan::FindUtf8_TitelPos(bool first) {
     state.HitFound = false;
   };
   bool found = false;
-  if (first) {
-    try {
-      search_.SetFileName(state.LastOpenedPath);
-    } catch (const std::exception&) {
-      host_.setSearchWindowEnabled(true);
-      platform::MessageBoxW(nullptr,
-                            state.LastOpenedPath + QStringLiteral(" kann nicht geöffnet werden."),
-                            QStringLiteral("Error"), platform::MB_OK | platform::MB_ICONERROR);
-      noHit();
-      return;
-    }
+  if (first && !openDocumentForSearch(search_, state.LastOpenedPath)) {
+    host_.setSearchWindowEnabled(true);
+    noHit();
+    return;
   }
   try {
     found = first ? search_.FindFirst(platform::ansiToWide(searchTermBytes), vEncANSI, options, 0)
                   : search_.FindNext();
   } catch (const std::exception& error) {
     host_.setSearchWindowEnabled(true);
-    const auto* vcl = dynamic_cast<const platform::VclError*>(&error);
-    const QString message = vcl ? vcl->message() : QString::fromLocal8Bit(error.what());
-    if (!message.isEmpty())
-      platform::MessageBoxW(nullptr, message, QStringLiteral("Suche fehlgeschlagen"),
-                            platform::MB_OK | platform::MB_ICONERROR);
+    showSearchFailure(error);
     noHit();
     return;
   }

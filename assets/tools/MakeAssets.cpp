@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
 #include <QTextDocument>
 #include <cstdio>
+
+#include "assets/tools/DemoDocuments.h"
+#include "assets/tools/PdfMaker.h"
 
 namespace {
 
@@ -306,21 +308,13 @@ void browserSymbols() {
 }
 
 void helpDocument() {
-  QPdfWriter writer(folder + "/Hilfe_Varnik_PDF.pdf");
-  writer.setTitle("Hilfe zu Varnik-PDF");
-  writer.setCreator("Varnik-PDF");
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setResolution(150);
-  writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
   QFile source(folder + "/tools/Hilfe_Varnik_PDF.html");
   if (!source.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "missing tools/Hilfe_Varnik_PDF.html\n");
     return;
   }
-  QTextDocument document;
-  document.setDefaultFont(QFont("DejaVu Sans", 10));
-  document.setHtml(QString::fromUtf8(source.readAll()));
-  document.print(&writer);
+  pdfmaker::writeHtmlDocument(folder + "/Hilfe_Varnik_PDF.pdf", QString::fromUtf8(source.readAll()),
+                              "Hilfe zu Varnik-PDF");
 }
 
 }  // namespace
@@ -328,8 +322,14 @@ void helpDocument() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "demo") {
+    // The documents of the demo drive: make_assets demo <folder>
+    const int written = pdfmaker::writeDemoDocuments(QString::fromLocal8Bit(argv[2]));
+    std::printf("%d documents\n", written);
+    return written > 0 ? 0 : 1;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make_assets <assets folder>\n");
+    std::fprintf(stderr, "usage: make_assets <assets folder> | make_assets demo <folder>\n");
     return 2;
   }
   folder = QString::fromLocal8Bit(argv[1]);

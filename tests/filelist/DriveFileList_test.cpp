@@ -10,6 +10,7 @@
 #include "common/WriteToStream.h"
 #include "filelist/DriveFileList.h"
 #include "platform/ClassLib.h"
+#include "tests/support/GermanLocaleChild.h"
 
 using filelist::SortedPathList;
 using filelist::TFileID;
@@ -181,21 +182,16 @@ TEST(DriveFileList, OrderWithSurrogatePairsFollowsTheLocaleComparison) {
 // The same in a German locale, where the order is the locale's and not the C locale's.
 TEST(DriveFileList, OrderInAGermanLocale) {
   if (QLocale::system().language() == QLocale::German) GTEST_SKIP() << "runs in the child";
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("LC_ALL", "de_DE.UTF-8");
-  env.insert("LANG", "de_DE.UTF-8");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=DriveFileList.OrderAndDuplicatesFollowTheLocaleComparison:"
-               "DriveFileList.OrderWithSurrogatePairsFollowsTheLocaleComparison:"
-               "Cases/"
-               "DriveFileLines.*:DriveFileList.ReportsTheLocale:DriveFileList."
-               "Utf8LinesAreTheWritersBytes:DriveFileList.UmlautsSortByTheLocale"});
-  ASSERT_TRUE(child.waitForFinished(60000));
-  const QString output = QString::fromUtf8(child.readAll());
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  const auto child = testing_support::runInGermanLocale(
+      "DriveFileList.OrderAndDuplicatesFollowTheLocaleComparison:"
+      "DriveFileList.OrderWithSurrogatePairsFollowsTheLocaleComparison:"
+      "Cases/"
+      "DriveFileLines.*:DriveFileList.ReportsTheLocale:DriveFileList."
+      "Utf8LinesAreTheWritersBytes:DriveFileList.UmlautsSortByTheLocale",
+      60000);
+  ASSERT_TRUE(child.finished);
+  const QString& output = child.output;
+  EXPECT_EQ(child.exitCode, 0) << output.toStdString();
   EXPECT_TRUE(output.contains("locale de")) << output.toStdString();
 }
 

@@ -6,7 +6,7 @@
 #include <QRandomGenerator>
 #include <vector>
 
-#include "main/Utf8Lenient.h"
+#include "common/Utf8Lenient.h"
 
 namespace {
 

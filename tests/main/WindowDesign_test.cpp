@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,20 @@ class Windows {
     StartEnvironment environment;
     environment.currentWindowsDirectory = base.windowsPath();
     environment.programWindowsPath = base.windowsPath("VARNIK_PDF");
+    // The settings window keeps a browser picture's hint only when that browser is installed:
+    // here every one is, whatever the machine has.
+    savedDataHome = qgetenv("XDG_DATA_HOME");
+    savedDataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_HOME", base.hostPath("data").toUtf8());
+    qputenv("XDG_DATA_DIRS", base.hostPath("data").toUtf8());
+    QDir().mkpath(base.hostPath("data/applications"));
+    for (const char* name : {"Internet Explorer", "Google Chrome", "Opera", "Safari", "Firefox"}) {
+      QFile entry(base.hostPath("data/applications/") + QString::fromUtf8(name).remove(' ') +
+                  ".desktop");
+      if (entry.open(QIODevice::WriteOnly))
+        entry.write(QByteArray("[Desktop Entry]\nType=Application\nName=") + name +
+                    "\nCategories=Network;WebBrowser;\n");
+    }
     main = std::make_unique<TMainForm_QX_PDF>(environment);
     dialog = std::make_unique<TOKBottomDlg>();
     settings = std::make_unique<TEinstellform>();
@@ -66,6 +81,8 @@ class Windows {
     settings.reset();
     dialog.reset();
     main.reset();
+    qputenv("XDG_DATA_HOME", savedDataHome);
+    qputenv("XDG_DATA_DIRS", savedDataDirs);
   }
   QWidget* window(Window w) const {
     switch (w) {
@@ -84,6 +101,7 @@ class Windows {
   }
 
   testing_support::TempFolder base;
+  QByteArray savedDataHome, savedDataDirs;
   platform::DialogScript dialogs;
   std::unique_ptr<TMainForm_QX_PDF> main;
   std::unique_ptr<TOKBottomDlg> dialog;

@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -167,4 +168,27 @@ TEST(Dialogs, ErrorBoxHasTheCriticalIcon) {
   QAbstractButton* ok = box->buttons().value(0);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->property("modalResult").toInt(), mrOk);
+}
+
+TEST(ColorDialogScript, ChosenColoursAndCancelsKeepTheLastChoice) {
+  QColorDialog dialog;
+  dialog.setCurrentColor(platform::toQColor(platform::clRed));
+  DialogScript script;
+  script.answerColor(platform::clLime);
+  script.answerColor(std::nullopt);
+  ASSERT_TRUE(ExecuteColorDialog(dialog));
+  EXPECT_EQ(platform::fromQColor(dialog.currentColor()), platform::clLime);
+  EXPECT_FALSE(ExecuteColorDialog(dialog));  // cancelled: the last choice stays
+  EXPECT_EQ(platform::fromQColor(dialog.currentColor()), platform::clLime);
+  EXPECT_FALSE(ExecuteColorDialog(dialog));  // nothing queued: cancelled
+  EXPECT_EQ(script.colorDialogs(),
+            QList<platform::TColor>({platform::clRed, platform::clLime, platform::clLime}));
+  EXPECT_TRUE(script.shown().isEmpty());  // no message box was involved
+}
+
+TEST(ColorDialogScript, UnscriptedOnTheOffscreenPlatformCancels) {
+  QColorDialog dialog;
+  dialog.setCurrentColor(Qt::blue);
+  EXPECT_FALSE(ExecuteColorDialog(dialog));
+  EXPECT_EQ(dialog.currentColor(), QColor(Qt::blue));
 }

@@ -20,6 +20,7 @@
 #include "platform/Shell.h"
 #include "search/KvBinHex.h"
 #include "search/SuchForm.h"
+#include "tests/support/FakeMainWindow.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -31,13 +32,12 @@ void writeBytes(const QString& hostPath, const QByteArray& bytes) {
 }
 
 // What the search window asks of the main window, recorded.
-struct FakeMainWindow : MainWindowServices {
-  QString caption() const override { return captionText; }
-  void setCaption(const QString& text) override { captionText = text; }
-  void pauseFor(int) override {}
+struct RecordingMainWindow : testing_support::FakeMainWindow {
   void stopPatienceDisplay() override { ++patienceStops; }
-  void showSettingsWindow() override { ++settingsShown; }
-  QString captionText;
+  int showSettingsWindow() override {
+    ++settingsShown;
+    return 2;
+  }
   int patienceStops = 0;
   int settingsShown = 0;
 };
@@ -70,7 +70,7 @@ class SearchWindow : public ::testing::Test {
   }
   testing_support::TempFolder base;
   platform::DialogScript dialogs;
-  FakeMainWindow mainWindow;
+  RecordingMainWindow mainWindow;
   std::unique_ptr<TSuchForm> form;
 };
 

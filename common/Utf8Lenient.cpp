@@ -1,4 +1,4 @@
-#include "main/Utf8Lenient.h"
+#include "common/Utf8Lenient.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,0 +1,104 @@
+#include "main/BuildDriverLogic.h"
+
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+
+QString SecondsToTimeText(int64_t seconds) {
+  const int64_t hours = seconds / 3600;
+  const int64_t minutes = (seconds - 3600 * hours) / 60;
+  const int64_t rest = seconds - 3600 * hours - 60 * minutes;
+  return QString::number(hours) + u':' + QString::number(minutes) + u':' + QString::number(rest);
+}
+
+namespace builddriver {
+
+QString progressLineText(int selectedCount, const QString& elapsedText) {
+  return QStringLiteral("Anzahl Dateien:     ") + platform::formatThousands(selectedCount) +
+         QStringLiteral("     Zeit: ") + elapsedText;
+}
+
+QString builderWindowTitle(QChar driveLetter) {
+  return QStringLiteral("Koridex - von Laufwerk ") + driveLetter;
+}
+
+SourcePathParts splitSourcePath(const QString& sourceText) {
+  SourcePathParts parts;
+  const qsizetype at = sourceText.indexOf(QStringLiteral("*."));
+  if (at < 0) {
+    parts.folder = platform::wideTrim(sourceText);
+    return parts;
+  }
+  parts.extensionText = sourceText.mid(at);
+  parts.folder = platform::wideTrim(sourceText.left(at));
+  return parts;
+}
+
+WatchStep pollBuilderWatch(BuilderWatch& watch, bool windowFound, bool listWrittenSinceStart) {
+  if (windowFound && !listWrittenSinceStart) {
+    watch.BuilderSeen = true;
+    return WatchStep::WindowSeen;
+  }
+  if (windowFound) return WatchStep::WindowSeen;  // list written, window still closing
+  if (listWrittenSinceStart) watch.BuilderSeen = true;
+  if (watch.BuilderSeen) {
+    watch.BuilderGone = true;
+    watch.WatchTicks = 0;
+    return WatchStep::BuilderDone;
+  }
+  ++watch.WatchTicks;
+  if (watch.WatchTicks >= 120) {
+    watch.WatchTicks = -1;
+    return WatchStep::TimeLimit;
+  }
+  return WatchStep::Waiting;
+}
+
+bool listWrittenSince(const QDateTime& lastWriteAtStart, const QDateTime& lastWriteNow) {
+  if (!lastWriteNow.isValid()) return false;
+  return !lastWriteAtStart.isValid() || lastWriteNow != lastWriteAtStart;
+}
+
+QString timeLimitStatusText() {
+  return QStringLiteral(
+      "\"Koridex.exe\" wurde abgebrochen, Vorgabezeit überschritten oder noch nicht mit \"JA\" "
+      "bestätigt!");
+}
+
+QString timeLimitMessage() {
+  return QStringLiteral(
+      "Die Vorgabezeit ist überschritten! Sie hätten in der Taskleiste von Windows auf das "
+      "blinkende Symbol mit dem Namen \"Koridex.exe\" klicken müssen. Wenn noch nicht "
+      "geschehen, dann klicken Sie nun darauf und wählen Sie \"Nein\" aus, denn das aktuelle "
+      "Indizieren ist leider gescheitert!");
+}
+
+QString buildStatusText(bool reindexMode) {
+  return reindexMode ? QStringLiteral("Datenbank wird aktualisiert.")
+                     : QStringLiteral("Datenbank wird neu erstellt.");
+}
+
+DefenderNoteView defenderNoteStep(int& defenderTicks, bool engineRunning, DefenderNoteView view,
+                                  bool reindexMode) {
+  view.stopTimer = false;
+  if (!engineRunning) {
+    view.caption = QStringLiteral("-");
+    return view;
+  }
+  ++defenderTicks;
+  if (defenderTicks >= 5 || view.status.contains(QStringLiteral("Fertig mit der Indizierung."))) {
+    view.stopTimer = true;
+    defenderTicks = 0;
+    view.caption.clear();
+    if (!view.status.contains(QStringLiteral("Fertig mit der Indizierung")))
+      view.status = buildStatusText(reindexMode);
+  }
+  if (defenderTicks >= 2 && !view.caption.isEmpty() &&
+      !view.caption.contains(QStringLiteral("-Datei:"))) {
+    view.caption = QStringLiteral("Bitte Geduld! Windows Defender überprüft gerade Varnik.");
+    view.status = buildStatusText(reindexMode) +
+                  QStringLiteral(" Bitte Geduld! Windows Defender überprüft gerade Varnik.");
+  }
+  return view;
+}
+
+}  // namespace builddriver

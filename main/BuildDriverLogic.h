@@ -1,0 +1,61 @@
+#pragma once
+// The build driver's rules that need no window: texts, the progress line, the builder watch.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+// "h:m:s" without leading zeros (3725 seconds: "1:2:5").
+QString SecondsToTimeText(int64_t seconds);
+namespace builddriver {
+
+// "Anzahl Dateien:     <count>     Zeit: <elapsed>" (count with the user's thousands separator).
+QString progressLineText(int selectedCount, const QString& elapsedText);
+// The title the builder's window carries while it works, without ":\".
+QString builderWindowTitle(QChar driveLetter);
+
+// The re-index road fills the dialog from the source text of the information file: split at
+// the first "*.", the extension text from there on, the folder before it, trimmed.
+struct SourcePathParts {
+  QString folder;
+  QString extensionText;
+};
+SourcePathParts splitSourcePath(const QString& sourceText);
+
+// One poll of the builder watch, every 500 ms. The builder also counts as seen and gone once
+// its list has been written since the start while its window is not found: a builder faster
+// than the watch would otherwise never be seen.
+struct BuilderWatch {
+  int WatchTicks = 0;  // polls without the window; -1 after the time limit
+  bool BuilderSeen = false;
+  bool BuilderGone = false;
+};
+enum class WatchStep {
+  WindowSeen,   // the window is there: caption emptied, nothing else
+  Waiting,      // not there yet: the waiting caption
+  BuilderDone,  // seen and gone: the selection and conversion follow
+  TimeLimit,    // 120 polls without a window
+};
+WatchStep pollBuilderWatch(BuilderWatch& watch, bool windowFound, bool listWrittenSinceStart);
+
+// Whether the list file has been written since the start: it exists now and its last write is
+// not the one it had when the builder was started.
+bool listWrittenSince(const QDateTime& lastWriteAtStart, const QDateTime& lastWriteNow);
+
+// The time-limit texts.
+QString timeLimitStatusText();
+QString timeLimitMessage();
+
+// "Datenbank wird neu erstellt." or, in re-index mode, "Datenbank wird aktualisiert.".
+QString buildStatusText(bool reindexMode);
+
+// One second of the Defender note: the main window's caption and status line before, and what
+// they become; stopTimer when the note ends.
+struct DefenderNoteView {
+  QString caption;
+  QString status;  // Label1
+  bool stopTimer = false;
+};
+DefenderNoteView defenderNoteStep(int& defenderTicks, bool engineRunning, DefenderNoteView view,
+                                  bool reindexMode);
+
+}  // namespace builddriver

@@ -1,0 +1,6 @@
+#include "main/BuildModuleState.h"
+
+BuildModuleState& buildModuleState() {
+  static BuildModuleState state;
+  return state;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The build's share of the main window's module state: what the build driver, the selection
+// and the conversion keep between the steps of one build. Only the main window reads it.
+#include <QChar>
+#include <QDateTime>
+#include <QStringList>
+#include <cstdint>
+
+#include "main/BuildDriverLogic.h"
+#include "main/FileSelection.h"
+#include "main/PdfConversion.h"
+
+struct BuildModuleState {
+  // First character of the dialog's folder field: the drive list to read, the builder's drive.
+  QChar DriveLetter;
+  // The masks as the driver makes them (".pdf", "." for none); the selection finishes them.
+  fileselection::ExtensionMasks ExtensionMasks;
+  // GetTickCount when the build was confirmed; the elapsed time as the progress line shows it.
+  uint32_t BuildStartTick = 0;
+  QString ElapsedText;
+  // Files selected by the walk over the drive file list (0 until then).
+  int SelectedCount = 0;
+  // The builder watch and the Defender note.
+  builddriver::BuilderWatch Watch;
+  int DefenderTicks = 0;
+  // The list file's last write when the builder was started (invalid when there was none).
+  QDateTime ListWriteTimeAtStart;
+  // The lines of the drive file list as read.
+  QStringList DriveFileLines;
+  // The conversion's counters, parts and collected texts.
+  ConversionState Conversion;
+  // Whether this build started the builder (the close button is re-enabled at the end).
+  bool BuilderRoad = false;
+  // Whether the selection found a drive file list (otherwise nothing of this database exists).
+  bool ListFound = false;
+};
+
+BuildModuleState& buildModuleState();

@@ -1,0 +1,402 @@
+// The build driver of the main window: a new database or a re-index, the builder's start and
+// watch, the selection and conversion, and the completion.
+#include <QLocale>
+
+#include "app/DatabaseFiles.h"
+#include "app/MainModuleState.h"
+#include "app/ReadDatabaseSourcePath.h"
+#include "app/SearchModuleState.h"
+#include "app/SearchWindowServices.h"
+#include "common/MachPause.h"
+#include "main/BuildDriverLogic.h"
+#include "main/BuildModuleState.h"
+#include "main/FileSelection.h"
+#include "main/MainForm.h"
+#include "main/NewDatabaseDialogLogic.h"
+#include "main/OKBottomDlg.h"
+#include "main/PartJoin.h"
+#include "main/PdfConversion.h"
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageBoxes.h"
+#include "platform/MessagePump.h"
+#include "platform/Security.h"
+#include "platform/Shell.h"
+#include "platform/WideStringList.h"
+#include "platform/WinFiles.h"
+#include "platform/X11Windows.h"
+
+using namespace builddriver;
+using namespace fileselection;
+using namespace partjoin;
+using namespace pdfconversion;
+
+namespace {
+
+QChar firstCharacter(const QString& text) {
+  return text.isEmpty() ? QChar() : text[0];
+}
+
+// What the conversion asks of the main window.
+class MainWindowConversionHost : public ConversionHost {
+ public:
+  explicit MainWindowConversionHost(TMainForm_QX_PDF& window) : window_(window) {}
+  void setCaption(const QString& text) override { window_.setCaption(text); }
+  bool abortRequested() override { return mainModuleState().AbortRequested; }
+  void clearTitlePositions() override {
+    if (mainModuleState().TitlePositionsList) mainModuleState().TitlePositionsList->Clear();
+  }
+
+ private:
+  TMainForm_QX_PDF& window_;
+};
+
+ConversionFiles conversionFiles(const QString& base, const QString& name) {
+  const databasefiles::DatabaseFiles files(base, name);
+  ConversionFiles conversion;
+  conversion.pdftotextProgram = base + QStringLiteral("pdftotext.exe");
+  conversion.databaseInfoFile = files.infoFile();
+  conversion.documentFile = files.documentFile(databasefiles::DocumentKind::Utf8);
+  conversion.documentPartFile = [files](int n) { return files.documentPartFile(n); };
+  conversion.pdfTextFile = [base](int n) { return databasefiles::pdfTextFile(base, n); };
+  return conversion;
+}
+
+QString throughAnsi(const QString& text) {
+  return platform::ansiToWide(platform::wideToAnsi(text));
+}
+
+}  // namespace
+
+void TMainForm_QX_PDF::connectBuild() {
+  connect(NeuErstellenBtn, &QPushButton::clicked, this,
+          [this] { platform::guarded([&] { NeuErstellenBtnClick(); }); });
+  connect(ErneutIndiziereBtn, &QPushButton::clicked, this,
+          &TMainForm_QX_PDF::ErneutIndiziereBtnClick);
+  connect(Timer1, &platform::TTimer::OnTimer, this, &TMainForm_QX_PDF::Timer1Timer);
+  connect(UeberwachTimer, &platform::TTimer::OnTimer, this, &TMainForm_QX_PDF::UeberwachTimerTimer);
+  connect(checkDefenderTimer, &platform::TTimer::OnTimer, this,
+          &TMainForm_QX_PDF::checkDefenderTimerTimer);
+}
+
+void TMainForm_QX_PDF::NeuErstellenBtnClick() {
+  MainModuleState& state = mainModuleState();
+  BuildModuleState& build = buildModuleState();
+  // 1. The viewers' file is closed for the build.
+  SearchModuleState& search = searchModuleState();
+  state.ViewerFileClosed = bool(search.ViewerFileHandle);
+  search.ViewerFileHandle.reset();
+  // 2. A fresh build state.
+  build.Watch = BuilderWatch();
+  LogMemo->clear();
+  build.Conversion = ConversionState();
+  build.ExtensionMasks = ExtensionMasks{};
+  OKBottomDlg->Image1->hide();
+  build.DriveFileLines.clear();
+  state.AbortRequested = false;
+  state.BuildAborted = false;
+  OKBottomDlg->Edit2->clear();
+  OKBottomDlg->Edit1->clear();
+  Label1->clear();
+  Label2->clear();
+  build.ListFound = false;
+  // 3. A re-index fills the dialog from the selected database.
+  if (state.ReindexMode) {
+    QListWidgetItem* item = ListBox1->currentItem();
+    if (item && !item->text().isEmpty()) {
+      state.CurrentDatabaseName = item->text();
+      const SourcePathParts parts = splitSourcePath(ReadDatabaseSourcePath(
+          databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName).infoFile()));
+      OKBottomDlg->Edit1->setText(state.CurrentDatabaseName);
+      OKBottomDlg->Edit2->setText(parts.folder);
+      OKBottomDlg->Edit3->setText(platform::wideUpperCase(parts.extensionText));
+    }
+  }
+  // 4. The dialog; the temp folder is emptied whatever it answers.
+  const int result = platform::ShowModal(*OKBottomDlg);
+  platform::DeleteFilesByMask(
+      platform::wideToAnsi(databasefiles::tempFolderMask(state.BaseFolder)));
+  // 5. Cancelled or refused: nothing is built.
+  if (result != platform::mrOk) {
+    Timer1->setEnabled(false);
+    state.ReindexMode = false;
+    return;
+  }
+  // 6. The progress line and the patience display run from here on.
+  Timer1->setEnabled(true);
+  build.SelectedCount = 0;
+  build.BuildStartTick = platform::GetTickCount();
+  GedultTimer->setEnabled(true);
+  GeduldLabel->move(BitBtn2->x() + BitBtn2->width() / 2 - 20, GeduldLabel->y());
+  build.Conversion.TotalSize = 0;
+  // 7. The extension masks from the dialog's extension text.
+  build.ExtensionMasks = extensionMasksFromText(OKBottomDlg->Edit3->text());
+  // 8. Status and the running flag.
+  Label1->setText(buildStatusText(state.ReindexMode));
+  state.BuildRunning = true;
+  build.DriveLetter = firstCharacter(OKBottomDlg->Edit2->text());
+  if (newDatabaseDialogState().RebuildDriveFileList) {
+    // 9. The builder road: start it and let the watch take over.
+    build.Watch.WatchTicks = 0;
+    build.BuilderRoad = true;
+    build.ListWriteTimeAtStart = platform::FileLastWriteTime(driveFileListFileForBuild());
+    UeberwachTimer->setEnabled(true);
+    startBuilder();
+    return;
+  }
+  // 10. The direct road.
+  build.BuilderRoad = false;
+  SuchenBtn->setEnabled(false);
+  NeuErstellenBtn->setEnabled(false);
+  ErneutIndiziereBtn->setEnabled(false);
+  runSelectionAndCompletion();
+}
+
+QString TMainForm_QX_PDF::driveFileListFileForBuild() const {
+  const MainModuleState& state = mainModuleState();
+  return databasefiles::driveFileListFile(
+      state.ControlMode ? state.ControlFolder : state.BaseFolder, buildModuleState().DriveLetter);
+}
+
+void TMainForm_QX_PDF::startBuilder() {
+  const MainModuleState& state = mainModuleState();
+  const QString folder = state.ControlMode && platform::DirectoryExists(state.ControlFolder)
+                             ? state.ControlFolder
+                             : state.BaseFolder;
+  // A failed or declined start shows only as the builder's window never appearing.
+  platform::ShellExecute(this, QStringLiteral("RunAs"), folder + QStringLiteral("Koridex.exe"),
+                         QStringLiteral("open ") + buildModuleState().DriveLetter, QString(),
+                         platform::SW_SHOW);
+}
+
+void TMainForm_QX_PDF::ErneutIndiziereBtnClick() {
+  platform::guarded([&] {
+    mainModuleState().AbortRequested = false;
+    aktualisieren1Click();
+    BitBtn2->setText(QStringLiteral("Schli&eßen"));
+  });
+}
+
+void TMainForm_QX_PDF::aktualisieren1Click() {
+  MainModuleState& state = mainModuleState();
+  state.UpdateRunning = true;
+  if (QListWidgetItem* item = ListBox1->currentItem(); item && item->isSelected()) {
+    state.CurrentDatabaseName = throughAnsi(item->text());
+    state.ReindexMode = true;
+    NeuErstellenBtnClick();
+  } else {
+    platform::MessageDlg(
+        ListBox1->count() == 0
+            ? QStringLiteral("Es existiert noch keine Datenbank! Betätigen Sie bitte den Schalter "
+                             "\"Neue Datenbank erstellen\".")
+            : QStringLiteral(
+                  "Sie müssen zuerst eine Datenbank auswählen! Mit linker Maustaste anklicken!"),
+        platform::DialogKind::Information, platform::mbOK);
+  }
+  state.UpdateRunning = false;
+}
+
+void TMainForm_QX_PDF::Timer1Timer() {
+  BuildModuleState& build = buildModuleState();
+  build.ElapsedText = SecondsToTimeText(int64_t(platform::GetTickCount() / 1000) -
+                                        int64_t(build.BuildStartTick / 1000));
+  Label2->setText(progressLineText(build.SelectedCount, build.ElapsedText));
+}
+
+uint32_t TMainForm_QX_PDF::findfenster(const QString& text) {
+  platform::X11Display display;
+  const QString wanted = throughAnsi(text).toUpper();
+  for (const platform::TopLevelWindow& window : display.topLevelWindows()) {
+    // GetWindowTextA: at most 255 characters of the title, through the ANSI code page.
+    if (!throughAnsi(window.title.left(255)).toUpper().contains(wanted)) continue;
+    display.bringToFront(window.id);
+    return window.id;
+  }
+  return 0;
+}
+
+void TMainForm_QX_PDF::UeberwachTimerTimer() {
+  platform::guarded([&] {
+    MainModuleState& state = mainModuleState();
+    BuildModuleState& build = buildModuleState();
+    const bool found = findfenster(builderWindowTitle(build.DriveLetter)) != 0;
+    const bool written = listWrittenSince(build.ListWriteTimeAtStart,
+                                          platform::FileLastWriteTime(driveFileListFileForBuild()));
+    const WatchStep step = pollBuilderWatch(build.Watch, found, written);
+    if (step == WatchStep::WindowSeen) {
+      setCaption(QString());
+      return;
+    }
+    for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn, BitBtn2})
+      button->setEnabled(false);
+    setCaption(QStringLiteral("Varnik-PDF wartet auf Erstellung der Hauptdatei-Liste! ") +
+               build.ElapsedText);
+    if (step == WatchStep::TimeLimit) {
+      Timer1->setEnabled(false);
+      UeberwachTimer->setEnabled(false);
+      setCaption(QString());
+      GeduldLabel->clear();
+      GedultTimer->setEnabled(false);
+      state.BuildRunning = false;
+      state.UpdateRunning = false;
+      state.ReindexMode = false;
+      GeduldLabel->move(BitBtn2->x() + BitBtn2->width() - 10, GeduldLabel->y());
+      Label1->setText(timeLimitStatusText());
+      platform::ShowMessage(timeLimitMessage());
+      for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn, BitBtn2})
+        button->setEnabled(true);
+      return;
+    }
+    if (step != WatchStep::BuilderDone) return;
+    BitBtn2->setEnabled(true);
+    // The builder has gone: the selection and the conversion follow.
+    setCaption(QString());
+    UeberwachTimer->setEnabled(false);
+    build.DriveLetter = firstCharacter(OKBottomDlg->Edit2->text());
+    runSelectionAndCompletion();
+  });
+}
+
+void TMainForm_QX_PDF::checkDefenderTimerTimer() {
+  BuildModuleState& build = buildModuleState();
+  DefenderNoteView view{caption(), Label1->text(), false};
+  view = defenderNoteStep(build.DefenderTicks, platform::isProcessRunning("MSMPENG.exe"), view,
+                          mainModuleState().ReindexMode);
+  if (view.caption != caption()) setCaption(view.caption);
+  if (view.status != Label1->text()) Label1->setText(view.status);
+  if (view.stopTimer) checkDefenderTimer->setEnabled(false);
+}
+
+void TMainForm_QX_PDF::LiesDieListeEin() {
+  MainModuleState& state = mainModuleState();
+  BuildModuleState& build = buildModuleState();
+  // 1. Not while the builder is being watched.
+  if (UeberwachTimer->enabled()) return;
+  // 2. The Defender note runs from here on.
+  checkDefenderTimer->setEnabled(true);
+  build.DefenderTicks = 0;
+  // 3. The exclusions.
+  build.Conversion.ExclusionPrefixes =
+      readIndexExclusionFile(databasefiles::exclusionFile(state.BaseFolder));
+  // 4. The close button aborts from here on.
+  BitBtn2->setText(QStringLiteral("&Abbruch"));
+  // 5., 6. The masks in their final form and the header line.
+  const ExtensionMasks masks = finishExtensionMasks(build.ExtensionMasks);
+  build.Conversion.FinishedMasks = masks;
+  const QString folder = OKBottomDlg->Edit2->text();
+  QStringList selected{databaseHeaderLine(folder, masks)};
+  // 7. The drive file list of the mode.
+  const DriveFileListChoice choice = chooseDriveFileList(
+      databasefiles::driveFileListFile(state.BaseFolder, build.DriveLetter),
+      state.ControlFolder.isEmpty()
+          ? QString()
+          : databasefiles::driveFileListFile(state.ControlFolder, build.DriveLetter),
+      state.ControlMode);
+  build.ListFound = choice.found;
+  if (!choice.found) return;
+  if (!choice.path.isEmpty()) {
+    platform::TWideStringList list;
+    list.LoadFromFile(choice.path);
+    build.DriveFileLines = list.lines();
+  }
+  // 8. The walk.
+  selected += selectListedFiles(build.DriveFileLines, folder, masks,
+                                [] { platform::ProcessMessagesNowAndThen(); });
+  // 9. The count, the progress line, a short pause.
+  build.SelectedCount = int(selected.size() - 1);
+  Timer1->setEnabled(true);
+  pauseFor(300);
+  // 10. The information file of the new database.
+  state.CurrentDatabaseName = OKBottomDlg->Edit1->text();
+  const ConversionFiles files = conversionFiles(state.BaseFolder, state.CurrentDatabaseName);
+  writeDatabaseInfoFile(files.databaseInfoFile, selected);
+  // 11. The conversion.
+  MainWindowConversionHost host(*this);
+  ErstelleDiePDFtextDokumente(build.Conversion, files, host);
+  // 12. Finish.
+  state.BuildRunning = false;
+  if (build.Watch.WatchTicks == 0)
+    Label1->setText(state.BuildAborted ? QStringLiteral("Fertig mit der abgebrochenen Indizierung.")
+                                       : QStringLiteral("Fertig mit der Indizierung."));
+  setCaption(QString());
+  GeduldLabel->move(BitBtn2->x() + BitBtn2->width() / 2 - 20, GeduldLabel->y());
+  BitBtn2->setEnabled(true);
+  BitBtn2->setText(QStringLiteral("Schli&eßen"));
+  build.Watch.WatchTicks = 0;
+}
+
+void TMainForm_QX_PDF::runSelectionAndCompletion() {
+  try {
+    LiesDieListeEin();
+    completeBuild();
+  } catch (...) {
+    // A file that cannot be written ends the build with the standard error box; the window
+    // goes back to idle instead of staying with its buttons disabled.
+    MainModuleState& state = mainModuleState();
+    state.BuildRunning = false;
+    state.UpdateRunning = false;
+    state.ReindexMode = false;
+    for (platform::TTimer* timer : {Timer1, UeberwachTimer, checkDefenderTimer, GedultTimer})
+      timer->setEnabled(false);
+    setCaption(QString());
+    GeduldLabel->clear();
+    for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn, BitBtn2})
+      button->setEnabled(true);
+    BitBtn2->setText(QStringLiteral("Schli&eßen"));
+    throw;
+  }
+}
+
+void TMainForm_QX_PDF::completeBuild() {
+  MainModuleState& state = mainModuleState();
+  BuildModuleState& build = buildModuleState();
+  ConversionState& conversion = build.Conversion;
+  if (build.ListFound) {
+    const ConversionFiles files = conversionFiles(state.BaseFolder, state.CurrentDatabaseName);
+    // 1. The parts joined into the document file.
+    if (conversion.SplitHappened) {
+      if (platform::FileExists(files.documentFile)) {
+        ++conversion.PartCounter;
+        conversion.PartNumberText = QString::number(conversion.PartCounter);
+        platform::MoveFileW(files.documentFile, files.documentPartFile(conversion.PartCounter));
+      }
+      JoinSplitDocuments(databasefiles::tempFolder(state.BaseFolder), files.documentFile,
+                         [this](const QString& text) { setCaption(text); });
+    }
+    // 2. The title positions, through the search window.
+    Label1->setText(QStringLiteral("TitelPositionen werden erstellt"));
+    pauseFor(100);
+    if (SearchWindowServices* search = searchWindowServices()) search->runTitleScan();
+    // 3. The finish text.
+    Label1->setText(state.BuildAborted ? QStringLiteral("Fertig mit der abgebrochenen Indizierung.")
+                                       : QStringLiteral("Fertig mit der Indizierung."));
+  } else {
+    // Without a drive file list nothing of this database was written: neither the title
+    // positions nor the log of another database are touched.
+    Label1->setText(QStringLiteral("Keine Hauptdatei-Liste von Laufwerk ") + build.DriveLetter +
+                    QStringLiteral(": gefunden. Es wurde nichts indiziert."));
+    state.BuildRunning = false;
+  }
+  setCaption(QString());
+  GeduldLabel->clear();
+  GedultTimer->setEnabled(false);
+  // 4. The build log.
+  if (build.ListFound) {
+    LogMemo->clear();
+    const IndexLogTotals totals{build.SelectedCount, conversion.DocumentCount, build.ElapsedText,
+                                conversion.TotalSize};
+    for (const QString& line : indexLogLines(totals)) LogMemo->appendPlainText(line);
+    WriteIndexLog(
+        databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName).logFile(),
+        totals);
+  }
+  // 5. The database list again.
+  LiesNamenDatenbanken();
+  // 6. The buttons, the progress line and the mode.
+  for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn})
+    button->setEnabled(true);
+  if (build.BuilderRoad) BitBtn2->setEnabled(true);
+  Timer1->setEnabled(false);
+  state.ReindexMode = false;
+}

@@ -1,0 +1,85 @@
+#include "main/NewDatabaseDialogLogic.h"
+
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+
+namespace newdatabasedialog {
+
+QString filterDatabaseName(const QString& text, bool* removed) {
+  QString result = platform::ansiToWide(platform::wideToAnsi(text));
+  static const QString kInvalid = QStringLiteral("/\\*?\"<>|:^");
+  result.removeIf([](QChar c) { return kInvalid.contains(c); });
+  if (removed) *removed = !text.isEmpty() && !result.contains(text);
+  return result;
+}
+
+QString invalidNameMessage() {
+  return QStringLiteral("Sie haben ungültige Zeichen eingegeben!");
+}
+
+QChar folderDriveLetter(const QString& folderText) {
+  const QString ansi = platform::ansiToWide(platform::wideToAnsi(folderText));
+  if (ansi.isEmpty() || ansi.indexOf(QStringLiteral(":\\")) != 1) return QChar();
+  return ansi[0];
+}
+
+QString notNtfsMessage(QChar letter) {
+  return QStringLiteral("Das Laufwerk: \"") + letter +
+         QStringLiteral("\" hat kein NTFS-Dateisystem! Varnik kann es deshalb nicht indizieren.");
+}
+
+QString adminHintMessage() {
+  return QStringLiteral(
+             "Wenn Sie auf Laufwerk \"C:\\\" oder speziell in den Ordner \"C:\\Windows\", "
+             "\"C:\\Program Files\" etc. \r\n") +
+         QStringLiteral(
+             "Dateien indizieren möchten, ist es besser wenn Sie Varnik mit "
+             "Administratorberechtigung starten.\r\n") +
+         QStringLiteral(
+             "(Rechte Maustaste auf \"Varnik-pdf.exe\" und im Kontextmenü auf \"Als "
+             "Administrator ausführen\" klicken.\r\n") +
+         QStringLiteral("\r\n") + QString(39, u' ') +
+         QStringLiteral("Sonst werden die Dateien nicht indiziert.");
+}
+
+QString listQuestionText(QChar letter, const QString& listTimeText) {
+  return QStringLiteral("\r\nDie \"Haupt_Dateinamen_Liste_Laufwerk_") + letter +
+         QStringLiteral(".txt\" ist schon vorhanden.\r\n\r\n\tSie wurde am: ") + listTimeText +
+         QStringLiteral(" erstellt.\r\n\r\n\t\tSoll sie neu erstellt werden?\r\n\t\t") +
+         QStringLiteral("--------------------------------------\r\n\r\n") +
+         QStringLiteral(
+             "  Das geht relativ schnell. Für 300.000 Dateien etwa 25 Sekunden.\r\n\r\n") +
+         QStringLiteral(
+             "             Test-PC:  Prozessor: Intel Core i5-7400 4 x 3.00 GHz\r\n\r\n") +
+         QStringLiteral("Die Geschwindigkeit ist abhängig von der Leistungsfähigkeit des PC.");
+}
+
+QStringList okButtonRefusals(const NewDatabaseFields& fields,
+                             const std::function<bool(const QString&)>& folderExists,
+                             const QStringList& existingDatabaseNames) {
+  QStringList refusals;
+  if (fields.name.isEmpty())
+    refusals.append(QStringLiteral("Sie haben keinen Namen für die Datenbank angegeben"));
+  if (fields.folder.isEmpty()) refusals.append(QStringLiteral("Sie haben keinen Pfad angegeben"));
+  if (!folderExists(fields.folder))
+    refusals.append(QStringLiteral("Der angegebene Ordner existiert nicht"));
+  if (fields.extensionText.isEmpty())
+    refusals.append(QStringLiteral("Sie haben keine Dateiendung angegeben"));
+  if (!fields.reindexMode) {
+    for (const QString& existing : existingDatabaseNames) {
+      if (platform::wideLowerCase(existing) == platform::wideLowerCase(fields.name)) {
+        refusals.append(
+            QStringLiteral("Dieser Name existiert schon! Geben Sie einen anderen ein!"));
+        break;
+      }
+    }
+  }
+  return refusals;
+}
+
+}  // namespace newdatabasedialog
+
+NewDatabaseDialogState& newDatabaseDialogState() {
+  static NewDatabaseDialogState state;
+  return state;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The rules of the new-database dialog and its notice window that need no window: the name
+// filter, the drive test of the folder field, the texts, and the checks of the OK button.
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace newdatabasedialog {
+
+// The name field after a change: through the ANSI code page ("?" for what it lacks), without
+// / \ * ? " < > | : ^. `removed` tells whether the message "Sie haben ungültige Zeichen
+// eingegeben!" is due (the text was not empty and the result no longer contains it).
+QString filterDatabaseName(const QString& text, bool* removed);
+QString invalidNameMessage();
+
+// The drive letter of a folder text whose first ":\" stands at the second place (in ANSI),
+// else a null QChar.
+QChar folderDriveLetter(const QString& folderText);
+// "Das Laufwerk: "X" hat kein NTFS-Dateisystem! Varnik kann es deshalb nicht indizieren."
+QString notNtfsMessage(QChar letter);
+// The hint shown once per run when a folder on C: is chosen without administrator rights.
+QString adminHintMessage();
+// The question of the notice window whether the drive's existing list is built again.
+QString listQuestionText(QChar letter, const QString& listTimeText);
+
+// The checks of the OK button in their order; the messages of every refusal (empty when the
+// dialog may close with OK). The check of an existing name (outside re-index mode) ends the
+// checks.
+struct NewDatabaseFields {
+  QString name;
+  QString folder;
+  QString extensionText;
+  bool reindexMode = false;
+};
+QStringList okButtonRefusals(const NewDatabaseFields& fields,
+                             const std::function<bool(const QString&)>& folderExists,
+                             const QStringList& existingDatabaseNames);
+
+}  // namespace newdatabasedialog
+
+// The module-level state of the dialog's unit (ReindexMode, RunningAsAdmin and
+// SelectedDatabaseName live in the main window's module state).
+struct NewDatabaseDialogState {
+  // Start the builder for this build: set by every completed folder choice and by OK in
+  // re-index mode, cleared when the user keeps the existing list; kept between uses.
+  bool RebuildDriveFileList = false;
+  // The folder browser's root: "desktop" when empty; the pasted text after a paste.
+  QString LastBrowseFolder;
+  // The list file's last write shown in the question; kept when it cannot be read.
+  QString ListTimeText;
+  // The hint about administrator rights was shown (once per run).
+  bool AdminHintShown = false;
+};
+NewDatabaseDialogState& newDatabaseDialogState();

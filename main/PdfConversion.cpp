@@ -1,0 +1,377 @@
+#include "main/PdfConversion.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "common/WriteToStream.h"
+#include "main/ReadTextFile.h"
+#include "main/Utf8Lenient.h"
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "platform/ControlLists.h"
+#include "platform/Dialogs.h"
+#include "platform/FileLocks.h"
+#include "platform/MessagePump.h"
+#include "platform/ProcessWait.h"
+#include "platform/Shell.h"
+#include "platform/WideStringList.h"
+
+using namespace fileselection;
+using namespace pdfconversion;
+
+namespace {
+
+// A text as it comes through the ANSI code page (captions, ANSI file names).
+QString throughAnsi(const QString& text) {
+  return platform::ansiToWide(platform::wideToAnsi(text));
+}
+
+// The program folder's "X.exe" is its "X" on this system.
+bool programExists(const QString& program) {
+  const QString ansi = throughAnsi(program);
+  if (platform::FileExists(ansi)) return true;
+  return ansi.endsWith(u".exe", Qt::CaseInsensitive) && platform::FileExists(ansi.chopped(4));
+}
+
+// The collected lines as the document file holds them: through the ANSI code page and the
+// lenient decoder, so the pdftotext texts (Utf8ByteText) become their text again.
+QString collectedText(const QStringList& lines) {
+  return Utf8DecodeLenient(platform::wideToAnsi(platform::linesWithCrLf(lines)));
+}
+
+void writeDocumentPart(ConversionState& state, const ConversionFiles& files) {
+  state.SplitHappened = true;
+  ++state.PartCounter;
+  state.PartNumberText = QString::number(state.PartCounter);
+  WriteToStream(collectedText(state.DocumentTexts), files.documentPartFile(state.PartCounter),
+                65001);
+  state.DocumentTexts.clear();
+  state.RunningLength = 0;
+}
+
+}  // namespace
+
+void ConversionHost::processMessages() {
+  platform::ProcessMessagesNowAndThen();
+}
+
+void ConversionHost::showMessage(const QString& text) {
+  platform::ShowMessage(text);
+}
+
+void ConversionHost::showBox(const QString& text, const QString& caption) {
+  platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
+}
+
+void ConversionHost::endProgram(int exitCode) {
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
+
+QString ConvertBytes(int64_t count) {
+  constexpr int64_t kGB = 1073741824, kMB = 1048576, kKB = 1024;
+  if (count > kGB) return QString::number(count / kGB) + QStringLiteral(" GB");
+  if (count > kMB) return QString::number(count / kMB) + QStringLiteral(" MB");
+  if (count > kKB) return QString::number(count / kKB) + QStringLiteral(" KB");
+  return QString::number(count) + QStringLiteral(" Bytes");
+}
+
+platform::WinFile OpenFileWide(const QString& path, int mode) {
+  platform::WinFile file;
+  platform::Access access;
+  switch (mode & 3) {
+    case 0:
+      access = platform::Access::Read;
+      break;
+    case 1:
+      access = platform::Access::Write;
+      break;
+    case 2:
+      access = platform::Access::ReadWrite;
+      break;
+    default:
+      return file;
+  }
+  unsigned share = platform::ShareNone;
+  switch ((mode >> 4) & 0xF) {
+    case 2:
+      share = platform::ShareRead;
+      break;
+    case 3:
+      share = platform::ShareWrite;
+      break;
+    case 4:
+      share = platform::ShareRead | platform::ShareWrite;
+      break;
+    default:
+      break;
+  }
+  // Other programs take none of our share locks; an exclusive open must still not take a
+  // file that one of them is writing or has locked.
+  if (share == platform::ShareNone && platform::isFileHeldByOthers(path)) {
+    platform::SetLastError(platform::ERROR_SHARING_VIOLATION);
+    return file;
+  }
+  file.open(path, access, share, platform::Disposition::OpenExisting);
+  return file;
+}
+
+uint32_t GetHandleFileSize(const platform::WinFile& file) {
+  const int64_t size = file.isOpen() ? file.size() : -1;
+  if (size < 0) return 0;
+  return uint32_t(uint64_t(size) & 0xFFFFFFFFu);
+}
+
+int32_t GetFileSize32(const QString& path) {
+  return platform::GetFileSize32(path);
+}
+
+QString pdfconversion::pdftotextCommandLine(const QString& program, const QString& pdfPath,
+                                            const QString& textPath) {
+  return u'"' + program + QStringLiteral("\" -layout -enc UTF-8 \"") + pdfPath +
+         QStringLiteral("\" \"") + textPath + u'"';
+}
+
+ExitCodeBox pdfconversion::exitCodeBox(uint32_t exitCode) {
+  switch (exitCode) {
+    case 1:
+      return {QStringLiteral(" Error opening a PDF file."),
+              QStringLiteral(" Error opening a PDF file.")};
+    case 2:
+      return {QStringLiteral("Error opening an output file."),
+              QStringLiteral(" Error opening an output file.")};
+    case 3:
+      return {QStringLiteral("Error related to PDF permissions."),
+              QStringLiteral(" Error related to PDF permissions.")};
+    case 99:
+      return {QStringLiteral(" Other error."), QStringLiteral("Other error.")};
+    default:
+      return {};
+  }
+}
+
+namespace {
+
+// What the walk does with a pdftotext result, the same whether the program ran just now or
+// ahead of the walk.
+uint32_t waitForResult(platform::ChildProcess& child, ConversionHost& host) {
+  const platform::ChildWaitOutcome outcome = platform::waitForChildOrQuit(child);
+  if (outcome.quitRequested) {
+    host.endProgram(outcome.quitCode);
+    return platform::STILL_ACTIVE;  // only reached where endProgram does not end (tests)
+  }
+  return outcome.exitCode;
+}
+
+// The walk's candidates converted ahead: up to `width` pdftotext runs at once for the next
+// documents that pass the tests that do not depend on the moment (exclusion, masks). The walk
+// still takes every decision in its order and when the Part of the walk says; it only finds the
+// text already written, or waits for it.
+class ConversionsAhead {
+ public:
+  ConversionsAhead(const ConversionFiles& files, int width) : files_(files), width_(width) {}
+  ~ConversionsAhead() {
+    // Runs nobody waits for any more (abort): their output files are of no use.
+    for (auto& [index, job] : jobs_) job.child->running();
+  }
+
+  void setCandidates(std::vector<std::pair<int, QString>> candidates) {
+    candidates_ = std::move(candidates);
+  }
+
+  // The result of the run for this index, started now when it was not started ahead.
+  uint32_t resultFor(int index, const QString& path, ConversionHost& host) {
+    topUp(index);
+    auto found = jobs_.find(index);
+    if (found == jobs_.end()) {
+      return RunAndWait(
+          pdftotextCommandLine(files_.pdftotextProgram, path, files_.pdfTextFile(index)),
+          platform::SW_HIDE, host);
+    }
+    Job job = std::move(found->second);
+    jobs_.erase(found);
+    topUp(index);
+    if (!job.started) return job.startError;
+    return waitForResult(*job.child, host);
+  }
+
+  // A candidate the walk skipped at its turn: its run ends and its output goes.
+  void discard(int index, ConversionHost& host) {
+    auto found = jobs_.find(index);
+    if (found == jobs_.end()) return;
+    Job job = std::move(found->second);
+    jobs_.erase(found);
+    if (job.started) waitForResult(*job.child, host);
+    platform::DeleteFileW(files_.pdfTextFile(index));
+    topUp(index);
+  }
+
+ private:
+  struct Job {
+    std::unique_ptr<platform::ChildProcess> child;
+    bool started = false;
+    uint32_t startError = 0;
+  };
+
+  // Keeps `width` runs going for the candidates after `current` (the current one included).
+  void topUp(int current) {
+    while (next_ < candidates_.size() && candidates_[next_].first < current) ++next_;
+    while (width_ > 1 && int(jobs_.size()) < width_ && next_ < candidates_.size()) {
+      const auto& [index, path] = candidates_[next_++];
+      Job job;
+      job.child = std::make_unique<platform::ChildProcess>();
+      job.started = job.child->start(
+          pdftotextCommandLine(files_.pdftotextProgram, path, files_.pdfTextFile(index)));
+      job.startError = job.child->lastError();
+      jobs_.emplace(index, std::move(job));
+    }
+  }
+
+  const ConversionFiles& files_;
+  int width_;
+  std::vector<std::pair<int, QString>> candidates_;
+  size_t next_ = 0;
+  std::map<int, Job> jobs_;
+};
+
+// The per-document steps of ExtractPDF with the run's result at hand.
+void extractWith(const QString& path, int index, ConversionState& state,
+                 const ConversionFiles& files, ConversionHost& host,
+                 const std::function<uint32_t()>& run) {
+  if (!programExists(files.pdftotextProgram)) {
+    host.showMessage(QStringLiteral("PDFtoText.exe ist nicht vorhanden!"));
+    return;
+  }
+  const QString textFile = files.pdfTextFile(index);
+  // A double quote would end the quoted path early on the command line; Windows names never
+  // hold one, so such a file is left without text instead of handing pdftotext other arguments.
+  if (path.contains(u'"')) return;
+  const ExitCodeBox box = exitCodeBox(run());
+  if (!box.text.isEmpty()) host.showBox(box.text, box.caption);
+  if (!platform::FileExists(textFile)) return;
+  const QString text = platform::LoadMemoText(textFile);
+  state.LastFileSize = GetFileSize32(textFile);
+  host.setCaption(QString::number(state.DocumentCount) + QStringLiteral("   UTF8-Datei:  ") +
+                  throughAnsi(path));
+  if (!text.isEmpty()) {
+    state.DocumentTexts.append(text);
+    state.RunningLength += text.size();
+  }
+  host.processMessages();
+  if (state.RunningLength >= kDocumentPartLength) writeDocumentPart(state, files);
+  platform::DeleteFileW(throughAnsi(textFile));
+  state.TotalSize += state.LastFileSize;
+}
+
+// The path of an information-file line, or "-" when an exclusion prefix takes it.
+QString documentPath(const QString& line, const QStringList& lowerPrefixes) {
+  const QString path = decodeUtf8ByteTextLenient(line);
+  const QString lower = platform::wideLowerCase(path);
+  for (const QString& prefix : lowerPrefixes)
+    if (lower.startsWith(prefix)) return QStringLiteral("-");
+  return path;
+}
+
+bool isCandidate(const QString& path, const ExtensionMasks& masks) {
+  const QString lower = platform::wideLowerCase(path);
+  if (!lower.contains(u".pdf") || lower.size() < 2) return false;
+  const QString key = extensionKey(lower);
+  for (const QString& mask : masks)
+    if (!mask.isEmpty() && key.contains(mask)) return true;
+  return false;
+}
+
+}  // namespace
+
+int ConversionHost::conversionsAhead() {
+  return std::max(1, QThread::idealThreadCount());
+}
+
+uint32_t RunAndWait(const QString& commandLine, int showCommand, ConversionHost& host) {
+  Q_UNUSED(showCommand);  // programs started here have no window to show or hide
+  platform::ChildProcess child;
+  if (!child.start(commandLine)) return child.lastError();
+  return waitForResult(child, host);
+}
+
+void FlushUtf8Document(ConversionState& state, const ConversionFiles& files) {
+  WriteToStream(collectedText(state.DocumentTexts), files.documentFile, 65001);
+  state.DocumentTexts.clear();
+}
+
+void ExtractPDF(const QString& path, int index, ConversionState& state,
+                const ConversionFiles& files, ConversionHost& host) {
+  extractWith(path, index, state, files, host, [&] {
+    return RunAndWait(pdftotextCommandLine(files.pdftotextProgram, path, files.pdfTextFile(index)),
+                      platform::SW_HIDE, host);
+  });
+}
+
+void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& files,
+                                 ConversionHost& host) {
+  state.DocumentCount = 0;
+  state.TotalSize = 0;
+  state.PartCounter = 0;
+  state.RunningLength = 0;
+  host.clearTitlePositions();
+  if (platform::FileExists(files.databaseInfoFile)) {
+    platform::TWideStringList lines;
+    lines.setText(ReadTextFile(files.databaseInfoFile));
+    state.IndexedPaths = lines.lines();
+    state.DocumentTexts.clear();
+    QStringList lowerPrefixes;
+    for (const QString& prefix : state.ExclusionPrefixes)
+      lowerPrefixes.append(platform::wideLowerCase(prefix));
+
+    ConversionsAhead ahead(files,
+                           programExists(files.pdftotextProgram) ? host.conversionsAhead() : 1);
+    std::vector<std::pair<int, QString>> candidates;
+    for (int i = 1; i < state.IndexedPaths.size(); ++i) {
+      const QString path = documentPath(state.IndexedPaths[i], lowerPrefixes);
+      if (isCandidate(path, state.FinishedMasks) && !path.contains(u'"'))
+        candidates.emplace_back(i, path);
+    }
+    ahead.setCandidates(std::move(candidates));
+
+    for (int i = 1; i < state.IndexedPaths.size(); ++i) {
+      host.processMessages();
+      const QString path = documentPath(state.IndexedPaths[i], lowerPrefixes);
+      if (!isCandidate(path, state.FinishedMasks)) continue;
+      {
+        platform::WinFile file = OpenFileWide(path, 16);
+        if (!file.isOpen()) {  // missing, or held by another program
+          ahead.discard(i, host);
+          continue;
+        }
+        host.processMessages();
+        state.LastFileSize = GetHandleFileSize(file);
+        state.TotalSize += state.LastFileSize;
+      }
+      if (host.abortRequested()) {
+        FlushUtf8Document(state, files);
+        state.ExclusionPrefixes.clear();
+        return;
+      }
+      if (!platform::FileExists(path)) {
+        ahead.discard(i, host);
+        continue;
+      }
+      host.processMessages();
+      state.DocumentTexts << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ");
+      ++state.DocumentCount;
+      state.DocumentTexts << u'#' + path << QString(path.size() / 2, u'=');
+      host.setCaption(QString::number(state.DocumentCount) + QStringLiteral(" Größe: ") +
+                      ConvertBytes(state.LastFileSize) + QStringLiteral("  Datei:  ") +
+                      throughAnsi(path));
+      extractWith(path, i, state, files, host, [&] { return ahead.resultFor(i, path, host); });
+    }
+  }
+  FlushUtf8Document(state, files);
+  state.ExclusionPrefixes.clear();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The HTML result pages of a database search: one page of at most 25 entries, written as
+// "QX_Ergebnis.htm", "QX_Ergebnis2.htm", ... into the temp folder, the first one opened in the
+// browser. The main window's SchreibHTMLDocNeu gathers its controls' state and calls this.
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+
+// 1-based position where the last occurrence of sub in s begins; 0 when there is none or
+// either text is empty.
+qsizetype LastPosWide(QStringView sub, QStringView s);
+// 1-based position of the first occurrence of sub in s beginning at or after start; 0 when
+// start is below 1 or beyond s, sub is empty or there is no such occurrence.
+qsizetype PosExWide(QStringView sub, QStringView s, qsizetype start);
+// Whether the characters of s from the 1-based position p on equal sub over its whole length
+// (false for an empty sub).
+bool WideStartsWithAt(QStringView sub, QStringView s, qsizetype p);
+
+namespace resultpages {
+
+// Ampersand, less-than, greater-than and double quote as character references.
+QString htmlText(QStringView text);
+
+// The line naming the two search options, and the rule line below the count (half as many
+// underscores as the setting line has characters).
+QString settingLine(bool caseSensitive, bool wholeWords);
+QString ruleLine(bool caseSensitive, bool wholeWords);
+
+// The count line: no entries ("NICHT gefunden"), one file, or hitCount files so far / in all.
+QString hitCountLine(const QString& searchText, int hitCount, bool hasEntries,
+                     bool morePagesFollow);
+
+// How a Windows path becomes the address of a link: the host file's address where the drive
+// map knows the letter ("file://" + host path), else "file:///" + the path with "/" for "\".
+// A "#" or "%" of the path is written as %23 / %25 in the link target only, so that the
+// browser reaches the file instead of reading a fragment or an escape.
+struct LinkAddress {
+  QString text;    // what the page shows
+  QString target;  // what the link opens
+};
+using HostPathOf = std::function<QString(const QString& windowsPath)>;
+LinkAddress linkAddress(const QString& windowsPath, const HostPathOf& hostPathOf,
+                        bool keepBackslashes = false);
+
+// The entry line of one SearchResultEntry ("path##text##context"), or the line itself as text
+// when it is no entry (4 characters or fewer, no "##text##", an empty path or context).
+QString entryLine(const QString& line, const HostPathOf& hostPathOf);
+
+// The NextPageLink line of page resultPageNumber (to page 2 from page 1, else to n + 1).
+QString nextPageLink(const QString& baseFolder, int resultPageNumber, const HostPathOf& hostPathOf);
+
+// The last occurrence of the trimmed search text in the context of a page line put in bold
+// (letter case ignored unless caseSensitive); never in the link, the markup or inside a
+// character reference. Lines that are no entry are searched whole.
+QString markSearchText(const QString& pageLine, const QString& searchText, bool caseSensitive);
+
+// What the page writer asks of the main window.
+struct ResultPageHost {
+  virtual ~ResultPageHost() = default;
+  // Lets the application process pending messages, then tells whether SearchCancelled is set.
+  virtual bool searchCancelled() = 0;
+  // Empties GeduldLabel and disables GedultTimer.
+  virtual void stopPatienceDisplay() = 0;
+  // Writes the page (WriteToStream, 65001).
+  virtual void writePage(const QString& text, const QString& fileName);
+  // StarteInternetBrowser.
+  virtual void startBrowser(const QString& target) = 0;
+};
+
+struct ResultPageInput {
+  QStringList entries;                // the lines of TntRichEdit1: the decoded entries of this page
+  QString searchText;                 // TntEdit2 as it is (not trimmed)
+  int hitCount = 0;                   // entries on this page and all pages before it
+  bool caseSensitive = false;         // GrossKleinBeachten
+  bool wholeWords = false;            // NurGanzeWoerterCheckBox
+  bool morePagesFollow = false;       // MorePagesFollow
+  bool searchTextFileOpened = false;  // SearchTextFileOpened
+  QString databaseName;               // CurrentDatabaseName
+  QString baseFolder;                 // BaseFolder, ending in "\"
+  HostPathOf hostPathOf;              // the drive map's host path (empty result: not mapped)
+};
+
+// Writes one page and, for page 1, opens it and sets resultPageNumber to 0. Returns the
+// page's lines (the Memo's content); empty when nothing was written (a cancelled search, a
+// search text that named a file, or a page number below 1).
+QStringList writeResultPage(const ResultPageInput& input, int& resultPageNumber,
+                            ResultPageHost& host);
+
+}  // namespace resultpages

@@ -1,0 +1,22 @@
+#pragma once
+// Waiting for a started program while the windows stay alive: every window message is handled,
+// and the thread sleeps until a message arrives or the program ends (no polling loop).
+#include <cstdint>
+
+#include "platform/Shell.h"
+
+namespace platform {
+
+struct ChildWaitOutcome {
+  bool ended = false;          // the child has ended; exitCode is its code
+  uint32_t exitCode = 0;       // GetExitCodeProcess after the end
+  bool quitRequested = false;  // the application was told to quit while waiting
+  int quitCode = 0;            // the code the application was told to end with
+};
+
+// Handles messages until the child ends or the application's event loops are told to exit
+// (QCoreApplication::exit / quit), also when that happened before the call. The child is left
+// alone when the wait ends by a quit.
+ChildWaitOutcome waitForChildOrQuit(ChildProcess& child);
+
+}  // namespace platform

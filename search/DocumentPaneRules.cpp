@@ -1,0 +1,101 @@
+#include "search/DocumentPaneRules.h"
+
+#include "common/Utf8ByteText.h"
+#include "platform/ClassLib.h"
+#include "platform/WinFiles.h"
+#include "search/TitlePositions.h"
+
+namespace documentpane {
+
+DocumentStart InspectDocumentStart(const QString& windowsPath, DocumentKind kind) {
+  DocumentStart start;
+  platform::WinFile file;
+  if (!file.open(windowsPath, platform::Access::Read, platform::ShareRead | platform::ShareWrite,
+                 platform::Disposition::OpenExisting))
+    return start;
+  start.opened = true;
+  unsigned char head[3] = {0, 0, 0};
+  const int64_t got = file.read(head, 3);
+  file.close();
+  const bool utf16Mark =
+      got >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
+  const bool utf8Mark = got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
+  start.unicodeMode = utf16Mark;
+  const bool small = platform::GetFileSize64(windowsPath) < 4;
+  switch (kind) {
+    case DocumentKind::Utf8:
+      if (small) start.emptyCaption = QStringLiteral("UTF8-Dokument enthält keine Einträge:");
+      break;
+    case DocumentKind::Ansi:
+      if (small) start.emptyCaption = QStringLiteral("ANSI-Dokument enthält keine Einträge:");
+      break;
+    case DocumentKind::Unicode:
+      if (small && utf16Mark)
+        start.emptyCaption = QStringLiteral("Unicode-Dokument enthält keine Einträge:");
+      else if (small && utf8Mark)
+        start.emptyCaption = QStringLiteral("Dokument enthält keine Einträge:");
+      break;
+  }
+  return start;
+}
+
+PageTitle PageTitleFor(int64_t pageOffset, const QStringList& titlePositions,
+                       const QString& label8Caption) {
+  PageTitle result;
+  const QString offsetText = platform::formatThousands(double(pageOffset));
+  result.caption = offsetText;
+  if (titlePositions.isEmpty() || label8Caption.contains(QStringLiteral("Sortierte ")))
+    return result;
+  result.lookedUp = true;
+  const QString title = lookupTitlePath(titlePositions, pageOffset);
+  if (title.isEmpty()) return result;
+  // The title is the path as Utf8ByteText; only it is decoded, so the offset keeps the
+  // locale's separators even where they are no ASCII characters.
+  const QString path = decodeUtf8ByteText(title);
+  result.hint = path;
+  result.caption = offsetText + QStringLiteral("  \"") + path + QStringLiteral("\"");
+  return result;
+}
+
+QString ShortenLabelCaption(const QString& caption,
+                            const std::function<int(const QString&)>& widthOf, int left,
+                            int panelWidth) {
+  QString text = caption;
+  bool cut = false;
+  while (!text.isEmpty() && left + widthOf(text) >= panelWidth) {
+    text.chop(7);
+    cut = true;
+  }
+  return cut ? text + QStringLiteral("...") : text;
+}
+
+QString BookmarkValueName(DocumentKind kind, const QString& databaseName) {
+  switch (kind) {
+    case DocumentKind::Ansi:
+      return QStringLiteral("Lesezeichen_Ansi_") + databaseName;
+    case DocumentKind::Utf8:
+      return QStringLiteral("Lesezeichen_Utf8_") + databaseName;
+    case DocumentKind::Unicode:
+      return QStringLiteral("Lesezeichen_Unicode_") + databaseName;
+  }
+  return QString();
+}
+
+QString FormatBookmark(int64_t offset) {
+  return QString::number(qlonglong(offset));
+}
+
+int64_t ParseBookmark(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return 0;
+  for (qsizetype i = 0; i < trimmed.size(); ++i) {
+    const QChar c = trimmed[i];
+    const bool sign = i == 0 && (c == u'-' || c == u'+') && trimmed.size() > 1;
+    if (!sign && !(c >= u'0' && c <= u'9')) return 0;
+  }
+  bool ok = false;
+  const qlonglong value = trimmed.toLongLong(&ok, 10);
+  return ok ? int64_t(value) : 0;
+}
+
+}  // namespace documentpane

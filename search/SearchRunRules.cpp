@@ -1,0 +1,45 @@
+#include "search/SearchRunRules.h"
+
+#include "app/DriveLetters.h"
+#include "platform/CodePage.h"
+
+namespace searchrun {
+
+std::optional<QString> fallbackDriveLetterFor(const QString& source, const QString& infoFile,
+                                              const FileExistsCheck& fileExists) {
+  if (!source.isEmpty() && fileExists(source)) return std::nullopt;
+  const QString letter = FindDriveLetterOfFile(infoFile, fileExists);
+  return letter.isEmpty() ? source.left(1) : letter;
+}
+
+QString documentMarkerPrefixFor(const QString& source) {
+  return QStringLiteral("#") + source.left(1) + QStringLiteral(":\\");
+}
+
+bool isOneCharacterSearch(const QString& searchText) {
+  return platform::wideTrim(searchText).size() == 1;
+}
+
+QString withoutTrailingReplacementCharacter(const QString& searchText) {
+  const qsizetype first = searchText.indexOf(QChar(0xFFFD));
+  if (first >= 0 && first == searchText.size() - 1) return searchText.left(first);
+  return searchText;
+}
+
+QString clipboardSearchText(const QString& searchText, bool phrase, bool searchTextFileOpened) {
+  const QString trimmed = platform::wideTrim(searchText);
+  if (phrase) return trimmed;
+  QString word = trimmed;
+  const qsizetype blank = trimmed.indexOf(u' ');
+  if (blank >= 1) word = platform::wideTrim(trimmed.left(blank));
+  if (searchTextFileOpened && word.startsWith(u'#')) word.remove(0, 1);
+  return word;
+}
+
+MemoSelection restoredMemoSelection(const QString& firstLineBefore, MemoSelection before,
+                                    const QString& firstLineNow) {
+  if (firstLineNow.contains(firstLineBefore)) return before;
+  return {int(firstLineNow.size()) + before.start + 2, before.length};
+}
+
+}  // namespace searchrun

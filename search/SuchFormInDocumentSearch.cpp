@@ -1,0 +1,110 @@
+// The in-document search row above the document pane: a first step scans the shown file for
+// every occurrence of the text, every further step moves the viewer to the next one and
+// highlights it in the overlay memo.
+#include <QKeyEvent>
+
+#include "app/DatabaseFiles.h"
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/UnicodeUnit.h"
+#include "search/InDocumentSearch.h"
+#include "search/KvBinHex.h"
+#include "search/SuchForm.h"
+
+using databasefiles::DocumentKind;
+
+namespace {
+
+// The kind the pane shows, if any.
+std::optional<DocumentKind> shownKind() {
+  const SearchModuleState& state = searchModuleState();
+  if (state.Utf8DocumentShown) return DocumentKind::Utf8;
+  if (state.AnsiDocumentShown) return DocumentKind::Ansi;
+  if (state.UnicodeDocumentShown) return DocumentKind::Unicode;
+  return std::nullopt;
+}
+
+// The bytes the shown file holds for the text.
+QByteArray patternFor(const QString& text, DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::Ansi:
+      return platform::wideToAnsi(text);
+    case DocumentKind::Unicode:
+      return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    case DocumentKind::Utf8:
+      break;
+  }
+  return platform::Utf8Encode(text);
+}
+
+int64_t selectionLengthFor(const QString& text, DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::Ansi:
+      return text.size();
+    case DocumentKind::Unicode:
+      return 2 * int64_t(text.size());
+    case DocumentKind::Utf8:
+      break;
+  }
+  return indocumentsearch::InDocumentSelectionLength(text);
+}
+
+}  // namespace
+
+void TSuchForm::ConnectInDocumentSearch() {
+  connect(TntEdit1, &QLineEdit::textChanged, this, &TSuchForm::TntEdit1Change);
+  connect(Button2, &QPushButton::clicked, this, &TSuchForm::Button2Click);
+  connect(WeiterSuche, &QPushButton::clicked, this, &TSuchForm::WeiterSucheClick);
+}
+
+void TSuchForm::TntEdit1Change() {
+  WeiterSuche->setEnabled(!TntEdit1->text().isEmpty());
+  InDocumentHitList.clear();
+}
+
+void TSuchForm::TntEdit1KeyDown(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) WeiterSucheClick();
+}
+
+void TSuchForm::Button2Click() {
+  TntEdit1->clear();
+}
+
+void TSuchForm::WeiterSucheClick() {
+  ViewerMemo->show();
+  const std::optional<DocumentKind> kind = shownKind();
+  if (!kind) return;
+  const MainModuleState& main = mainModuleState();
+  const databasefiles::DatabaseFiles files(main.BaseFolder, main.CurrentDatabaseName);
+  const QString file =
+      searchModuleState().SortedListShown ? files.sortedListFile(*kind) : files.documentFile(*kind);
+  const QString text = TntEdit1->text();
+  if (InDocumentHitList.isEmpty())
+    FindAllPositionsAnsi(file, patternFor(text, *kind), InDocumentHitList);
+  if (InDocumentHitList.isEmpty()) {
+    platform::ShowMessage(QStringLiteral("Nicht gefunden!"));
+    return;
+  }
+  InDocumentHitPosition = InDocumentHitList.first();
+  // The viewer moves to the occurrence's page, which refills the memo.
+  Viewer->SetSelection(InDocumentHitPosition, selectionLengthFor(text, *kind), true, true);
+  const indocumentsearch::MemoHighlight highlight =
+      indocumentsearch::FindMemoHighlight(ViewerMemo->toPlainText(), text, MemoHighlightStart);
+  MemoFirstMatchStart = highlight.firstMatchStart;
+  if (highlight.selectionStart >= 0) {
+    QTextCursor cursor(ViewerMemo->document());
+    cursor.setPosition(int(highlight.selectionStart));
+    cursor.setPosition(int(highlight.selectionStart + text.size()), QTextCursor::KeepAnchor);
+    ViewerMemo->setTextCursor(cursor);
+    MemoHighlightStart = highlight.selectionStart;
+  } else {
+    // The memo does not hold the text (it spans a line break of the memo): no highlight.
+    MemoHighlightStart = 0;
+  }
+  ViewerMemo->setFocus();
+  InDocumentHitList.removeFirst();
+  if (InDocumentHitList.isEmpty())
+    platform::ShowMessage(QStringLiteral("Dies ist die letzte Fundstelle."));
+}

@@ -1,0 +1,284 @@
+// The sorted-list panel of the search window: the run over the document kinds, abort and
+// close, the timer that finishes an abort, showing a finished list in the document pane, and
+// what the main window's list builder asks of this window's controls.
+#include <QPalette>
+
+#include "app/DatabaseFiles.h"
+#include "app/DesignControls.h"
+#include "app/MainModuleState.h"
+#include "app/MainWindowServices.h"
+#include "app/PhraseBuckets.h"
+#include "app/SearchModuleState.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/WinFiles.h"
+#include "search/KvBinHex.h"
+#include "search/SplitDocumentFile.h"
+#include "search/SuchForm.h"
+
+using databasefiles::DocumentKind;
+
+namespace {
+
+constexpr int64_t kPieceSize = 20000000;
+constexpr DocumentKind kKinds[] = {DocumentKind::Ansi, DocumentKind::Utf8, DocumentKind::Unicode};
+
+QString throughAnsi(const QString& text) {
+  return platform::ansiToWide(platform::wideToAnsi(text));
+}
+
+QString quoted(const QString& text) {
+  return "\"" + text + "\"";
+}
+
+// The window's controls that a run disables and gives back.
+QList<QWidget*> controlsOfARun(TSuchForm& form) {
+  return {form.SortierteListenErstellenButton,
+          form.TntEdit2,
+          form.GrossKleinBeachten,
+          form.NurGanzeWoerterCheckBox,
+          form.TntEdit1,
+          form.SpeedButton2,
+          form.CancelBtn,
+          form.WeiterSuche,
+          form.nurWoerterButton,
+          form.nurSaetzeButton,
+          form.WoerterUndSaetzeButton};
+}
+
+QPushButton* loadButton(TSuchForm& form, DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::Ansi:
+      return form.AnsiLadenButton;
+    case DocumentKind::Utf8:
+      return form.UTF8LadenButton;
+    case DocumentKind::Unicode:
+      break;
+  }
+  return form.UnicodeLadenButton;
+}
+
+}  // namespace
+
+// What the list builder asks of the search window: its option, its controls and the shared
+// run state.
+class SuchFormSortedListHost : public SortedListRunHost {
+ public:
+  explicit SuchFormSortedListHost(TSuchForm& form) : form_(form) {}
+  PhraseMode phraseMode() const override {
+    if (form_.nurSaetzeButton->isChecked()) return PhraseMode::PhrasesOnly;
+    if (form_.WoerterUndSaetzeButton->isChecked()) return PhraseMode::WordsAndPhrases;
+    return PhraseMode::WordsOnly;
+  }
+  bool abortRequested() const override { return mainModuleState().AbortRequested; }
+  void setSortedListsRunning(bool running) override {
+    mainModuleState().SortedListsRunning = running;
+  }
+  void setFallbackDriveLetter(const QString& letter) override {
+    searchModuleState().FallbackDriveLetter = letter;
+  }
+  void disableControlsForRun() override {
+    form_.Label2->clear();
+    form_.Label8->clear();
+    for (QWidget* control : controlsOfARun(form_)) control->setEnabled(false);
+    for (QWidget* control :
+         {static_cast<QWidget*>(form_.ZeilenAlsListeSortieren),
+          static_cast<QWidget*>(form_.AnsiLadenButton),
+          static_cast<QWidget*>(form_.UTF8LadenButton),
+          static_cast<QWidget*>(form_.UnicodeLadenButton), static_cast<QWidget*>(form_.OKBtn)})
+      control->setEnabled(false);
+  }
+  // The bar keeps the run's maximum even where Qt would show a busy bar for a maximum of 0,
+  // and clamps positions as the class library's bar does.
+  void setProgressMinimum(int value) override {
+    minimum_ = value;
+    form_.ProgressBar1->setMinimum(value);
+  }
+  void setProgressMaximum(int value) override {
+    maximum_ = value;
+    form_.ProgressBar1->setMaximum(std::max(value, minimum_ + 1));
+    setProgressPosition(form_.ProgressBar1->value());
+  }
+  int progressMaximum() const override { return maximum_; }
+  void setProgressPosition(int value) override {
+    form_.ProgressBar1->setValue(std::clamp(value, minimum_, std::max(maximum_, minimum_)));
+  }
+  void setSearchWindowCaption(const QString& caption) override { form_.setWindowTitle(caption); }
+  void processMessages() override { platform::ProcessMessages(); }
+  void enableLoadButtonIfDisabled(DocumentKind kind) override {
+    QPushButton* button = loadButton(form_, kind);
+    if (!button->isEnabled()) button->setEnabled(true);
+  }
+
+ private:
+  TSuchForm& form_;
+  int minimum_ = 0;
+  int maximum_ = 100;
+};
+
+QList<QWidget*> TSuchForm::sortedListPanelControls() const {
+  return {Bevel5,
+          Label4,
+          ProgressBar1,
+          SortierteListenErstellenButton,
+          SortAbbrechenButton,
+          nurWoerterButton,
+          nurSaetzeButton,
+          WoerterUndSaetzeButton,
+          RadioGroup1};
+}
+
+SortedListRunHost& TSuchForm::sortedListRunHost() {
+  if (!sortedListRunHost_) sortedListRunHost_ = std::make_unique<SuchFormSortedListHost>(*this);
+  return *sortedListRunHost_;
+}
+
+void TSuchForm::ConnectSortedListPanel() {
+  connect(SortierteListenErstellenButton, &QPushButton::clicked, this,
+          &TSuchForm::SortierteListenErstellenButtonClick);
+  connect(SortAbbrechenButton, &QPushButton::clicked, this, &TSuchForm::SortAbbrechenButtonClick);
+  connect(Timer1, &platform::TTimer::OnTimer, this, &TSuchForm::Timer1Timer);
+  connect(ZeilenAlsListeSortieren, &QPushButton::clicked, this,
+          &TSuchForm::ZeilenAlsListeSortierenClick);
+}
+
+void TSuchForm::FinishSortedListRun() {
+  for (QWidget* control : controlsOfARun(*this)) control->setEnabled(true);
+  ProgressBar1->setValue(ProgressBar1->minimum());
+  Label4->setText(QStringLiteral("Fertig"));
+  setWindowTitle(QString());
+}
+
+void TSuchForm::SortierteListenErstellenButtonClick() {
+  MainModuleState& state = mainModuleState();
+  SearchModuleState& search = searchModuleState();
+  const QString& base = state.BaseFolder;
+  const databasefiles::DatabaseFiles database(base, state.CurrentDatabaseName);
+
+  platform::DeleteFilesByMask(platform::wideToAnsi(databasefiles::tempFolderMask(base)));
+  QPalette bar = ProgressBar1->palette();
+  bar.setColor(QPalette::Highlight, QColor(0x00, 0xFF, 0x00));
+  ProgressBar1->setPalette(bar);
+
+  // The shown document is released: the run may replace its list.
+  Viewer->OpenFile(QString(), true);
+  ViewerMemo->clear();
+  Label2->clear();
+  if (search.ViewerFileHandle && search.ViewerFileHandle->isOpen()) {
+    ViewerMemo->clear();
+    search.ViewerFileHandle.reset();
+    state.ViewerFileClosed = true;
+  } else {
+    state.ViewerFileClosed = false;
+  }
+  design::setFontColor(Label4, platform::clWindowText);
+
+  bool anyDocument = false;
+  for (const DocumentKind kind : kKinds)
+    anyDocument = anyDocument || platform::FileExists(throughAnsi(database.documentFile(kind)));
+  if (!anyDocument) {
+    platform::MessageDlg("Für die Datenbank " + quoted(state.CurrentDatabaseName) +
+                             " existieren keine Dokumente, die sortiert werden könnten!",
+                         platform::DialogKind::Information, platform::mbOK);
+    return;
+  }
+  if (state.AbortRequested) return;
+
+  Timer1->setEnabled(true);
+  setWindowTitle("Sortierung von: " + quoted(state.CurrentDatabaseName) + " läuft.");
+  // An error (a document that cannot be read, a piece or list that cannot be written) ends
+  // the run; the controls come back before its message is shown.
+  try {
+    for (const DocumentKind kind : kKinds) {
+      if (state.AbortRequested) break;
+      const QString document = database.documentFile(kind);
+      if (!platform::FileExists(throughAnsi(document)) || platform::GetFileSize64(document) < 5)
+        continue;
+      if (!state.PhraseBuckets) CreatePhraseBuckets();
+      state.PhraseBuckets->Clear(6);
+      Label4->setText("Sortierte Liste von: " + state.CurrentDatabaseName +
+                      databasefiles::documentEnding(kind));
+      SplitDocumentFile(document, kPieceSize, base);
+      for (int number = 1; number <= 5; ++number) state.PhraseBuckets->Clear(number);
+      if (MainWindowServices* mainWindow = mainWindowServices())
+        mainWindow->ErstelleNachtraeglichSortierteListen(document);
+      ProgressBar1->setValue(ProgressBar1->maximum());
+      if (MainWindowServices* mainWindow = mainWindowServices()) mainWindow->pauseFor(100);
+    }
+  } catch (...) {
+    FinishSortedListRun();
+    throw;
+  }
+  FinishSortedListRun();
+}
+
+void TSuchForm::SortAbbrechenButtonClick() {
+  MainModuleState& state = mainModuleState();
+  state.AbortRequested = true;
+  setWindowTitle(QStringLiteral("Abbruch durch Benutzer! Bitte Geduld! Ich höre gleich auf!"));
+  // A run stops at its next test of the flag; the timer closes the panel afterwards.
+  if (state.SortedListsRunning) return;
+
+  for (QWidget* control : sortedListPanelControls()) control->hide();
+  const databasefiles::DatabaseFiles database(state.BaseFolder, state.CurrentDatabaseName);
+  const int64_t leastSize[] = {3, 3, 5};
+  for (size_t i = 0; i < 3; ++i)
+    if (platform::GetFileSize64(database.documentFile(kKinds[i])) >= leastSize[i])
+      loadButton(*this, kKinds[i])->setEnabled(true);
+  for (QWidget* control : controlsOfARun(*this)) control->setEnabled(true);
+  Label4->setText(QStringLiteral("Sortierte Liste von: "));
+  ProgressBar1->setValue(ProgressBar1->minimum());
+  setWindowTitle(QString());
+  if (Panel2->isHidden()) Panel2->show();
+}
+
+void TSuchForm::Timer1Timer() {
+  SearchModuleState& search = searchModuleState();
+  ++search.SortTimerTicks;
+  MainModuleState& state = mainModuleState();
+  if (!state.AbortRequested) return;
+  state.SortedListsRunning = false;
+  SortAbbrechenButtonClick();
+  if (search.SortTimerTicks >= 10) Timer1->setEnabled(false);
+}
+
+void TSuchForm::ZeilenAlsListeSortierenClick() {
+  SearchModuleState& search = searchModuleState();
+  const MainModuleState& state = mainModuleState();
+  search.SearchModeActive = false;
+  search.SortedListShown = true;
+  LesezeichenBtn->hide();
+  search.ViewerPageDrawn = false;
+  WeiterSuche->setEnabled(true);
+
+  const databasefiles::DatabaseFiles database(state.BaseFolder, state.CurrentDatabaseName);
+  const bool lastLoaded[] = {search.LastLoadedKindAnsi, search.LastLoadedKindUtf8,
+                             search.LastLoadedKindUnicode};
+  const char* const prefixes[] = {"Sortierte ANSI-Liste von ", "Sortierte UTF8-Liste von ",
+                                  "Sortierte Unicode-Liste von "};
+  for (size_t i = 0; i < 3; ++i) {
+    const QString list = database.sortedListFile(kKinds[i]);
+    if (!lastLoaded[i] || !platform::FileExists(throughAnsi(list))) continue;
+    OpenSortedListInViewer(kKinds[i], list);
+    search.DocumentKindPrefix = QString::fromUtf8(prefixes[i]);
+    Label8->setText(search.DocumentKindPrefix + "DB: " + quoted(state.CurrentDatabaseName));
+    Label8->adjustSize();
+    Label2->clear();
+    Label2->move(Label8->x() + Label8->width(), Label2->y());
+  }
+  MemoHighlightStart = 0;  // the memo shows another text now
+  InDocumentSearchTextChanged();
+}
+
+// Opens a file in the pane's viewer as the document pane opens its documents: byte text, or
+// UTF-16 when the file begins with a UTF-16 mark; a file of fewer than 4 bytes gets the
+// kind's "no entries" caption.
+void TSuchForm::OpenSortedListInViewer(DocumentKind kind, const QString& path) {
+  OpenDocumentInViewer(path, kind);
+}
+
+// The in-document search's field changed (or the pane shows something new): "Suchen" is
+// enabled exactly while the field holds text.
+void TSuchForm::InDocumentSearchTextChanged() {
+  TntEdit1Change();
+}

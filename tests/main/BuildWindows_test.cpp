@@ -1,0 +1,306 @@
+// The new-database dialog and the build driver on the offscreen platform: the dialog's rules
+// through its controls, and builds on a real NTFS drive (mkntfs image, ntfs-3g) with the real
+// Koridex and pdftotext. Offscreen no window of another program is found, so the builder
+// counts as done once its list is written.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTest>
+
+#include "main/BuildDriverLogic.h"
+#include "main/NewDatabaseDialogLogic.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Security.h"
+#include "tests/support/BuildDriving.h"
+#include "tests/support/MountedNtfsDrive.h"
+
+using namespace builddriver;
+using namespace newdatabasedialog;
+
+using namespace testing_support;
+
+namespace {
+
+class Dialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    newDatabaseDialogState() = NewDatabaseDialogState();
+    windows.start();
+  }
+  ProgramWindows windows;
+  platform::DialogScript boxes;
+  platform::FolderBrowserScript folders;
+  TempFolder elsewhere;
+};
+
+}  // namespace
+
+TEST_F(Dialog, NameFieldDropsInvalidCharactersWithTheMessage) {
+  QTest::keyClicks(windows.dialog->Edit1, "a:b");
+  EXPECT_EQ(windows.dialog->Edit1->text(), "ab");
+  EXPECT_EQ(boxes.texts(), QStringList{u"Sie haben ungültige Zeichen eingegeben!"_qs});
+}
+
+TEST_F(Dialog, FolderOnADriveWithoutNtfsIsRefusedAndTheBrowserKeepsItsRoot) {
+  QDir(elsewhere.hostPath()).mkpath("Archiv");
+  folders.answer(elsewhere.hostPath("Archiv"));
+  windows.dialog->OrdnerwaehlenButtonClick();
+  // The temp folder lies under C:, which is no NTFS drive here.
+  EXPECT_EQ(windows.dialog->Edit2->text(), QString());
+  ASSERT_FALSE(boxes.shown().isEmpty());
+  EXPECT_EQ(boxes.shown().first().text, notNtfsMessage(u'C'));
+  EXPECT_EQ(folders.shown().first().title, u"Ordner zum Scannen wählen"_qs);
+  EXPECT_EQ(folders.shown().first().rootFolder, platform::folderBrowserRoot("desktop"));
+  EXPECT_TRUE(newDatabaseDialogState().RebuildDriveFileList);
+  // A cancelled browser changes nothing.
+  newDatabaseDialogState().RebuildDriveFileList = false;
+  windows.dialog->OrdnerwaehlenButtonClick();
+  EXPECT_FALSE(newDatabaseDialogState().RebuildDriveFileList);
+}
+
+TEST_F(Dialog, RightClickOpensThePasteMenuAndPastingRootsTheBrowser) {
+  const QPoint at(40, 10);
+  QTest::mouseClick(windows.dialog->Edit2, Qt::RightButton, {}, at);
+  QMenu* menu = windows.dialog->DateingabePopupMenu1;
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->pos(), windows.dialog->Edit2->mapToGlobal(at) + QPoint(10, 10));
+  menu->hide();
+
+  QDir(elsewhere.hostPath()).mkpath("Ablage");
+  QGuiApplication::clipboard()->setText(elsewhere.windowsPath("Ablage"));
+  windows.dialog->PfadausZwischenablageeinfgen1->trigger();
+  EXPECT_EQ(newDatabaseDialogState().LastBrowseFolder, elsewhere.windowsPath("Ablage"));
+  ASSERT_EQ(folders.shown().size(), 1);
+  EXPECT_EQ(folders.shown()[0].rootFolder, elsewhere.hostPath("Ablage"));
+
+  QGuiApplication::clipboard()->clear();
+  windows.dialog->PfadausZwischenablageeinfgen1->trigger();
+  EXPECT_EQ(windows.dialog->Edit2->text(), QString());
+  ASSERT_EQ(folders.shown().size(), 2);
+  EXPECT_EQ(folders.shown()[1].rootFolder, platform::folderBrowserRoot("desktop"));
+}
+
+// A drive list exists: the notice window asks, Nein keeps it (picture shown), Ja builds anew.
+TEST_F(Dialog, ListQuestionWithTheListsTimeAndBothAnswers) {
+  writeHostFile(windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_C.txt"), "C:\\a.pdf\r\n");
+  QDir(elsewhere.hostPath()).mkpath("Daten");
+  for (const bool yes : {false, true}) {
+    folders.answer(elsewhere.hostPath("Daten"));
+    QString question;
+    QTimer::singleShot(50, [&] {
+      question = windows.hinweisForm->Memo1->toPlainText();
+      QTest::mouseClick(yes ? windows.hinweisForm->Button1 : windows.hinweisForm->Button2,
+                        Qt::LeftButton);
+    });
+    windows.dialog->OrdnerwaehlenButtonClick();
+    EXPECT_TRUE(question.contains("\"Haupt_Dateinamen_Liste_Laufwerk_C.txt\" ist schon vorhanden."))
+        << question.toStdString();
+    EXPECT_TRUE(
+        question.contains("Sie wurde am: " + newDatabaseDialogState().ListTimeText + " erstellt."));
+    EXPECT_FALSE(newDatabaseDialogState().ListTimeText.isEmpty());
+    EXPECT_EQ(newDatabaseDialogState().RebuildDriveFileList, yes);
+    EXPECT_EQ(windows.dialog->Image1->isVisibleTo(windows.dialog.get()), !yes);
+  }
+}
+
+TEST_F(Dialog, OkChecksTheFieldsInOrderAndRefusesAnExistingName) {
+  writeHostFile(windows.databaseFile("Akten.dat"), "PFAD_UND_ENDUNGEN= E:\\ *.pdf    \r\n");
+  windows.mainForm->LiesNamenDatenbanken();
+  QTimer::singleShot(0, [&] { QTest::mouseClick(windows.dialog->OKBtn, Qt::LeftButton); });
+  EXPECT_EQ(platform::ShowModal(*windows.dialog), platform::mrCancel);
+  EXPECT_EQ(boxes.texts(), (QStringList{u"Sie haben keinen Namen für die Datenbank angegeben"_qs,
+                                        "Sie haben keinen Pfad angegeben",
+                                        "Der angegebene Ordner existiert nicht"}));
+  boxes.clear();
+  windows.dialog->Edit1->setText("AKTEN");
+  windows.dialog->Edit2->blockSignals(true);
+  windows.dialog->Edit2->setText(elsewhere.windowsPath());
+  windows.dialog->Edit2->blockSignals(false);
+  QTimer::singleShot(0, [&] { QTest::mouseClick(windows.dialog->OKBtn, Qt::LeftButton); });
+  EXPECT_EQ(platform::ShowModal(*windows.dialog), platform::mrCancel);
+  EXPECT_EQ(boxes.texts(),
+            QStringList{"Dieser Name existiert schon! Geben Sie einen anderen ein!"});
+  windows.dialog->Edit1->setText("Neu");
+  QTimer::singleShot(0, [&] { QTest::mouseClick(windows.dialog->OKBtn, Qt::LeftButton); });
+  EXPECT_EQ(platform::ShowModal(*windows.dialog), platform::mrOk);
+  EXPECT_EQ(mainModuleState().SelectedDatabaseName, "Neu");
+}
+
+TEST_F(Dialog, ReindexWithoutASelectedDatabaseShowsOneOfTwoMessages) {
+  windows.mainForm->ErneutIndiziereBtnClick();
+  writeHostFile(windows.databaseFile("Akten.dat"), "PFAD_UND_ENDUNGEN= E:\\ *.pdf    \r\n");
+  windows.mainForm->LiesNamenDatenbanken();
+  windows.mainForm->ListBox1->setCurrentRow(-1);
+  windows.mainForm->ListBox1->clearSelection();
+  windows.mainForm->ErneutIndiziereBtnClick();
+  EXPECT_EQ(
+      boxes.texts(),
+      (QStringList{
+          "Es existiert noch keine Datenbank! Betätigen Sie bitte den Schalter "
+          "\"Neue Datenbank erstellen\".",
+          u"Sie müssen zuerst eine Datenbank auswählen! Mit linker Maustaste anklicken!"_qs}));
+  EXPECT_FALSE(mainModuleState().UpdateRunning);
+}
+
+namespace {
+
+// A drive of a few files, a new database by the builder road, another by the existing list,
+// a re-index, and a builder that never comes.
+class Build : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    newDatabaseDialogState() = NewDatabaseDialogState();
+    drive = std::make_unique<MountedNtfsDrive>(
+        driveFolder.hostPath(), u'E', 32, [](const QString& root) {
+          writePdf(root + u"/Akten/Prüfung.pdf"_qs, u"Größe und Gewicht"_qs);
+          writePdf(root + "/Akten/Zweites.pdf", "Zweiter Text");
+          writeHostFile(root + "/Akten/notiz.txt", "kein PDF");
+        });
+    ASSERT_TRUE(drive->ready()) << drive->error().toStdString();
+    windows.start();
+  }
+  TempFolder driveFolder;
+  std::unique_ptr<MountedNtfsDrive> drive;
+  ProgramWindows windows;
+  platform::DialogScript boxes;
+  platform::FolderBrowserScript folders;
+};
+
+}  // namespace
+
+TEST_F(Build, BuilderRoadExistingListReindexAndTimeLimit) {
+  const QString list = windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_E.txt");
+  {
+    // Builder road: Koridex lists the drive in a fraction of a second.
+    DialogFiller filler(windows, folders, "Akten", drive->hostPath("Akten"), true);
+    QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+    ASSERT_TRUE(windows.finished(60000)) << windows.mainForm->Label1->text().toStdString();
+    EXPECT_EQ(filler.questionsAnswered(), 0);
+  }
+  EXPECT_TRUE(QFile::exists(list));
+  EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der Indizierung.");
+  EXPECT_TRUE(QFile::exists(windows.databaseFile("Akten_UTF8Dokument.txt")));
+  EXPECT_TRUE(QFile::exists(windows.databaseFile("Akten_Utf8_TitelPositionen.txt")));
+  EXPECT_TRUE(QFile::exists(windows.databaseFile("Akten.log")));
+  EXPECT_EQ(readHostFile(windows.databaseFile("Akten.dat")).split('\n').size(), 4);
+  EXPECT_EQ(windows.mainForm->ListBox1->count(), 1);
+  EXPECT_EQ(windows.mainForm->BitBtn2->text(), u"Schli&eßen"_qs);
+  const QByteArray document = readHostFile(windows.databaseFile("Akten_UTF8Dokument.txt"));
+  EXPECT_TRUE(document.contains(u"Größe und Gewicht"_qs.toUtf8()));
+
+  {
+    // The list exists: Nein keeps it, the builder is not started.
+    const QDateTime listTime = QFileInfo(list).lastModified();
+    windows.replaceKoridex("exit 3\n");  // would show as a time limit if started
+    DialogFiller filler(windows, folders, "Zweite", drive->hostPath("Akten"), false);
+    QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+    ASSERT_TRUE(windows.finished(60000));
+    EXPECT_EQ(filler.questionsAnswered(), 1);
+    EXPECT_EQ(QFileInfo(list).lastModified(), listTime);
+    EXPECT_EQ(readHostFile(windows.databaseFile("Zweite_UTF8Dokument.txt")), document);
+    EXPECT_EQ(windows.mainForm->ListBox1->count(), 2);
+  }
+  {
+    // Re-index of the selected database: the dialog comes filled, Nein to the question.
+    windows.mainForm->ListBox1->setCurrentRow(0);
+    const QString selected = windows.mainForm->ListBox1->currentItem()->text();
+    QFile::remove(windows.databaseFile(selected + "_UTF8Dokument.txt"));
+    DialogFiller filler(windows, folders, QString(), QString(), false);
+    QString shownName, shownFolder, shownExtension;
+    QTimer::singleShot(30, [&] {
+      shownName = windows.dialog->Edit1->text();
+      shownFolder = windows.dialog->Edit2->text();
+      shownExtension = windows.dialog->Edit3->text();
+    });
+    QTest::mouseClick(windows.mainForm->ErneutIndiziereBtn, Qt::LeftButton);
+    ASSERT_TRUE(windows.finished(60000));
+    EXPECT_EQ(shownName, selected);
+    EXPECT_EQ(shownFolder, drive->windowsPath("Akten"));
+    EXPECT_EQ(shownExtension, "*.PDF    ");
+    EXPECT_EQ(filler.questionsAnswered(), 1);
+    EXPECT_EQ(readHostFile(windows.databaseFile(selected + "_UTF8Dokument.txt")), document);
+    EXPECT_FALSE(mainModuleState().ReindexMode);
+    EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der Indizierung.");
+  }
+  {
+    // Ja, but the builder never shows and writes nothing: after 120 polls the time limit.
+    boxes.clear();
+    DialogFiller filler(windows, folders, "Ohne", drive->hostPath("Akten"), true);
+    QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+    ASSERT_TRUE(windows.finished(90000));
+    EXPECT_EQ(windows.mainForm->Label1->text(), timeLimitStatusText());
+    EXPECT_TRUE(boxes.texts().contains(timeLimitMessage()));
+    EXPECT_FALSE(QFile::exists(windows.databaseFile("Ohne.dat")));
+    EXPECT_FALSE(mainModuleState().BuildRunning);
+    EXPECT_FALSE(mainModuleState().ReindexMode);
+    EXPECT_TRUE(windows.mainForm->BitBtn2->isEnabled());
+  }
+}
+
+// Control mode: the question and the selection concern the control folder's list.
+TEST_F(Build, ControlModeReadsTheControlFoldersList) {
+  TempFolder control;
+  QDir(control.hostPath()).mkpath("Datenbank");
+  writeHostFile(control.hostPath("Datenbank/Haupt_Dateinamen_Liste_Laufwerk_E.txt"),
+                "E:\\Akten\\Pr\xC3\xBC"
+                "fung.pdf\r\n\" notiz.txt\r\n");
+  mainModuleState().ControlMode = true;
+  mainModuleState().ControlFolder = control.windowsPath();
+  DialogFiller filler(windows, folders, "Kontrolle", drive->hostPath("Akten"), false);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(60000));
+  EXPECT_EQ(filler.questionsAnswered(), 1);
+  EXPECT_EQ(readHostFile(windows.databaseFile("Kontrolle.dat")),
+            QByteArray("PFAD_UND_ENDUNGEN= E:\\Akten *.pdf    \r\n"
+                       "E:\\Akten\\Pr\xC3\x83\xC2\xBC"
+                       "fung.pdf\r\n"));
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_E.txt")));
+}
+
+// Without any drive list (the field filled without the folder choice, so no builder is asked
+// for), nothing of any database is written and the status says why.
+TEST_F(Build, NoDriveListWritesNothing) {
+  writeHostFile(windows.databaseFile("Alt.dat"), "PFAD_UND_ENDUNGEN= E:\\ *.pdf    \r\n");
+  writeHostFile(windows.databaseFile("Alt.log"), "alt");
+  windows.mainForm->LiesNamenDatenbanken();
+  QTimer::singleShot(50, [&] {
+    typeText(windows.dialog->Edit1, "Leer");
+    windows.dialog->Edit2->setText(drive->windowsPath("Akten"));
+    QTest::mouseClick(windows.dialog->OKBtn, Qt::LeftButton);
+  });
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(30000));
+  EXPECT_EQ(windows.mainForm->Label1->text(),
+            "Keine Hauptdatei-Liste von Laufwerk E: gefunden. Es wurde nichts indiziert.");
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Leer.dat")));
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Leer.log")));
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Leer_Utf8_TitelPositionen.txt")));
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Alt_Utf8_TitelPositionen.txt")));
+  EXPECT_EQ(readHostFile(windows.databaseFile("Alt.log")), QByteArray("alt"));
+  EXPECT_FALSE(mainModuleState().BuildRunning);
+}
+
+// A file of the database that cannot be written: the standard error box, the older files stay,
+// and the window is idle again.
+TEST_F(Build, FileThatCannotBeWrittenShowsTheErrorAndLeavesTheWindowIdle) {
+  writeHostFile(windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_E.txt"),
+                "E:\\Akten\\Zweites.pdf\r\n");
+  QDir().mkpath(windows.databaseFile("Neu_UTF8Dokument.txt"));  // a folder in the way
+  DialogFiller filler(windows, folders, "Neu", drive->hostPath("Akten"), false);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(30000));
+  EXPECT_TRUE(boxes.texts().contains(
+      "Datei " + windows.program.windowsPath("Datenbank\\Neu_UTF8Dokument.txt") +
+      " kann nicht erstellt werden"))
+      << boxes.texts().join(" | ").toStdString();
+  EXPECT_TRUE(QFileInfo(windows.databaseFile("Neu_UTF8Dokument.txt")).isDir());
+  for (QPushButton* button : {windows.mainForm->SuchenBtn, windows.mainForm->NeuErstellenBtn,
+                              windows.mainForm->ErneutIndiziereBtn, windows.mainForm->BitBtn2})
+    EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(windows.mainForm->BitBtn2->text(), u"Schli&eßen"_qs);
+  EXPECT_FALSE(windows.mainForm->checkDefenderTimer->enabled());
+  EXPECT_FALSE(mainModuleState().BuildRunning);
+}

@@ -1,0 +1,78 @@
+#include "main/NewDatabaseDialogLogic.h"
+
+#include <gtest/gtest.h>
+
+using namespace newdatabasedialog;
+
+struct NameCase {
+  const char* name;
+  QString typed;
+  QString result;
+  bool message;
+};
+class NameFilter : public ::testing::TestWithParam<NameCase> {};
+TEST_P(NameFilter, RemovesTheInvalidCharacters) {
+  bool removed = false;
+  EXPECT_EQ(filterDatabaseName(GetParam().typed, &removed), GetParam().result);
+  EXPECT_EQ(removed, GetParam().message);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameFilter,
+    ::testing::Values(NameCase{"Colon", "a:b", "ab", true},
+                      NameCase{"Plain", u"Müller"_qs, u"Müller"_qs, false},
+                      NameCase{"Empty", "", "", false},
+                      NameCase{"OutsideTheCodePage", u"Akte\u03A9"_qs, "Akte", true},
+                      NameCase{"EveryInvalidCharacter", "/\\*?\"<>|:^x", "x", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FolderField, DriveLetterAndTexts) {
+  EXPECT_EQ(folderDriveLetter("D:\\Archiv"), u'D');
+  EXPECT_EQ(folderDriveLetter("d:\\"), u'd');
+  EXPECT_TRUE(folderDriveLetter("\\\\server\\x").isNull());
+  EXPECT_TRUE(folderDriveLetter("").isNull());
+  EXPECT_TRUE(folderDriveLetter("Archiv C:\\").isNull());
+  EXPECT_EQ(notNtfsMessage(u'D'),
+            "Das Laufwerk: \"D\" hat kein NTFS-Dateisystem! Varnik kann es deshalb nicht "
+            "indizieren.");
+  EXPECT_TRUE(adminHintMessage().endsWith(
+      "\r\n\r\n                                       Sonst werden die Dateien nicht indiziert."));
+  const QString question = listQuestionText(u'E', "15.12.2026 10:00:00");
+  EXPECT_TRUE(question.startsWith(
+      "\r\nDie \"Haupt_Dateinamen_Liste_Laufwerk_E.txt\" ist schon vorhanden.\r\n\r\n\tSie wurde "
+      "am: 15.12.2026 10:00:00 erstellt.\r\n\r\n\t\tSoll sie neu erstellt werden?\r\n\t\t---"));
+  EXPECT_TRUE(question.endsWith(u"abhängig von der Leistungsfähigkeit des PC."_qs));
+}
+
+struct OkCase {
+  const char* name;
+  NewDatabaseFields fields;
+  bool folderExists;
+  QStringList refusals;
+};
+class OkButton : public ::testing::TestWithParam<OkCase> {};
+TEST_P(OkButton, ChecksInOrder) {
+  EXPECT_EQ(
+      okButtonRefusals(GetParam().fields, [&](const QString&) { return GetParam().folderExists; },
+                       {"Akten", u"Bücher"_qs}),
+      GetParam().refusals);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, OkButton,
+    ::testing::Values(
+        OkCase{"Accepted", {"Neu", "E:\\", "*.pdf", false}, true, {}},
+        OkCase{"EmptyFolderGivesTwo",
+               {"Neu", "", "*.pdf", false},
+               false,
+               {"Sie haben keinen Pfad angegeben", "Der angegebene Ordner existiert nicht"}},
+        OkCase{"Everything",
+               {"", "", "", false},
+               false,
+               {u"Sie haben keinen Namen für die Datenbank angegeben"_qs,
+                "Sie haben keinen Pfad angegeben", "Der angegebene Ordner existiert nicht",
+                "Sie haben keine Dateiendung angegeben"}},
+        OkCase{"ExistingNameInOtherCase",
+               {u"BÜCHER"_qs, "E:\\", "*.pdf", false},
+               true,
+               {"Dieser Name existiert schon! Geben Sie einen anderen ein!"}},
+        OkCase{"ExistingNameWhenReindexing", {"Akten", "E:\\", "*.pdf", true}, true, {}}),
+    [](const auto& info) { return std::string(info.param.name); });

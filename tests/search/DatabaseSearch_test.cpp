@@ -1,0 +1,270 @@
+// The database search over real document files: the alternating term / document-start scan,
+// one entry per document with its path and snippet, the kinds in order.
+#include "search/DatabaseSearch.h"
+
+#include <random>
+
+#include <gtest/gtest.h>
+#include "tests/support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
+#include "common/Utf8ByteText.h"
+#include "common/WriteToStream.h"
+#include "main/ResultPages.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/WinFiles.h"
+#include "search/BinHexModel.h"
+#include "search/SearchHits.h"
+#include "search/StreamSearch.h"
+#include "search/TitlePositions.h"
+#include "tests/support/TempFolder.h"
+
+using namespace databasesearch;
+
+namespace {
+
+struct FakeSearchHost : DatabaseSearchHost {
+  QString text;
+  bool cs = false, whole = false;
+  bool unicode = false, bigEndian = false;
+  int disables = 0;
+  QString searchText() const override { return text; }
+  bool caseSensitive() const override { return cs; }
+  bool wholeWords() const override { return whole; }
+  void setSearchWindowEnabled(bool enabled) override { disables += enabled ? 0 : 1; }
+  void setUnicodeBoxes(bool u, bool be) override {
+    unicode = u;
+    bigEndian = be;
+  }
+  bool unicodeBigEndian() const override { return bigEndian; }
+};
+
+struct ScanHost : TitleScanHost {
+  void setMainCaption(const QString&) override {}
+  void setSearchCaption(const QString&) override {}
+  void setSearchWindowEnabled(bool) override {}
+  void clearMemo() override {}
+  bool caseSensitive() const override { return false; }
+};
+
+class DatabaseSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDir(folder.hostPath()).mkpath("Datenbank");
+    QDir(folder.hostPath()).mkpath(u"Docs/Müll"_qs);
+    MainModuleState& main = mainModuleState();
+    main.BaseFolder = folder.windowsPath();
+    main.CurrentDatabaseName = "Probe";
+    WriteToStream(
+        "PFAD_UND_ENDUNGEN= " + makeUtf8ByteText(folder.windowsPath("Docs")) + " *.pdf    \r\n",
+        folder.windowsPath("Datenbank\\Probe.dat"), 65001);
+    SearchModuleState& state = searchModuleState();
+    state.DocumentMarkerPrefix = "#C:\\";
+    state.FallbackDriveLetter = "C";
+    state.Utf8DocumentShown = true;
+  }
+  void TearDown() override {
+    SearchModuleState& state = searchModuleState();
+    state.SearchModeActive = false;
+    state.StreamSearchText.clear();
+    state.Utf8DocumentShown = false;
+  }
+  // A source document that exists, and its marker block as the build writes it.
+  QString document(const QString& name) {
+    QFile pdf(folder.hostPath(u"Docs/Müll/"_qs + name));
+    EXPECT_TRUE(pdf.open(QIODevice::WriteOnly));
+    return folder.windowsPath(u"Docs\\Müll\\"_qs + name);
+  }
+  static QByteArray markerBlock(const QString& path) {
+    return " \r\n \r\n \r\n#" + path.toUtf8() + "\r\n" + QByteArray(path.size() / 2, '=') + "\r\n";
+  }
+  void writeUtf8Database(const QByteArray& bytes) {
+    QFile file(folder.hostPath("Datenbank/Probe_UTF8Dokument.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    BinHexModel viewer;
+    viewer.SetPaintPicture(false);
+    TKvStreamSearch search;
+    ScanHost scanHost;
+    TitlePositionsScan(scanHost, viewer, search).Button4Click();
+  }
+  DatabaseSearchOutcome run(const QString& text) {
+    host.text = text;
+    BinHexModel viewer2;
+    viewer2.SetPaintPicture(false);
+    TKvStreamSearch search;
+    DatabaseSearchRun runner(host, viewer2, search,
+                             databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"));
+    runner.searchAllKinds();
+    search.FreeStream();
+    return runner.outcome;
+  }
+  testing_support::TempFolder folder;
+  platform::DialogScript dialogs;
+  FakeSearchHost host;
+};
+
+}  // namespace
+
+TEST_F(DatabaseSearch, OneEntryPerDocumentFromItsFirstOccurrence) {
+  const QString a = document("Erster.pdf"), b = document(u"Zweiter Müller.pdf"_qs),
+                c = document("Dritter.pdf");
+  writeUtf8Database(markerBlock(a) + "Der Plan eins.\r\nNoch ein Plan.\r\n" + markerBlock(b) +
+                    "Nichts hier.\r\n" + markerBlock(c) +
+                    "Am Ende der Pl\xC3\xA4"
+                    "ne Plan.\r\n");
+  const DatabaseSearchOutcome outcome = run("Plan");
+  ASSERT_EQ(outcome.ResultList.size(), 2) << outcome.ResultList.join('\n').toStdString();
+  // The further lines are sought two past the snippet's length from the hit: here a blank line
+  // of the next marker block, and past the end of the file nothing.
+  EXPECT_EQ(decodeUtf8ByteText(outcome.ResultList[0]),
+            a + "##text##Der Plan eins. Noch ein Plan.  <br>");
+  EXPECT_EQ(decodeUtf8ByteText(outcome.ResultList[1]),
+            c + u"##text##Am Ende der Pläne Plan.  <br>"_qs);
+  EXPECT_FALSE(outcome.NoUtf8Hit);
+  EXPECT_TRUE(outcome.NoAnsiHit);
+  EXPECT_TRUE(dialogs.texts().isEmpty());
+  EXPECT_FALSE(searchModuleState().CurrentKindUtf8);
+}
+
+TEST_F(DatabaseSearch, AHitFarIntoTheFileGetsTheLineAroundIt) {
+  const QString a = document("Gross.pdf"), b = document("Spaet.pdf");
+  QByteArray filler;
+  for (int i = 0; i < 120000; ++i) filler += "Zeile " + QByteArray::number(i) + " ohne Wort\r\n";
+  ASSERT_GT(filler.size(), 2 << 20);  // well beyond the viewer's first window
+  writeUtf8Database(markerBlock(a) + filler + "Hier steht Zielwort am Ende.\r\n" + markerBlock(b) +
+                    "zielwort\r\n");
+  const DatabaseSearchOutcome outcome = run("Zielwort");
+  ASSERT_EQ(outcome.ResultList.size(), 2);
+  EXPECT_EQ(
+      decodeUtf8ByteText(outcome.ResultList[0]),
+      a + "##text##Hier steht Zielwort am Ende. #" + b + " " + QString(b.size() / 2, '=') + "<br>");
+  EXPECT_TRUE(decodeUtf8ByteText(outcome.ResultList[1]).startsWith(b + "##text##zielwort"));
+}
+
+TEST_F(DatabaseSearch, DocumentsThatMovedAndATextWithoutMarkers) {
+  // The title file names a document that is gone; the path rule gives its substitute.
+  writeUtf8Database(markerBlock("C:\\weg\\Alt.pdf") + "Plan hier\r\n");
+  const DatabaseSearchOutcome moved = run("Plan");
+  ASSERT_EQ(moved.ResultList.size(), 1);
+  EXPECT_TRUE(moved.ResultList[0].startsWith("Existiert nicht! C:\\weg\\Alt.pdf##text##Plan hier"));
+  // No marker at all: the hit has no title line.
+  writeUtf8Database("Nur Text mit Plan ohne Kopf\r\n");
+  const DatabaseSearchOutcome bare = run("Plan");
+  ASSERT_EQ(bare.ResultList.size(), 1);
+  EXPECT_TRUE(bare.ResultList[0].startsWith("Existiert nicht! C##text##Nur Text mit Plan"));
+}
+
+TEST_F(DatabaseSearch, KindsInOrderWithTheirTermForms) {
+  // An ANSI document (umlauts as 1252 bytes) and a UTF-16 one; their title files by hand.
+  const QString a = document("Ansi.pdf"), u = document("Wide.pdf");
+  const QByteArray ansiText =
+      " \r\n \r\n \r\n#" + platform::wideToAnsi(a) + "\r\n==\r\nDer B\xE4r.\r\n";
+  QFile ansi(folder.hostPath("Datenbank/Probe_AnsiDokument.txt"));
+  ASSERT_TRUE(ansi.open(QIODevice::WriteOnly));
+  ansi.write(ansiText);
+  ansi.close();
+  WriteToStream("9 #" + makeUtf8ByteText(a) + "\r\n",
+                folder.windowsPath("Datenbank\\Probe_Ansi_TitelPositionen.txt"), 65001);
+  const QString wideText = u" \r\n \r\n \r\n#"_qs + u + u"\r\n==\r\nDer große Bär.\r\n"_qs;
+  QFile wide(folder.hostPath("Datenbank/Probe_UnicodeDokument.txt"));
+  ASSERT_TRUE(wide.open(QIODevice::WriteOnly));
+  wide.write(reinterpret_cast<const char*>(wideText.utf16()), wideText.size() * 2);
+  wide.close();
+  WriteToStream("18 #" + makeUtf8ByteText(u) + "\r\n",
+                folder.windowsPath("Datenbank\\Probe_Unicode_TitelPositionen.txt"), 65001);
+  const DatabaseSearchOutcome outcome = run(u"bär"_qs);
+  ASSERT_EQ(outcome.ResultList.size(), 2) << outcome.ResultList.join('\n').toStdString();
+  EXPECT_EQ(decodeUtf8ByteText(outcome.ResultList[0]), a + u"##text##Der Bär.  <br>"_qs);
+  EXPECT_EQ(decodeUtf8ByteText(outcome.ResultList[1]), u + u"##text##Der große Bär.  <br>"_qs);
+  EXPECT_TRUE(host.unicode);  // the UTF-16 kind ticks chkUnicode
+}
+
+TEST_F(DatabaseSearch, ADocumentFileThatCannotBeOpenedIsReported) {
+  QFile file(folder.hostPath("Datenbank/Probe_UTF8Dokument.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Plan\r\n");
+  file.close();
+  // Another handle of ours denies all sharing: every open of the file fails.
+  platform::WinFile holder;
+  ASSERT_TRUE(holder.open(folder.windowsPath("Datenbank\\Probe_UTF8Dokument.txt"),
+                          platform::Access::ReadWrite, platform::ShareNone,
+                          platform::Disposition::OpenExisting));
+  const DatabaseSearchOutcome outcome = run("Plan");
+  EXPECT_TRUE(outcome.ResultList.isEmpty());
+  EXPECT_TRUE(dialogs.texts().join('\n').contains(
+      folder.windowsPath("Datenbank\\Probe_UTF8Dokument.txt kann nicht geöffnet werden.")))
+      << dialogs.texts().join('\n').toStdString();
+}
+
+namespace {
+
+struct PlainPageHost : resultpages::ResultPageHost {
+  QStringList pages;
+  bool searchCancelled() override { return false; }
+  void stopPatienceDisplay() override {}
+  void writePage(const QString& text, const QString&) override { pages.append(text); }
+  void startBrowser(const QString&) override {}
+};
+
+}  // namespace
+
+TEST_F(DatabaseSearch, GarbageAndAHostileSearchTextGivePagesOfTextOnly) {
+  // Random bytes around the documents' texts, and a search text of markup, references,
+  // "%", "#" and characters outside 1252.
+  const QString term = u"<b>&amp;\"%#€Ω"_qs;
+  std::mt19937 random(9);
+  auto garbage = [&](int size) {
+    QByteArray bytes(size, '\0');
+    for (char& b : bytes) b = char(random());
+    return bytes;
+  };
+  QByteArray bytes;
+  for (int d = 0; d < 30; ++d)
+    bytes += markerBlock(document(QString("d%1.pdf").arg(d))) + garbage(3000) + " " +
+             term.toUtf8() + " " + garbage(3000) + "\r\n";
+  writeUtf8Database(bytes);
+  const DatabaseSearchOutcome outcome = run(term);
+  EXPECT_GE(outcome.ResultList.size(), 25);  // a marker can drown in the garbage
+  int page = 1;
+  bool more = false;
+  PlainPageHost pages;
+  searchhits::handOverInPages(outcome.ResultList, page, more,
+                              [&](const QStringList& entries, int hitCount) {
+                                resultpages::ResultPageInput in;
+                                in.entries = decodedEntries(entries);
+                                in.searchText = term;
+                                in.hitCount = hitCount;
+                                in.morePagesFollow = more;
+                                in.databaseName = "Probe";
+                                in.baseFolder = folder.windowsPath();
+                                resultpages::writeResultPage(in, page, pages);
+                              });
+  ASSERT_EQ(pages.pages.size(), 2);
+  int marked = 0;
+  for (const QString& text : pages.pages) {
+    const QStringList lines = text.split("\r\n");
+    for (qsizetype i = 9; i < lines.size(); ++i) {
+      if (!lines[i].startsWith("<font color=\"#000000\">in: ")) continue;
+      // Every entry line is one line ending in its breaks, and what is left after taking out
+      // the page's own markup holds no "<": the garbage and the search text are text.
+      EXPECT_TRUE(lines[i].endsWith("<br><br><br>"));
+      QString rest = lines[i];
+      for (const char* markup : {"<font color=\"#000000\">", "<font color=\"#000080\">",
+                                 "<a href=", "</a>", "<b>", "</b>", "<br>"})
+        rest.remove(QString::fromLatin1(markup));
+      EXPECT_FALSE(rest.contains('<')) << lines[i].toStdString();
+      // A garbage byte may take the term's first characters into its sequence when decoded;
+      // where the term survives, it is marked once.
+      EXPECT_LE(lines[i].count("<b>"), 1) << lines[i].toStdString();
+      if (lines[i].contains(u"<b>&lt;b&gt;&amp;amp;&quot;%#€Ω</b>"_qs)) ++marked;
+    }
+  }
+  EXPECT_GE(marked, 15);
+}

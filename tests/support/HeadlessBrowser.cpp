@@ -1,0 +1,68 @@
+#include "tests/support/HeadlessBrowser.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace testing_support {
+
+QString chromiumProgram() {
+  for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (!path.isEmpty()) return path;
+  }
+  return {};
+}
+
+QString renderedPage(const QString& pageHostPath, const QString& script) {
+  const QString program = chromiumProgram();
+  QFile page(pageHostPath);
+  if (program.isEmpty() || !page.open(QIODevice::ReadOnly)) return {};
+  QTemporaryDir profile;
+  const QString copy = profile.path() + "/probe.htm";
+  QFile out(copy);
+  if (!out.open(QIODevice::WriteOnly)) return {};
+  out.write(page.readAll());
+  out.write(("<script>" + script + "</script>\r\n").toUtf8());
+  out.close();
+  QProcess browser;
+  browser.setProcessChannelMode(QProcess::SeparateChannels);
+  // As root Chromium needs --no-sandbox; file access lets the probe read the linked files.
+  browser.start(program,
+                {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                 "--user-data-dir=" + profile.path(), "--dump-dom", "file://" + copy});
+  if (!browser.waitForFinished(120000)) {
+    browser.kill();
+    browser.waitForFinished();
+    return {};
+  }
+  return QString::fromUtf8(browser.readAllStandardOutput());
+}
+
+QString linkProbeScript() {
+  return QStringLiteral(
+      "var out = [];"
+      "for (const a of document.links) {"
+      "  var r;"
+      "  try { var x = new XMLHttpRequest(); x.open('GET', a.href, false); x.send();"
+      "        r = x.status + ' ' + x.responseText.substring(0, 40).replace(/[\\r\\n\\t]/g, ' '); }"
+      "  catch (e) { r = 'unreachable'; }"
+      "  out.push(a.textContent + ' => ' + r);"
+      "}"
+      "var p = document.createElement('pre'); p.id = 'links'; p.textContent = out.join('\\n');"
+      "document.body.appendChild(p);");
+}
+
+QStringList probedLinks(const QString& renderedDocument) {
+  static const QRegularExpression pre(QStringLiteral("<pre id=\"links\">(.*?)</pre>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch match = pre.match(renderedDocument);
+  if (!match.hasMatch()) return {};
+  QString text = match.captured(1);
+  text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+  return text.split('\n', Qt::SkipEmptyParts);
+}
+
+}  // namespace testing_support
