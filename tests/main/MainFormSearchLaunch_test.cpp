@@ -83,12 +83,19 @@ class SearchLaunch : public ::testing::Test {
     mainForm->SuchenBtn->click();
     EXPECT_FALSE(mainModuleState().SearchPending);
   }
+  // "Lokale Suche" for the text; the database holds no document, so the outcome the history
+  // rules see is set afterwards as a search with that outcome leaves it.
   void searchFor(const QString& text) {
     search([this, text] {
       suchForm->TntEdit2->setText(text);
       suchForm->OKBtn->click();
+      searchModuleState() = outcome(std::move(searchModuleState()));
     });
   }
+  std::function<SearchModuleState(SearchModuleState)> outcome = [](SearchModuleState state) {
+    state.NoSearchResult = false;
+    return state;
+  };
   QString historyFile(const QString& name, const char* kind) const {
     return base.hostPath("Datenbank/Suchwoerterlisten/" + name + "_" + kind +
                          "_Suchwoerterliste.txt");
@@ -153,7 +160,10 @@ TEST_F(SearchLaunch, SearchWithoutResultChangesOnlyTheList) {
   addDatabase("Akten");
   start();
   searchFor("Haus");
-  searchModuleState().NoSearchResult = true;
+  outcome = [](SearchModuleState state) {
+    state.NoSearchResult = true;
+    return state;
+  };
   searchFor("Boot");
   EXPECT_EQ(historyList(), QStringList({"Boot", "Haus"}));
   EXPECT_EQ(readBytes(historyFile("Akten", "Gesamt_OhneDB")), utf16File({"Haus"}));
@@ -162,10 +172,13 @@ TEST_F(SearchLaunch, SearchWithoutResultChangesOnlyTheList) {
 TEST_F(SearchLaunch, HitInTheShownUtf8DocumentSavesOnlyItsFile) {
   addDatabase("Akten");
   start();
-  auto& search = searchModuleState();
-  search.Utf8DocumentShown = true;
-  search.NoAnsiHit = true;
-  search.NoUnicodeHit = true;
+  outcome = [](SearchModuleState state) {
+    state.Utf8DocumentShown = true;
+    state.NoAnsiHit = true;
+    state.NoUtf8Hit = false;
+    state.NoUnicodeHit = true;
+    return state;
+  };
   design::setColor(suchForm->TntListBox2, platform::clWindow);
   searchFor("Haus");
   EXPECT_EQ(readBytes(historyFile("Akten", "Utf8")), utf16File({"Haus"}));
@@ -186,6 +199,7 @@ TEST_F(SearchLaunch, LoadedHistoryOfFiftyAndDamagedLines) {
     EXPECT_FALSE(suchForm->TntListBox2->isVisible());
     suchForm->TntEdit2->setText("Neu");
     suchForm->OKBtn->click();
+    searchModuleState().NoSearchResult = false;
   });
   QStringList expected{"Neu"};
   for (int i = 1; i <= 49; ++i) expected << QString("Wort%1").arg(i);
@@ -256,6 +270,7 @@ TEST_F(SearchLaunch, ControlModeTakesTheHandedOverTextAndDeletesTheFile) {
     EXPECT_EQ(suchForm->TntEdit2->text(), "Haus");
     EXPECT_EQ(suchForm->Label8->text(), "DB: \"Akten\"  Position: ");
     suchForm->OKBtn->click();
+    searchModuleState().NoSearchResult = false;
   });
   EXPECT_FALSE(QFile::exists(base.hostPath("Datenbank/Suchtext.txt")));
   EXPECT_EQ(historyList(), QStringList({"Haus"}));
@@ -285,6 +300,7 @@ TEST_F(SearchLaunch, UnwritableHistoryIsReportedAndTheLaunchEnds) {
   QTimer::singleShot(0, suchForm.get(), [this] {
     suchForm->TntEdit2->setText("Haus");
     suchForm->OKBtn->click();
+    searchModuleState().NoSearchResult = false;
   });
   EXPECT_THROW(mainForm->SuchenBtnClick(), platform::VclError);
   EXPECT_FALSE(mainModuleState().SearchPending);

@@ -49,8 +49,31 @@ class SearchProgram : public ::testing::Test {
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
     ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Suchwoerterlisten")));
     ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
-    writeFile(base.hostPath("Datenbank/Akten.dat"), "PFAD_UND_ENDUNGEN= C:\\Akten\\ *.pdf    \r\n");
+    // A database as a build leaves it: information file, document text and title positions.
+    writeFile(base.hostPath("Datenbank/Akten.dat"),
+              "PFAD_UND_ENDUNGEN= C:\\Akten\\ *.pdf    \r\nC:\\Akten\\a.pdf\r\n");
+    const QByteArray marker = "#C:\\Akten\\a.pdf";
+    writeFile(base.hostPath("Datenbank/Akten_UTF8Dokument.txt"),
+              " \r\n \r\n \r\n" + marker + "\r\n=======\r\nHaus Boot, Tor und H\xC3\xA4user\r\n");
+    writeFile(base.hostPath("Datenbank/Akten_Utf8_TitelPositionen.txt"), "9 " + marker + "\r\n");
     writeFile(answers(), "6\n");  // Yes to the closing question at the end
+    // The result page goes to a stand-in browser that only notes what it was given.
+    ASSERT_TRUE(QDir().mkpath(home.hostPath("bin")));
+    QFile browser(home.hostPath("bin/chromium"));
+    ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
+    browser.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.opened\"\n");
+    browser.close();
+    browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Not a first run (that would write the default browser), the first database selected.
+    setting("Ausgewaehlte_Datenbank", "0");
+    setting("Browser", "chrome");
+  }
+  // A setting in the program's registry file, written before it starts.
+  void setting(const QString& name, const QString& value) {
+    const QByteArray ownRegistry = qgetenv("VARNIK_REGISTRY");
+    qputenv("VARNIK_REGISTRY", registry().toUtf8());
+    writeSetting(name, value);
+    qputenv("VARNIK_REGISTRY", ownRegistry);
   }
   void TearDown() override {
     if (program.state() != QProcess::NotRunning) {
@@ -86,6 +109,7 @@ class SearchProgram : public ::testing::Test {
     environment.insert("XDG_CONFIG_HOME", home.hostPath("config"));
     environment.insert("VARNIK_DIALOG_ANSWERS", answers());
     environment.insert("VARNIK_DIALOG_LOG", home.hostPath("shown.txt"));
+    environment.insert("PATH", home.hostPath("bin") + ":" + qEnvironmentVariable("PATH"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(base.hostPath());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -100,6 +124,7 @@ class SearchProgram : public ::testing::Test {
         },
         20000))
         << "no painted main window";
+    QThread::msleep(700);  // the first paint's set-up runs right after the paint
   }
   // "&Suchen" through its key; the search window takes the focus, its field first.
   void openSearchWindow() {
@@ -160,11 +185,7 @@ TEST_F(SearchProgram, TypedTextAndEnterGoIntoTheHistoryFile) {
 TEST_F(SearchProgram, HandedOverTextOfASiblingProgramInControlMode) {
   // The control folder is the base folder itself; the sibling program's window exists and
   // its hand-over file holds the text, in UTF-16 with its mark.
-  const QByteArray ownRegistry = qgetenv("VARNIK_REGISTRY");
-  qputenv("VARNIK_REGISTRY", registry().toUtf8());
-  writeSetting("Varnik_Control", base.windowsPath());
-  writeSetting("Ausgewaehlte_Datenbank", "0");
-  qputenv("VARNIK_REGISTRY", ownRegistry);
+  setting("Varnik_Control", base.windowsPath());
   writeFile(base.hostPath("Datenbank/Suchtext.txt"), utf16File(u"Häuser"_qs));
   testing_support::X11TestWindow sibling(server.display(), "TMainform_QX_ORBIT");
   ASSERT_TRUE(sibling.created());
