@@ -61,9 +61,6 @@ void TSuchForm::FormCreate() {
     button->setAutoDefault(false);
     button->setDefault(false);
   }
-  // The splitter keeps both panes at least this wide.
-  PanelLinks->setMinimumWidth(searchwindow::kMinimumPaneWidth);
-  PanelRechts->setMinimumWidth(searchwindow::kMinimumPaneWidth);
   connect(CancelBtn, &QPushButton::clicked, this, &TSuchForm::CancelBtnClick);
   connect(SpeedButton1, &QToolButton::clicked, this, &TSuchForm::SpeedButton1Click);
   connect(Splitter1, &QSplitter::splitterMoved, this, &TSuchForm::Splitter1Moved);
@@ -215,6 +212,13 @@ void TSuchForm::keyPressEvent(QKeyEvent* event) {
     CancelBtn->click();
     return;
   }
+  // Enter presses the button that has the focus, as on a Windows form; no other button is
+  // pressed by it.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+      button->click();
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 
@@ -247,7 +251,7 @@ void TSuchForm::closeWithModalResult(int result) {
 }
 
 void TSuchForm::closeModal(int result) {
-  if (isVisible()) done(result);
+  done(result);
 }
 
 void TSuchForm::SpeedButton1Click() {

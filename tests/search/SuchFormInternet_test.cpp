@@ -3,6 +3,8 @@
 // the drawing of both lists, and "Suche im Internet" starting a browser program on PATH.
 #include <gtest/gtest.h>
 
+#include <QSignalBlocker>
+
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
@@ -310,7 +312,11 @@ TEST_P(InternetSearchRuns, OpensTheAddressInTheChosenBrowser) {
   windows.settings->SuchtextInClipbrdCheckBox->setChecked(c.clipboard);
   QGuiApplication::clipboard()->setText("vorher");
   s.TntListBox1->setCurrentRow(c.address);
-  s.TntEdit2->setText(c.text);
+  {
+    // The text as it stands, without the field's tidying (which drops leading blanks).
+    QSignalBlocker unchanged(s.TntEdit2);
+    s.TntEdit2->setText(c.text);
+  }
   s.SuchImInternetBtn->click();
   EXPECT_EQ(browserArguments(), QStringList({c.opened}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard ? c.text.trimmed() : "vorher");
@@ -342,7 +348,10 @@ TEST_F(BrowserOnPath, NothingOpensWithoutTextOrAddressOrWhileTheSortedListsShow)
   EXPECT_EQ(s.TntListBox1->currentRow(), 0);
   EXPECT_EQ(s.TntLabel1->text(), "Suchtext: Graz");
   s.showSortedListPanel();
-  s.TntEdit2->setText(" ");
+  {
+    QSignalBlocker unchanged(s.TntEdit2);
+    s.TntEdit2->setText(" ");
+  }
   s.SuchImInternetBtnClick();
   EXPECT_EQ(s.TntLabel1->text(), "Suchtext: Es wurde kein Text eingegeben!");
   QTest::qWait(200);

@@ -220,6 +220,14 @@ TEST_F(SearchField, EnterPressesLokaleSuche) {
   EXPECT_EQ(form->result(), platform::mrOk);
 }
 
+TEST_F(SearchField, EnterOnTheFocusedButtonPressesIt) {
+  form->TntEdit2->setText("Haus");
+  form->CancelBtn->setFocus();
+  QTest::keyClick(form->CancelBtn, Qt::Key_Return);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->result(), platform::mrCancel);
+}
+
 TEST_F(SearchField, EnterWithoutTextDoesNothing) {
   QTest::keyClick(form->TntEdit2, Qt::Key_Return);
   EXPECT_TRUE(form->isVisible());

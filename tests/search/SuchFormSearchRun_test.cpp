@@ -2,6 +2,8 @@
 // clipboard copy and a temp folder that cannot be written.
 #include <gtest/gtest.h>
 
+#include <QSignalBlocker>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -86,7 +88,12 @@ class SearchRun : public ::testing::Test {
 
 TEST_F(SearchRun, OneEntryPageAndTheRunsStateAfterwards) {
   settings::CopySearchText.write("1");
-  suchForm->TntEdit2->setText(" Plan steht");
+  {
+    // The text as it stands, without the field's tidying (which drops the blank and ticks
+    // the phrase box).
+    QSignalBlocker unchanged(suchForm->TntEdit2);
+    suchForm->TntEdit2->setText(" Plan steht");
+  }
   suchForm->OKBtnClick();
   const QString text = page();
   EXPECT_TRUE(text.contains("wurde in 1 Datei gefunden.")) << text.toStdString();

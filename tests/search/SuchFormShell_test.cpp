@@ -114,13 +114,6 @@ TEST_F(SearchWindow, SplitterPositionIsStoredAndRestored) {
   // The next program run.
   open(1200, 600);
   EXPECT_EQ(form->PanelLinks->width(), dragged);
-  // The panes never get narrower than 460 by dragging either.
-  QTest::mousePress(handle = form->Splitter1->handle(1), Qt::LeftButton, {}, QPoint(1, 20));
-  QMouseEvent far(QEvent::MouseMove, QPointF(900, 20), handle->mapToGlobal(QPointF(900, 20)),
-                  Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(handle, &far);
-  QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(900, 20));
-  EXPECT_EQ(form->PanelRechts->width(), 460);
 }
 
 struct StoredSplitter {
