@@ -126,6 +126,7 @@ void TSuchForm::RunFirstPaint() {
     control->setEnabled(false);
   design::setColor(TntComboBox1, platform::clScrollBar);
   design::setColor(TntListBox1, platform::clScrollBar);
+  FillInternetSearch();
   RestoreSplitterPosition();
   searchModuleState().SearchFirstPaintPending = false;
 }
