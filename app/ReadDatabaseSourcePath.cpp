@@ -29,9 +29,14 @@ QString memoText(QByteArrayView bytes) {
 }  // namespace
 
 QString databaseSourcePathFromBytes(QByteArrayView bytes) {
+  // The memo's first line: lines end at CR LF, a lone CR or a lone LF.
   QString line = memoText(bytes);
-  const qsizetype end = line.indexOf(QStringLiteral("\r\n"));
-  if (end >= 0) line.truncate(end);
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line[i] == u'\r' || line[i] == u'\n') {
+      line.truncate(i);
+      break;
+    }
+  }
   const qsizetype key = line.indexOf(QStringLiteral("PFAD_UND_ENDUNGEN="));
   if (key >= 0) line.remove(key, 18);
   return decodeUtf8ByteText(decodeUtf8ByteText(line));

@@ -377,6 +377,9 @@ void TMainForm_QX_PDF::completeBuild() {
     Label1->setText(QStringLiteral("Keine Hauptdatei-Liste von Laufwerk ") + build.DriveLetter +
                     QStringLiteral(": gefunden. Es wurde nichts indiziert."));
     state.BuildRunning = false;
+    // The selection had already made the close button the abort button; nothing runs now.
+    BitBtn2->setEnabled(true);
+    BitBtn2->setText(QStringLiteral("Schli&eßen"));
   }
   setCaption(QString());
   GeduldLabel->clear();

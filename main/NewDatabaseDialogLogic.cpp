@@ -42,6 +42,26 @@ QString adminHintMessage() {
          QStringLiteral("Sonst werden die Dateien nicht indiziert.");
 }
 
+QString listTimeText(const QDateTime& localTime, const QLocale& locale) {
+  // The zone field ("t" to "tttt", outside quotes) goes with the blanks before it.
+  const QString format = locale.timeFormat(QLocale::LongFormat);
+  QString withoutZone;
+  bool quoted = false;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format[i];
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u't') {
+      while (withoutZone.endsWith(u' ') || withoutZone.endsWith(QChar(0x202F)) ||
+             withoutZone.endsWith(QChar(0xA0)))
+        withoutZone.chop(1);
+      continue;
+    }
+    withoutZone += c;
+  }
+  return locale.toString(localTime.date(), QLocale::ShortFormat) + u' ' +
+         locale.toString(localTime.time(), withoutZone.trimmed());
+}
+
 QString listQuestionText(QChar letter, const QString& listTimeText) {
   return QStringLiteral("\r\nDie \"Haupt_Dateinamen_Liste_Laufwerk_") + letter +
          QStringLiteral(".txt\" ist schon vorhanden.\r\n\r\n\tSie wurde am: ") + listTimeText +

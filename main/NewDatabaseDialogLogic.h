@@ -2,6 +2,8 @@
 // The rules of the new-database dialog and its notice window that need no window: the name
 // filter, the drive test of the folder field, the texts, and the checks of the OK button.
 #include <QChar>
+#include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,6 +23,9 @@ QChar folderDriveLetter(const QString& folderText);
 QString notNtfsMessage(QChar letter);
 // The hint shown once per run when a folder on C: is chosen without administrator rights.
 QString adminHintMessage();
+// The list file's last write as the question shows it: the locale's short date, a blank and
+// its long time without a time-zone name (a long time of the class library has none).
+QString listTimeText(const QDateTime& localTime, const QLocale& locale);
 // The question of the notice window whether the drive's existing list is built again.
 QString listQuestionText(QChar letter, const QString& listTimeText);
 

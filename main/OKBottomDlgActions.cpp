@@ -151,10 +151,7 @@ bool TOKBottomDlg::askToRebuildList(QChar letter) {
   NewDatabaseDialogState& state = newDatabaseDialogState();
   const QDateTime written = platform::FileLastWriteTime(driveListOf(letter));
   if (written.isValid()) {
-    const QLocale locale = QLocale::system();
-    const QDateTime local = written.toLocalTime();
-    state.ListTimeText = locale.toString(local.date(), QLocale::ShortFormat) + u' ' +
-                         locale.toString(local.time(), QLocale::LongFormat);
+    state.ListTimeText = listTimeText(written.toLocalTime(), QLocale::system());
   }
   HinweisForm->Memo1->clear();
   HinweisForm->Memo1->setPlainText(listQuestionText(letter, state.ListTimeText));

@@ -108,6 +108,11 @@ QTextLine displayedLineAt(QPlainTextEdit* memo, int position) {
   return layout ? layout->lineForTextPosition(position - block.position()) : QTextLine();
 }
 
+// The Tab key in any shift state: Qt reports Shift+Tab as a key of its own.
+bool isTabKey(int key) {
+  return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
 bool isViewerNavigationKey(int key) {
   return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
          key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
@@ -146,7 +151,7 @@ bool TSuchForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ViewerMemo && type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     ViewerMemoKeyDown(key);
-    if (key->key() == Qt::Key_Tab) return true;  // the memo never takes a tab
+    if (isTabKey(key->key())) return true;  // the memo never takes a tab
     if (isViewerNavigationKey(key->key())) {
       // The memo handles the key too, and the key ends there: what the memo leaves unhandled
       // must not reach its parent, the viewer, a second time.
@@ -310,7 +315,7 @@ void TSuchForm::ViewerMemoDblClick() {
 }
 
 void TSuchForm::ViewerMemoKeyDown(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Tab) {
+  if (isTabKey(event->key())) {
     TntEdit1->setFocus(Qt::TabFocusReason);
     TntEdit1->deselect();
     TntEdit1->setCursorPosition(int(TntEdit1->text().size()));

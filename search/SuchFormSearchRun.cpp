@@ -201,9 +201,11 @@ void TSuchForm::bringDocumentPaneUpToDate() {
   // The hidden viewer of the search has taken the shared file: the pane opens its file again.
   SearchModuleState& state = searchModuleState();
   if (state.SortedListShown) {
-    if (state.AnsiDocumentShown) state.LastLoadedKindAnsi = true;
-    if (state.Utf8DocumentShown) state.LastLoadedKindUtf8 = true;
-    if (state.UnicodeDocumentShown) state.LastLoadedKindUnicode = true;
+    // The run cleared the kind flags; without them the reopened list would draw no text and
+    // leave the memo empty.
+    if (state.AnsiDocumentShown) state.CurrentKindAnsi = true;
+    if (state.Utf8DocumentShown) state.CurrentKindUtf8 = true;
+    if (state.UnicodeDocumentShown) state.CurrentKindUnicode = true;
     ZeilenAlsListeSortierenClick();
   } else if (state.Utf8DocumentShown) {
     // Only the UTF-8 document has a load in this program.

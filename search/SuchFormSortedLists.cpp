@@ -245,6 +245,9 @@ void TSuchForm::Timer1Timer() {
 void TSuchForm::ZeilenAlsListeSortierenClick() {
   SearchModuleState& search = searchModuleState();
   const MainModuleState& state = mainModuleState();
+  // The in-document search's memo positions belong to the text shown before.
+  MemoFirstMatchStart = 0;
+  MemoHighlightStart = 0;
   search.SearchModeActive = false;
   search.SortedListShown = true;
   LesezeichenBtn->hide();
@@ -266,7 +269,6 @@ void TSuchForm::ZeilenAlsListeSortierenClick() {
     Label2->clear();
     Label2->move(Label8->x() + Label8->width(), Label2->y());
   }
-  MemoHighlightStart = 0;  // the memo shows another text now
   InDocumentSearchTextChanged();
 }
 

@@ -31,6 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
             QByteArray("\xFF\xFE") +
                 QByteArray(reinterpret_cast<const char*>(u"PFAD_UND_ENDUNGEN= D:\r\nx"), 24 * 2),
             " D:"},
+        // A file saved by another editor: its first line still ends at a lone LF or CR.
+        SourceCase{"LfOnly", "PFAD_UND_ENDUNGEN= C:\\Docs *.pdf\nC:\\Docs\\a.pdf\n",
+                   " C:\\Docs *.pdf"},
+        SourceCase{"CrOnly", "PFAD_UND_ENDUNGEN= C:\\Docs *.pdf\rC:\\Docs\\a.pdf\r",
+                   " C:\\Docs *.pdf"},
         SourceCase{"NoLineEnd", "PFAD_UND_ENDUNGEN= E:\\", " E:\\"}, SourceCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

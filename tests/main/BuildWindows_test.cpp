@@ -281,6 +281,9 @@ TEST_F(Build, NoDriveListWritesNothing) {
   EXPECT_FALSE(QFile::exists(windows.databaseFile("Alt_Utf8_TitelPositionen.txt")));
   EXPECT_EQ(readHostFile(windows.databaseFile("Alt.log")), QByteArray("alt"));
   EXPECT_FALSE(mainModuleState().BuildRunning);
+  // The close button closes again: it no longer reads as the abort of a build.
+  EXPECT_EQ(windows.mainForm->BitBtn2->text(), u"Schli&eßen"_qs);
+  EXPECT_TRUE(windows.mainForm->BitBtn2->isEnabled());
 }
 
 // A file of the database that cannot be written: the standard error box, the older files stay,

@@ -43,6 +43,19 @@ TEST(FolderField, DriveLetterAndTexts) {
   EXPECT_TRUE(question.endsWith(u"abhängig von der Leistungsfähigkeit des PC."_qs));
 }
 
+// The time of the list question: short date, blank, long time, and no time-zone name.
+TEST(ListQuestion, TimeTextHasNoZoneName) {
+  const QDateTime written(QDate(2026, 3, 4), QTime(14, 5, 3));
+  const QLocale german(QLocale::German, QLocale::Germany);
+  EXPECT_EQ(listTimeText(written, german),
+            german.toString(written.date(), QLocale::ShortFormat) + " 14:05:03");
+  const QLocale american(QLocale::English, QLocale::UnitedStates);
+  const QString text = listTimeText(written, american);
+  EXPECT_TRUE(text.startsWith(american.toString(written.date(), QLocale::ShortFormat) + " 2:05:03"))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith("PM")) << text.toStdString();
+}
+
 struct OkCase {
   const char* name;
   NewDatabaseFields fields;

@@ -292,7 +292,12 @@ TEST_F(SortedListPanel, ShowsTheListOfTheKindLoadedLast) {
   TSuchForm form;
   form.LesezeichenBtn->show();
   form.TntEdit1->setText("");
+  // Left by an in-document search step in the document shown before.
+  form.MemoFirstMatchStart = 7;
+  form.MemoHighlightStart = 9;
   form.ZeilenAlsListeSortierenClick();
+  EXPECT_EQ(form.MemoFirstMatchStart, 0);
+  EXPECT_EQ(form.MemoHighlightStart, 0);
   EXPECT_EQ(form.Label8->text(), "Sortierte UTF8-Liste von DB: \"Akten\"");
   EXPECT_EQ(searchModuleState().DocumentKindPrefix, "Sortierte UTF8-Liste von ");
   EXPECT_TRUE(form.LesezeichenBtn->isHidden());

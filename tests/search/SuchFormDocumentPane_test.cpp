@@ -283,6 +283,33 @@ TEST_F(DocumentPane, MemoKeysMouseAndPopup) {
 
 // The viewer's scroll bar hides the memo, a mouse move over the viewer shows it again; the
 // memo's width leaves the vertical bar free.
+// The memo's Tab key is the Tab key with any shift state: Shift+Tab (Backtab in Qt) and
+// Ctrl+Tab also put the caret at the end of the in-document search field.
+TEST_F(DocumentPane, EveryTabKeyOfTheMemoGoesToTheSearchField) {
+  writeDocument(numberedLines(50, "Wort"));
+  TSuchForm& f = openWindow();
+  f.UTF8LadenButtonClick();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } tabs[] = {{Qt::Key_Tab, Qt::NoModifier},
+              {Qt::Key_Backtab, Qt::ShiftModifier},
+              {Qt::Key_Tab, Qt::ShiftModifier},
+              {Qt::Key_Tab, Qt::ControlModifier}};
+  for (const auto& tab : tabs) {
+    SCOPED_TRACE(testing::Message() << "key " << tab.key << " modifiers " << tab.modifiers);
+    f.TntEdit1->setText("abcd");
+    f.TntEdit1->setSelection(1, 2);
+    f.LesezeichenBtn->setFocus();
+    f.ViewerMemo->setFocus();
+    ASSERT_TRUE(f.ViewerMemo->hasFocus());
+    QTest::keyClick(f.ViewerMemo, tab.key, tab.modifiers);
+    EXPECT_TRUE(f.TntEdit1->hasFocus());
+    EXPECT_FALSE(f.TntEdit1->hasSelectedText());
+    EXPECT_EQ(f.TntEdit1->cursorPosition(), 4);
+  }
+}
+
 TEST_F(DocumentPane, ScrollBarHidesTheMemoAndTheMouseBringsItBack) {
   writeDocument(numberedLines(300));
   TSuchForm& f = openWindow();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -171,4 +172,27 @@ TEST_F(SearchRun, AnErrorOfTheRunIsShownAndTheButtonStillCloses) {
   EXPECT_TRUE(dialogs.texts()[0].contains("Akten.dat")) << dialogs.texts()[0].toStdString();
   EXPECT_EQ(suchForm->result(), platform::mrOk);
   EXPECT_TRUE(inputsEnabled());
+}
+
+// A run while the pane shows the sorted list: the list is shown again afterwards, with its
+// text in the memo (the run cleared the kind flag that feeds the memo).
+TEST_F(SearchRun, TheSortedListShownBeforeTheRunIsShownWithItsTextAfterIt) {
+  QFile list(base.hostPath("Datenbank/Akten_Phrasen_Woerter_Utf8Liste.txt"));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("Apfel\r\nBirne\r\n");
+  list.close();
+  suchForm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(suchForm.get()));
+  suchForm->UTF8LadenButtonClick();
+  suchForm->ZeilenAlsListeSortierenClick();
+  ASSERT_TRUE(suchForm->ViewerMemo->toPlainText().startsWith("Apfel"))
+      << suchForm->ViewerMemo->toPlainText().toStdString();
+  suchForm->TntEdit2->setText("Plan");
+  suchForm->OKBtnClick();
+  EXPECT_TRUE(page().contains("wurde in 1 Datei gefunden."));
+  EXPECT_TRUE(searchModuleState().SortedListShown);
+  EXPECT_TRUE(searchModuleState().CurrentKindUtf8);
+  EXPECT_TRUE(suchForm->ViewerMemo->toPlainText().startsWith("Apfel"))
+      << suchForm->ViewerMemo->toPlainText().toStdString();
+  EXPECT_TRUE(suchForm->Label8->text().startsWith("Sortierte UTF8-Liste von DB: "));
 }
