@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <memory>
 
 #include "app/MainModuleState.h"
@@ -15,6 +19,7 @@
 #include "main/Einstellform.h"
 #include "main/HinweisForm.h"
 #include "main/MainForm.h"
+#include "main/NewDatabaseDialogLogic.h"
 #include "main/OKBottomDlg.h"
 #include "platform/Dialogs.h"
 #include "search/KvBinHex.h"
@@ -327,6 +332,20 @@ TEST(WindowDesign, TheMainWindowsControlsFollowTheirAnchors) {
   EXPECT_EQ(main.Bevel2->geometry(), QRect(28, 386 + 100, 835 + 200, 62));
   EXPECT_EQ(main.Label1->pos(), QPoint(42, 394 + 100));
   EXPECT_EQ(main.Label2->pos(), QPoint(42, 420 + 100));
+}
+
+// The designed fonts are not installed here: what stands in for them must be as narrow, or the
+// fixed-size notice cuts its own lines (a horizontal scroll bar in a question box).
+TEST(WindowDesign, TheListQuestionFitsTheNoticeWithoutScrolling) {
+  platform::DialogScript dialogs;
+  THinweisForm notice;
+  notice.Memo1->setPlainText(
+      newdatabasedialog::listQuestionText(u'D', QStringLiteral("16.12.2026 00:16:01")));
+  notice.show();
+  QApplication::processEvents();
+  EXPECT_EQ(notice.Memo1->horizontalScrollBar()->maximum(), 0)
+      << notice.Memo1->font().family().toStdString() << " is "
+      << QFontInfo(notice.Memo1->font()).family().toStdString();
 }
 
 }  // namespace
