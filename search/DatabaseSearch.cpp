@@ -58,6 +58,10 @@ DatabaseSearchRun::DatabaseSearchRun(DatabaseSearchHost& host, BinHexModel& view
                                      TKvStreamSearch& search, databasefiles::DatabaseFiles files)
     : host_(host), viewer2_(viewer2), search_(search), files_(std::move(files)) {}
 
+DatabaseSearchRun::~DatabaseSearchRun() {
+  if (ownersContextTaken_) search_.SetContext(std::move(ownersContext_));
+}
+
 void DatabaseSearchRun::searchAllKinds() {
   SearchModuleState& state = searchModuleState();
   for (const DocumentKind kind : kKinds) {
@@ -115,8 +119,12 @@ void DatabaseSearchRun::scanDocument(const QString& path, DocumentKind kind) {
   lines_.open(path, kind == DocumentKind::Unicode ? 2 : 1);
   lastHitLineStart_ = -1;
   state.StreamSearchText.clear();
-  search_.SetContext(makeModuleStateSearchContext([this] { return host_.caseSensitive(); },
-                                                  [this] { return host_.wholeWords(); }));
+  std::unique_ptr<StreamSearchContext> replaced = search_.SetContext(makeModuleStateSearchContext(
+      [this] { return host_.caseSensitive(); }, [this] { return host_.wholeWords(); }));
+  if (!ownersContextTaken_) {
+    ownersContext_ = std::move(replaced);
+    ownersContextTaken_ = true;
+  }
   findStep(kind, true);
   while (state.HitFound) {
     state.StreamSearchText = state.DocumentMarkerPrefix;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 #include "app/DatabaseFiles.h"
 #include "search/HitLines.h"
@@ -15,6 +16,7 @@
 
 class BinHexModel;
 class TKvStreamSearch;
+struct StreamSearchContext;
 
 namespace databasesearch {
 
@@ -45,6 +47,10 @@ class DatabaseSearchRun {
  public:
   DatabaseSearchRun(DatabaseSearchHost& host, BinHexModel& viewer2, TKvStreamSearch& search,
                     databasefiles::DatabaseFiles files);
+  // Gives the stream search back the context it had: the run's own reads this run's host.
+  ~DatabaseSearchRun();
+  DatabaseSearchRun(const DatabaseSearchRun&) = delete;
+  DatabaseSearchRun& operator=(const DatabaseSearchRun&) = delete;
 
   // Step 11 of the run: every kind whose document file exists, in order. DocumentMarkerPrefix
   // and FallbackDriveLetter must be set in the module state before.
@@ -73,6 +79,8 @@ class DatabaseSearchRun {
   hitlines::HitLineReader lines_;   // the lines around the hits, by the viewer's line rule
   int64_t lastHitLineStart_ = -1;
   int64_t lastHitLineLength_ = 0;
+  std::unique_ptr<StreamSearchContext> ownersContext_;
+  bool ownersContextTaken_ = false;
 };
 
 // The decoded entries of one result page, as the page writer reads them.

@@ -289,8 +289,10 @@ void TKvStreamSearch::SetStream(TKvSearchStream* AStream) {
   DropWindow();
 }
 
-void TKvStreamSearch::SetContext(std::unique_ptr<StreamSearchContext> context) {
-  context_ = std::move(context);
+std::unique_ptr<StreamSearchContext> TKvStreamSearch::SetContext(
+    std::unique_ptr<StreamSearchContext> context) {
+  std::swap(context_, context);
+  return context;
 }
 
 bool TKvStreamSearch::FindFirst(const QString& AText, TKvEncoding AEncoding,

@@ -73,7 +73,8 @@ class TKvStreamSearch : public QObject {
 
   // The owner's check boxes and shared text; without a context FindNext reads the module
   // state and keeps the options of the last FindFirst.
-  void SetContext(std::unique_ptr<StreamSearchContext> context);
+  // Returns the context it replaces, so that a borrower can give it back.
+  std::unique_ptr<StreamSearchContext> SetContext(std::unique_ptr<StreamSearchContext> context);
 
   TKvStreamSearchProgress OnProgress;
 

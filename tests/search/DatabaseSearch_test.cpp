@@ -52,6 +52,17 @@ struct ScanHost : TitleScanHost {
   bool caseSensitive() const override { return false; }
 };
 
+// The owner's own options: counts how often the stream search asks it.
+struct CountingContext : StreamSearchContext {
+  explicit CountingContext(int& asked) : asked_(asked) {}
+  bool caseSensitive() const override { return ++asked_, false; }
+  bool wholeWords() const override { return false; }
+  bool searchModeActive() const override { return false; }
+  QString streamSearchText() const override { return {}; }
+  QString documentMarkerPrefix() const override { return {}; }
+  int& asked_;
+};
+
 class DatabaseSearch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -267,4 +278,30 @@ TEST_F(DatabaseSearch, GarbageAndAHostileSearchTextGivePagesOfTextOnly) {
     }
   }
   EXPECT_GE(marked, 15);
+}
+
+// The window's stream search lives on after a run; the options it asks for later (the title
+// positions of a rebuilt database, the in-document search) must come from its owner again,
+// not from the run that has ended.
+TEST_F(DatabaseSearch, TheStreamSearchAsksItsOwnerAgainAfterTheRun) {
+  const QString a = document("Erster.pdf");
+  writeUtf8Database(markerBlock(a) + "Der Plan eins.\r\nNoch ein Plan.\r\n");
+  int asked = 0;
+  TKvStreamSearch search;
+  search.SetContext(std::make_unique<CountingContext>(asked));
+  host.text = "Plan";
+  {
+    BinHexModel viewer2;
+    viewer2.SetPaintPicture(false);
+    auto runner = std::make_unique<DatabaseSearchRun>(
+        host, viewer2, search, databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"));
+    runner->searchAllKinds();
+    ASSERT_EQ(runner->outcome.ResultList.size(), 1);
+  }
+  search.FreeStream();
+  asked = 0;
+  search.SetFileName(folder.windowsPath("Datenbank\\Probe_UTF8Dokument.txt"));
+  ASSERT_TRUE(search.FindFirst(QStringLiteral("Plan"), vEncANSI, 0, 0));
+  search.FindNext();
+  EXPECT_GT(asked, 0);
 }
