@@ -377,7 +377,7 @@ TEST_F(DocumentPane, TitleShowsASecondAfterThePage) {
                                   QStringLiteral("  \"E:\\Akten\\Straße.pdf\""));
   EXPECT_EQ(f.Label2->toolTip(), QStringLiteral("E:\\Akten\\Straße.pdf"));
   // A pane too narrow for the path: cut from the end, ending in "...", the hint keeps it all.
-  f.Splitter1->setSizes({f.Splitter1->width() - 420, 420});
+  f.Splitter1->setSizes({f.Splitter1->width() - 380, 380});
   QCoreApplication::processEvents();
   f.ZeigDieTitelAn();
   EXPECT_TRUE(f.Label2->text().endsWith(QStringLiteral("...")));
