@@ -63,13 +63,7 @@ void TSuchForm::scrollViewerLinesUp(int lines) {
 }
 
 void TSuchForm::showSortedListPanel() {
-  for (QWidget* control :
-       {static_cast<QWidget*>(Bevel5), static_cast<QWidget*>(Label4),
-        static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(SortierteListenErstellenButton),
-        static_cast<QWidget*>(SortAbbrechenButton), static_cast<QWidget*>(nurWoerterButton),
-        static_cast<QWidget*>(nurSaetzeButton), static_cast<QWidget*>(WoerterUndSaetzeButton),
-        static_cast<QWidget*>(RadioGroup1)})
-    control->show();
+  for (QWidget* control : sortedListPanelControls()) control->show();
   Panel2->hide();
 }
 
