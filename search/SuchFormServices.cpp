@@ -34,15 +34,25 @@ void TSuchForm::showHistoryList(const QStringList& lines) {
   design::setColor(TntListBox2, platform::clGray);
 }
 
+namespace {
+
+// A font has at least one point: made smaller below that, the control stays at 1.
+void setFontPointSize(QWidget* control, int pointSize) {
+  QFont font = control->font();
+  font.setPointSize(std::max(pointSize, 1));
+  control->setFont(font);
+}
+
+}  // namespace
+
 void TSuchForm::setViewerFontSize(int pointSize) {
-  // A font has at least one point: made smaller below that, the viewer stays at 1.
-  pointSize = std::max(pointSize, 1);
-  QFont viewerFont = Viewer->font();
-  viewerFont.setPointSize(pointSize);
-  Viewer->setFont(viewerFont);
-  QFont memoFont = ViewerMemo->font();
-  memoFont.setPointSize(pointSize);
-  ViewerMemo->setFont(memoFont);
+  setFontPointSize(Viewer, pointSize);
+  setFontPointSize(ViewerMemo, pointSize);
+}
+
+void TSuchForm::changeViewerFontSizes(int points) {
+  setFontPointSize(Viewer, Viewer->font().pointSize() + points);
+  setFontPointSize(ViewerMemo, ViewerMemo->font().pointSize() + points);
 }
 
 int TSuchForm::viewerFontSize() const {
