@@ -27,6 +27,9 @@ struct SearchWindowServices {
   // Point size of the viewer's and the overlay memo's font.
   virtual void setViewerFontSize(int pointSize) = 0;
   virtual int viewerFontSize() const = 0;
+  // Adds points to the viewer's and to the memo's font, each from its own size (a Ctrl+wheel
+  // zoom of the viewer leaves the two sizes apart).
+  virtual void changeViewerFontSizes(int points) = 0;
   // The short hint at the mouse cursor over the overlay memo.
   virtual void setViewerMemoHintsShown(bool shown) = 0;
   // The window colour, and the colour of its tool bar and panes when a colour is stored.

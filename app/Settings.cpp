@@ -3,29 +3,21 @@
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 
-namespace {
-
 // The registry object of the system is the ANSI one: texts go through 1252 both ways.
-QString throughAnsi(const QString& text) {
-  return platform::ansiToWide(platform::wideToAnsi(text));
-}
-
-}  // namespace
-
 void LeseRegKey(const QString& key, const QString& name, QString& value) {
   value.clear();
   platform::TRegistry registry(platform::RegRoot::CurrentUser);
-  if (!registry.OpenKey(throughAnsi(key), false)) return;
-  value = throughAnsi(registry.ReadString(throughAnsi(name)));
+  if (!registry.OpenKey(platform::throughAnsi(key), false)) return;
+  value = platform::throughAnsi(registry.ReadString(platform::throughAnsi(name)));
   registry.CloseKey();
 }
 
 void SchreibeRegKey(const QString& key, const QString& name, const QString& value) {
   platform::TRegistry registry(platform::RegRoot::CurrentUser);
-  const QString ansiName = throughAnsi(name);
+  const QString ansiName = platform::throughAnsi(name);
   // A key that cannot be opened leaves no key open; the write then fails with the registry's
   // own error, as the class library reports it.
-  registry.OpenKey(throughAnsi(key), true);
-  registry.WriteString(ansiName, throughAnsi(value));
+  registry.OpenKey(platform::throughAnsi(key), true);
+  registry.WriteString(ansiName, platform::throughAnsi(value));
   registry.CloseKey();
 }

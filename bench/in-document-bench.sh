@@ -10,13 +10,8 @@ if [ ! -s "$data" ]; then
   python3 "$(dirname "$0")/make-german-text.py" "$data" 128
 fi
 cat "$data" > /dev/null  # into the page cache
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" > /tmp/varnik-bench-out.txt
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc
-}
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 size_mb=$(( $(stat -c %s "$data") / 1000000 ))
 for term in Regierung Straße Zuständigkeit; do
   for round in 1 2 3; do

@@ -16,17 +16,8 @@ MNT=$WORK/mnt
 PROG=$WORK/program
 mkdir -p "$WORK" "$MNT" "$PROG/Datenbank"
 
-mount_image() {  # ntfs-3g in the foreground, so its end can be waited for after umount
-  ntfs-3g -o no_detach,big_writes "$IMG" "$MNT" &
-  DRIVER=$!
-  for _ in $(seq 1 2000); do grep -q " $MNT " /proc/self/mountinfo && return 0; sleep 0.01; done
-  echo "ntfs-3g did not mount" >&2
-  exit 1
-}
-unmount_image() {
-  umount "$MNT"
-  wait "$DRIVER"
-}
+# shellcheck source=bench/ntfs-image.sh
+source "$HERE/ntfs-image.sh"
 
 if [ "${KEEP_IMAGE:-0}" != 1 ] || [ ! -e "$IMG" ]; then
   rm -f "$IMG"

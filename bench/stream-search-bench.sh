@@ -9,18 +9,13 @@ if [ ! -s "$data" ]; then
   python3 "$(dirname "$0")/make-german-text.py" "$data" 64
 fi
 cat "$data" > /dev/null  # into the page cache
-measure() {  # prints seconds of the command
-  local start end
-  start=$(date +%s.%N)
-  "$@" > /tmp/varnik-bench-out.txt
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc
-}
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 size_mb=$(( $(stat -c %s "$data") / 1000000 ))
 for term in Regierung Straße; do
   for mode in sensitive insensitive; do
     if [ $mode = sensitive ]; then flags="--case-sensitive"; gflags=""; else flags=""; gflags="-i"; fi
-    t_grep=$(measure env LC_ALL=C grep -c $gflags -F "$term" "$data")
+    t_grep=$(seconds env LC_ALL=C grep -c $gflags -F "$term" "$data")
     ours=$("$bin" "$data" "$term" $flags)
     t_ours_rate=$(echo "$ours" | sed 's/.*mb_per_s=//')
     grep_rate=$(echo "$size_mb / $t_grep" | bc)

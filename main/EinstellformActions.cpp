@@ -95,7 +95,7 @@ void TEinstellform::SpeedButton1Click() {
   platform::guarded([&] {
     SearchWindowServices* search = searchWindowServices();
     if (!search) return;
-    search->setViewerFontSize(search->viewerFontSize() + 1);
+    search->changeViewerFontSizes(1);
     search->scrollViewerLinesDown(1);
   });
 }
@@ -104,7 +104,7 @@ void TEinstellform::SpeedButton2Click() {
   platform::guarded([&] {
     SearchWindowServices* search = searchWindowServices();
     if (!search) return;
-    search->setViewerFontSize(search->viewerFontSize() - 1);
+    search->changeViewerFontSizes(-1);
     search->scrollViewerLinesUp(1);
   });
 }

@@ -63,10 +63,6 @@ ConversionFiles conversionFiles(const QString& base, const QString& name) {
   return conversion;
 }
 
-QString throughAnsi(const QString& text) {
-  return platform::ansiToWide(platform::wideToAnsi(text));
-}
-
 }  // namespace
 
 void TMainForm_QX_PDF::connectBuild() {
@@ -182,7 +178,7 @@ void TMainForm_QX_PDF::aktualisieren1Click() {
   MainModuleState& state = mainModuleState();
   state.UpdateRunning = true;
   if (QListWidgetItem* item = ListBox1->currentItem(); item && item->isSelected()) {
-    state.CurrentDatabaseName = throughAnsi(item->text());
+    state.CurrentDatabaseName = platform::throughAnsi(item->text());
     state.ReindexMode = true;
     NeuErstellenBtnClick();
   } else {
@@ -206,10 +202,10 @@ void TMainForm_QX_PDF::Timer1Timer() {
 
 uint32_t TMainForm_QX_PDF::findfenster(const QString& text) {
   platform::X11Display display;
-  const QString wanted = throughAnsi(text).toUpper();
+  const QString wanted = platform::throughAnsi(text).toUpper();
   for (const platform::TopLevelWindow& window : display.topLevelWindows()) {
     // GetWindowTextA: at most 255 characters of the title, through the ANSI code page.
-    if (!throughAnsi(window.title.left(255)).toUpper().contains(wanted)) continue;
+    if (!platform::throughAnsi(window.title.left(255)).toUpper().contains(wanted)) continue;
     display.bringToFront(window.id);
     return window.id;
   }

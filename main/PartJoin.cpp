@@ -12,10 +12,6 @@
 
 namespace {
 
-QString throughAnsi(const QString& text) {
-  return platform::ansiToWide(platform::wideToAnsi(text));
-}
-
 constexpr qsizetype kCopyBlock = 1 << 20;
 
 }  // namespace
@@ -35,13 +31,14 @@ int partjoin::documentPartNumber(const QString& fileName) {
 
 void ConcatFiles(const QStringList& files, const QString& targetFile,
                  const std::function<void(const QString&)>& setCaption) {
-  platform::ReplacingFileWriter target(throughAnsi(targetFile));
+  platform::ReplacingFileWriter target(platform::throughAnsi(targetFile));
   QByteArray block(kCopyBlock, Qt::Uninitialized);
   for (const QString& name : files) {
     if (setCaption)
-      setCaption(QStringLiteral("Aufgeteilte Dateien zusammenfügen:  ") + throughAnsi(name));
+      setCaption(QStringLiteral("Aufgeteilte Dateien zusammenfügen:  ") +
+                 platform::throughAnsi(name));
     platform::WinFile source;
-    if (!source.open(throughAnsi(name), platform::Access::Read,
+    if (!source.open(platform::throughAnsi(name), platform::Access::Read,
                      platform::ShareRead | platform::ShareWrite,
                      platform::Disposition::OpenExisting))
       throw platform::VclError(QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(name));

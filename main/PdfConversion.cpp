@@ -27,14 +27,9 @@ using namespace pdfconversion;
 
 namespace {
 
-// A text as it comes through the ANSI code page (captions, ANSI file names).
-QString throughAnsi(const QString& text) {
-  return platform::ansiToWide(platform::wideToAnsi(text));
-}
-
 // The program folder's "X.exe" is its "X" on this system.
 bool programExists(const QString& program) {
-  const QString ansi = throughAnsi(program);
+  const QString ansi = platform::throughAnsi(program);
   if (platform::FileExists(ansi)) return true;
   return ansi.endsWith(u".exe", Qt::CaseInsensitive) && platform::FileExists(ansi.chopped(4));
 }
@@ -258,14 +253,14 @@ void extractWith(const QString& path, int index, ConversionState& state,
   const QString text = platform::LoadMemoText(textFile);
   state.LastFileSize = GetFileSize32(textFile);
   host.setCaption(QString::number(state.DocumentCount) + QStringLiteral("   UTF8-Datei:  ") +
-                  throughAnsi(path));
+                  platform::throughAnsi(path));
   if (!text.isEmpty()) {
     state.DocumentTexts.append(text);
     state.RunningLength += text.size();
   }
   host.processMessages();
   if (state.RunningLength >= kDocumentPartLength) writeDocumentPart(state, files);
-  platform::DeleteFileW(throughAnsi(textFile));
+  platform::DeleteFileW(platform::throughAnsi(textFile));
   state.TotalSize += state.LastFileSize;
 }
 
@@ -368,7 +363,7 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
       state.DocumentTexts << u'#' + path << QString(path.size() / 2, u'=');
       host.setCaption(QString::number(state.DocumentCount) + QStringLiteral(" Größe: ") +
                       ConvertBytes(state.LastFileSize) + QStringLiteral("  Datei:  ") +
-                      throughAnsi(path));
+                      platform::throughAnsi(path));
       extractWith(path, i, state, files, host, [&] { return ahead.resultFor(i, path, host); });
     }
   }

@@ -1,17 +1,11 @@
 #include "main/PhraseWordSplitter.h"
 
+#include "platform/CodePage.h"
+
 namespace {
 
 const QString kLongDashes = QStringLiteral("\u2013\u2013\u2013\u2013");
 const QString kDashColumns = QStringLiteral(" --            --          --");
-
-// The Unicode unit's trim (every unit up to U+0020), without copying.
-QStringView trimmed(QStringView text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
-  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
-  return text.sliced(begin, end - begin);
-}
 
 bool isDelimiter(QChar c, QStringView delimiters) {
   return delimiters.contains(c);
@@ -104,13 +98,13 @@ void PhraseWordSplitter::phraseSteps(QStringView line) {
       line, [](QChar c) { return c == u',' || c == u'.'; },
       [this](QStringView run) {
         processMessages_();
-        QStringView piece = trimmed(run);
+        QStringView piece = platform::wideTrimmedView(run);
         if (!piece.contains(u' ') || piece.contains(QLatin1String("---")) ||
             piece.contains(kLongDashes) || piece.contains(kDashColumns))
           return;
         // Two apostrophes in a row: the first character goes, at most twice.
         for (int round = 0; round < 2 && piece.contains(QLatin1String("''")); ++round)
-          piece = trimmed(piece.sliced(1));
+          piece = platform::wideTrimmedView(piece.sliced(1));
         if (piece.size() >= 4) file(piece);
       });
 }
@@ -122,7 +116,7 @@ void PhraseWordSplitter::wordSteps(QStringView line) {
   forEachRun(
       line, [](QChar c) { return c == u' ' || c == u',' || c == u';' || c == u':'; },
       [this](QStringView run) {
-        const QStringView word = trimmed(run);
+        const QStringView word = platform::wideTrimmedView(run);
         if (word.size() > 100 && !word.contains(u'<')) return;
         processMessages_();
         if (word.size() >= 3) words_.push_back(word);

@@ -41,17 +41,6 @@ class MessagePump {
   platform::ThrottledMessagePump pump_;
 };
 
-QString throughAnsi(const QString& text) {
-  return platform::ansiToWide(platform::wideToAnsi(text));
-}
-
-QStringView trimmedView(QStringView text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
-  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
-  return text.sliced(begin, end - begin);
-}
-
 // A trimmed line that starts a document: "#" with its first ":\" at the third position.
 bool isDocumentStart(QStringView line) {
   return line.startsWith(u'#') && line.indexOf(QLatin1String(":\\")) == 2;
@@ -184,7 +173,7 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
   // 1. The drive letter of the run.
   QString driveLetter;
   const QString firstPath =
-      throughAnsi(platform::wideTrim(ReadFirstIndexedPath(files.databaseInfoFile)));
+      platform::throughAnsi(platform::wideTrim(ReadFirstIndexedPath(files.databaseInfoFile)));
   if (platform::FileExists(firstPath)) {
     driveLetter = firstPath.left(1);
   } else {
@@ -224,7 +213,7 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
     forEachLine(text, [&](QStringView line) {
       pump();
       if (host.abortRequested()) return false;
-      if (isDocumentStart(trimmedView(line))) ++documentTotal;
+      if (isDocumentStart(platform::wideTrimmedView(line))) ++documentTotal;
       return true;
     });
     totalText = platform::formatThousands(documentTotal);
@@ -245,7 +234,7 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
     forEachLine(text, [&](QStringView rawLine) {
       pump();
       if (host.abortRequested()) return false;
-      const QStringView line = trimmedView(rawLine);
+      const QStringView line = platform::wideTrimmedView(rawLine);
       if (line.contains(QLatin1String("=========="))) return true;
       if (isDocumentStart(line)) {
         if (documentIndex > 10 && documentIndex < host.progressMaximum())
@@ -258,14 +247,15 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
           ++documentIndex;
           indexText = platform::formatThousands(documentIndex);
         }
-        host.setSearchWindowCaption(throughAnsi(kindCaption + indexText + " von " + totalText +
-                                                " " + (exists ? pathAsRead : QString())));
+        host.setSearchWindowCaption(platform::throughAnsi(kindCaption + indexText + " von " +
+                                                          totalText + " " +
+                                                          (exists ? pathAsRead : QString())));
         return true;
       }
       if (!line.isEmpty()) splitter.AddPhrasesAndWords(line);
       return true;
     });
-    platform::DeleteFileW(throughAnsi(piece));
+    platform::DeleteFileW(platform::throughAnsi(piece));
   }
 
   // 7.

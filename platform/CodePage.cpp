@@ -217,8 +217,19 @@ QString wideUpperCase(QStringView text) {
   return mapCodePoints(text, simpleUpper);
 }
 
+QString throughAnsi(QStringView text) {
+  return ansiToWide(wideToAnsi(text));
+}
+
 QString wideTrim(QStringView text) {
-  return wideTrimLeft(wideTrimRight(text));
+  return wideTrimmedView(text).toString();
+}
+
+QStringView wideTrimmedView(QStringView text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
+  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
+  return text.sliced(begin, end - begin);
 }
 
 QString wideTrimLeft(QStringView text) {

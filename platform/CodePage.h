@@ -15,6 +15,9 @@ QString ansiToWide(QByteArrayView bytes);
 // usedDefault (optional) tells whether any "?" was substituted.
 unsigned char wideCharToAnsi(char16_t unit, bool* usedDefault = nullptr);
 QByteArray wideToAnsi(QStringView text, bool* usedDefault = nullptr);
+// A text as it comes back through the ANSI code page (captions, ANSI file names, the registry):
+// what 1252 cannot hold is lost as in wideToAnsi.
+QString throughAnsi(QStringView text);
 
 // The 1252 case tables: A-Z, C0-DE without D7, 8A/9A, 8C/9C, 8E/9E, 9F/FF.
 unsigned char ansiLower(unsigned char byte);
@@ -33,6 +36,8 @@ QString wideUpperCase(QStringView text);
 
 // The Unicode unit's trims: white space and control characters (every unit <= U+0020).
 QString wideTrim(QStringView text);
+// The same trim without copying: a view into `text`.
+QStringView wideTrimmedView(QStringView text);
 QString wideTrimLeft(QStringView text);
 QString wideTrimRight(QStringView text);
 

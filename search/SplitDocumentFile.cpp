@@ -9,20 +9,12 @@
 #include "platform/ControlLists.h"
 #include "platform/WinFiles.h"
 
-namespace {
-
-QString throughAnsi(const QString& text) {
-  return platform::ansiToWide(platform::wideToAnsi(text));
-}
-
-}  // namespace
-
 int64_t SplitPieceCount(int64_t documentSize, int64_t pieceSize) {
   return std::max<int64_t>(1, (std::max<int64_t>(documentSize, 0) + pieceSize - 1) / pieceSize);
 }
 
 int SplitDocumentFile(const QString& documentPath, int64_t pieceSize, const QString& baseFolder) {
-  const QString source = throughAnsi(documentPath);
+  const QString source = platform::throughAnsi(documentPath);
   platform::WinFile document;
   if (pieceSize <= 0 || !document.open(source, platform::Access::Read, platform::ShareRead,
                                        platform::Disposition::OpenExisting))
@@ -36,7 +28,7 @@ int SplitDocumentFile(const QString& documentPath, int64_t pieceSize, const QStr
   int64_t left = size;
   for (int64_t number = 1; number <= count; ++number) {
     platform::ReplacingFileWriter piece(
-        throughAnsi(databasefiles::splitPieceFile(baseFolder, int(number))));
+        platform::throughAnsi(databasefiles::splitPieceFile(baseFolder, int(number))));
     for (int64_t todo = std::min(pieceSize, left); todo > 0;) {
       const int64_t got = document.read(buffer.get(), std::min(bufferSize, todo));
       if (got <= 0)

@@ -132,6 +132,7 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void showHistoryList(const QStringList& lines) override;
   void setViewerFontSize(int pointSize) override;
   int viewerFontSize() const override;
+  void changeViewerFontSizes(int points) override;
   void setWindowColor(platform::TColor color) override;
   void setPanelColor(platform::TColor color) override;
   QList<QWidget*> hintColorControls() const override;

@@ -34,15 +34,25 @@ void TSuchForm::showHistoryList(const QStringList& lines) {
   design::setColor(TntListBox2, platform::clGray);
 }
 
+namespace {
+
+// A font has at least one point: made smaller below that, the control stays at 1.
+void setFontPointSize(QWidget* control, int pointSize) {
+  QFont font = control->font();
+  font.setPointSize(std::max(pointSize, 1));
+  control->setFont(font);
+}
+
+}  // namespace
+
 void TSuchForm::setViewerFontSize(int pointSize) {
-  // A font has at least one point: made smaller below that, the viewer stays at 1.
-  pointSize = std::max(pointSize, 1);
-  QFont viewerFont = Viewer->font();
-  viewerFont.setPointSize(pointSize);
-  Viewer->setFont(viewerFont);
-  QFont memoFont = ViewerMemo->font();
-  memoFont.setPointSize(pointSize);
-  ViewerMemo->setFont(memoFont);
+  setFontPointSize(Viewer, pointSize);
+  setFontPointSize(ViewerMemo, pointSize);
+}
+
+void TSuchForm::changeViewerFontSizes(int points) {
+  setFontPointSize(Viewer, Viewer->font().pointSize() + points);
+  setFontPointSize(ViewerMemo, ViewerMemo->font().pointSize() + points);
 }
 
 int TSuchForm::viewerFontSize() const {
@@ -63,13 +73,7 @@ void TSuchForm::scrollViewerLinesUp(int lines) {
 }
 
 void TSuchForm::showSortedListPanel() {
-  for (QWidget* control :
-       {static_cast<QWidget*>(Bevel5), static_cast<QWidget*>(Label4),
-        static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(SortierteListenErstellenButton),
-        static_cast<QWidget*>(SortAbbrechenButton), static_cast<QWidget*>(nurWoerterButton),
-        static_cast<QWidget*>(nurSaetzeButton), static_cast<QWidget*>(WoerterUndSaetzeButton),
-        static_cast<QWidget*>(RadioGroup1)})
-    control->show();
+  for (QWidget* control : sortedListPanelControls()) control->show();
   Panel2->hide();
 }
 

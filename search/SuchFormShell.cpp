@@ -139,13 +139,7 @@ void TSuchForm::RestoreSplitterPosition() {
 }
 
 void TSuchForm::HideSortedListPanel() {
-  for (QWidget* control :
-       {static_cast<QWidget*>(Bevel5), static_cast<QWidget*>(Label4),
-        static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(SortierteListenErstellenButton),
-        static_cast<QWidget*>(SortAbbrechenButton), static_cast<QWidget*>(RadioGroup1),
-        static_cast<QWidget*>(nurWoerterButton), static_cast<QWidget*>(nurSaetzeButton),
-        static_cast<QWidget*>(WoerterUndSaetzeButton)})
-    control->hide();
+  for (QWidget* control : sortedListPanelControls()) control->hide();
 }
 
 void TSuchForm::FormResize() {

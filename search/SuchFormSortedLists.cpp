@@ -23,10 +23,6 @@ namespace {
 constexpr int64_t kPieceSize = 20000000;
 constexpr DocumentKind kKinds[] = {DocumentKind::Ansi, DocumentKind::Utf8, DocumentKind::Unicode};
 
-QString throughAnsi(const QString& text) {
-  return platform::ansiToWide(platform::wideToAnsi(text));
-}
-
 QString quoted(const QString& text) {
   return "\"" + text + "\"";
 }
@@ -175,7 +171,8 @@ void TSuchForm::SortierteListenErstellenButtonClick() {
 
   bool anyDocument = false;
   for (const DocumentKind kind : kKinds)
-    anyDocument = anyDocument || platform::FileExists(throughAnsi(database.documentFile(kind)));
+    anyDocument =
+        anyDocument || platform::FileExists(platform::throughAnsi(database.documentFile(kind)));
   if (!anyDocument) {
     platform::MessageDlg("Für die Datenbank " + quoted(state.CurrentDatabaseName) +
                              " existieren keine Dokumente, die sortiert werden könnten!",
@@ -192,7 +189,8 @@ void TSuchForm::SortierteListenErstellenButtonClick() {
     for (const DocumentKind kind : kKinds) {
       if (state.AbortRequested) break;
       const QString document = database.documentFile(kind);
-      if (!platform::FileExists(throughAnsi(document)) || platform::GetFileSize64(document) < 5)
+      if (!platform::FileExists(platform::throughAnsi(document)) ||
+          platform::GetFileSize64(document) < 5)
         continue;
       if (!state.PhraseBuckets) CreatePhraseBuckets();
       state.PhraseBuckets->Clear(6);
@@ -261,7 +259,7 @@ void TSuchForm::ZeilenAlsListeSortierenClick() {
                                   "Sortierte Unicode-Liste von "};
   for (size_t i = 0; i < 3; ++i) {
     const QString list = database.sortedListFile(kKinds[i]);
-    if (!lastLoaded[i] || !platform::FileExists(throughAnsi(list))) continue;
+    if (!lastLoaded[i] || !platform::FileExists(platform::throughAnsi(list))) continue;
     OpenSortedListInViewer(kKinds[i], list);
     search.DocumentKindPrefix = QString::fromUtf8(prefixes[i]);
     Label8->setText(search.DocumentKindPrefix + "DB: " + quoted(state.CurrentDatabaseName));

@@ -3,10 +3,12 @@
 // viewer font, the restore of the standard settings, the sorted-list panel, OK and Abbruch.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <ostream>
 
 #include "app/DesignControls.h"
@@ -210,6 +212,34 @@ TEST_F(SettingsWindow, FontButtonsChangeViewerAndMemoAndStopAtOnePoint) {
   windows.settings->SpeedButton1Click();
   EXPECT_EQ(search.Viewer->font().pointSize(), 2);
   EXPECT_EQ(readSetting("SchriftsizeTextViewer"), "");  // nothing written here
+}
+
+// After a Ctrl+wheel zoom of the viewer its font and the memo's differ; each button then moves
+// each font from its own size.
+TEST_F(SettingsWindow, FontButtonsMoveEachFontFromItsOwnSizeAfterAViewerZoom) {
+  windows.start();
+  TSuchForm& search = *windows.search;
+  const struct {
+    int wheelDelta;  // the zoom of the viewer before the button
+    bool larger;     // SpeedButton1 (larger) or SpeedButton2 (smaller)
+  } cases[] = {{120, true}, {120, false}, {-120, true}, {-120, false}};
+  for (const auto& c : cases) {
+    search.setViewerFontSize(12);
+    const QPointF at = search.Viewer->rect().center();
+    QWheelEvent wheel(at, search.Viewer->mapToGlobal(at), QPoint(), QPoint(0, c.wheelDelta),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(search.Viewer, &wheel);
+    const int viewerSize = search.Viewer->font().pointSize();
+    ASSERT_NE(viewerSize, 12) << c.wheelDelta;  // the zoom moved the viewer alone
+    ASSERT_EQ(search.ViewerMemo->font().pointSize(), 12);
+    if (c.larger)
+      windows.settings->SpeedButton1Click();
+    else
+      windows.settings->SpeedButton2Click();
+    const int step = c.larger ? 1 : -1;
+    EXPECT_EQ(search.Viewer->font().pointSize(), viewerSize + step) << c.wheelDelta << c.larger;
+    EXPECT_EQ(search.ViewerMemo->font().pointSize(), 12 + step) << c.wheelDelta << c.larger;
+  }
 }
 
 TEST_F(SettingsWindow, RestoreBringsBackTheStandardSettings) {

@@ -140,10 +140,25 @@ TEST(WideText, SimpleCaseMappingKeepsTheLength) {
   EXPECT_EQ(buffer, u"\u00E9t\u00E9");
 }
 
+TEST(WideText, ThroughAnsiKeepsWhat1252HoldsAndLosesTheRest) {
+  const struct {
+    const char16_t* in;
+    const char16_t* out;
+  } cases[] = {
+      {u"Prüfung €5 Železnik", u"Prüfung €5 Železnik"}, {u"\u0101\u4E2D", u"??"}, {u"", u""}};
+  for (const auto& c : cases) EXPECT_EQ(throughAnsi(c.in), QString::fromUtf16(c.out));
+}
+
 TEST(WideText, TrimRemovesBlanksAndControls) {
   EXPECT_EQ(wideTrim(u"\t\r\n x y \x01\x1F"), u"x y");
   EXPECT_EQ(wideTrimLeft(u"  x "), u"x ");
   EXPECT_EQ(wideTrimRight(u"  x \n"), u"  x");
   EXPECT_EQ(wideTrim(u"\u00A0x\u00A0"), u"\u00A0x\u00A0");  // above U+0020: kept
   EXPECT_EQ(wideTrim(u" \t "), u"");
+  // The view form trims alike and points into the given text.
+  const QString text = QStringLiteral("\x02 x y\r\n");
+  const QStringView view = wideTrimmedView(text);
+  EXPECT_EQ(view, u"x y");
+  EXPECT_EQ(view.data(), text.constData() + 2);
+  EXPECT_TRUE(wideTrimmedView(u" \t ").isEmpty());
 }
