@@ -274,12 +274,9 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   std::unique_ptr<viewermemo::ViewerMemoTarget> memoTarget_;
   std::unique_ptr<viewermemo::ViewerMemoFeed> memoFeed_;
 
-  // The sorted-list panel: its signals, the end of a run, and the stand-ins of the pane's
-  // open routine and the in-document search field's change handling that it calls.
+  // The sorted-list panel: its signals and the end of a run.
   void ConnectSortedListPanel();
   void FinishSortedListRun();
-  void OpenSortedListInViewer(databasefiles::DocumentKind kind, const QString& path);
-  void InDocumentSearchTextChanged();
   std::unique_ptr<SortedListRunHost> sortedListRunHost_;
   void FormCreate();
   void RunFirstPaint();

@@ -260,25 +260,12 @@ void TSuchForm::ZeilenAlsListeSortierenClick() {
   for (size_t i = 0; i < 3; ++i) {
     const QString list = database.sortedListFile(kKinds[i]);
     if (!lastLoaded[i] || !platform::FileExists(platform::throughAnsi(list))) continue;
-    OpenSortedListInViewer(kKinds[i], list);
+    OpenDocumentInViewer(list, kKinds[i]);
     search.DocumentKindPrefix = QString::fromUtf8(prefixes[i]);
     Label8->setText(search.DocumentKindPrefix + "DB: " + quoted(state.CurrentDatabaseName));
     Label8->adjustSize();
     Label2->clear();
     Label2->move(Label8->x() + Label8->width(), Label2->y());
   }
-  InDocumentSearchTextChanged();
-}
-
-// Opens a file in the pane's viewer as the document pane opens its documents: byte text, or
-// UTF-16 when the file begins with a UTF-16 mark; a file of fewer than 4 bytes gets the
-// kind's "no entries" caption.
-void TSuchForm::OpenSortedListInViewer(DocumentKind kind, const QString& path) {
-  OpenDocumentInViewer(path, kind);
-}
-
-// The in-document search's field changed (or the pane shows something new): "Suchen" is
-// enabled exactly while the field holds text.
-void TSuchForm::InDocumentSearchTextChanged() {
   TntEdit1Change();
 }

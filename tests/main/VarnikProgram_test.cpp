@@ -14,31 +14,15 @@
 #include <memory>
 
 #include "platform/X11Windows.h"
+#include "tests/support/ProgramTestFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(content);
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, int milliseconds) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!deadline.hasExpired()) {
-    if (condition()) return true;
-    QThread::msleep(50);
-  }
-  return condition();
-}
+using testing_support::readFile;
+using testing_support::waitFor;
+using testing_support::writeFile;
 
 // Posts messages as a short-lived program does: connect, post, and exit at once.
 QProcess* startPoster(const QProcessEnvironment& environment, uint32_t wParam) {

@@ -11,32 +11,16 @@
 
 #include "app/Settings.h"
 #include "platform/X11Windows.h"
+#include "tests/support/ProgramTestFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/X11TestWindow.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(content);
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, int milliseconds) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!deadline.hasExpired()) {
-    if (condition()) return true;
-    QThread::msleep(50);
-  }
-  return condition();
-}
+using testing_support::readFile;
+using testing_support::waitFor;
+using testing_support::writeFile;
 
 QByteArray utf16File(const QString& text) {
   return QByteArray("\xFF\xFE") +
