@@ -17,10 +17,7 @@ namespace {
 class ViewerDrawing : public ::testing::Test {
  protected:
   QString write(const QString& name, const QByteArray& bytes) {
-    QFile file(folder.hostPath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    EXPECT_TRUE(folder.writeFile(name, bytes));
     return folder.windowsPath(name);
   }
   // Whether any pixel leans clearly towards green: the text drawn in the test's grey-text colour.

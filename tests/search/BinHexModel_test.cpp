@@ -16,10 +16,7 @@ namespace {
 class ViewerFiles : public ::testing::Test {
  protected:
   QString write(const QString& name, const QByteArray& bytes) {
-    QFile file(folder.hostPath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    EXPECT_TRUE(folder.writeFile(name, bytes));
     return folder.windowsPath(name);
   }
   // The lines of the page the model drew last.

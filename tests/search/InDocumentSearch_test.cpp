@@ -128,9 +128,7 @@ TEST(CaselessFindProperty, ScanAgreesWithRepeatedSearches) {
 class InDocumentScan : public ::testing::Test {
  protected:
   QString write(const QByteArray& bytes) {
-    QFile file(folder.hostPath("doc.txt"));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    EXPECT_TRUE(folder.writeFile("doc.txt", bytes));
     return folder.windowsPath("doc.txt");
   }
   std::vector<int64_t> scan(const QString& path, const QByteArray& pattern) {

@@ -45,9 +45,7 @@ class MemoFeed : public ::testing::Test {
   }
   static SearchModuleState& state() { return searchModuleState(); }
   QString write(const QByteArray& bytes) {
-    QFile file(folder.hostPath("doc.txt"));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    EXPECT_TRUE(folder.writeFile("doc.txt", bytes));
     return folder.windowsPath("doc.txt");
   }
   testing_support::TempFolder folder;

@@ -1,6 +1,8 @@
 #pragma once
 // A fresh host folder for one test, removed afterwards, with its Windows path through the
 // drive map (under C:, which is the host root).
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,6 +17,12 @@ class TempFolder {
   QString windowsPath() const { return "C:" + QString(dir_.path()).replace('/', '\\') + "\\"; }
   QString windowsPath(const QString& name) const {
     return windowsPath() + QString(name).replace('/', '\\');
+  }
+  // Writes a file of the folder (the name may hold "/"); false when it cannot be written.
+  bool writeFile(const QString& name, const QByteArray& bytes) const {
+    QFile file(hostPath(name));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
   }
 
  private:
