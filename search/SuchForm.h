@@ -287,6 +287,8 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void applySearchTextPresent(bool present);
   // Sets the modal result; the window closes now, or after the running "Lokale Suche".
   void closeWithModalResult(int result);
+  // Sets the modal result without closing: the running "Lokale Suche" closes with it.
+  void setModalResult(int result);
   void closeModal(int result);
 
   class SearchFieldBinding;
@@ -298,6 +300,9 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   bool paintRulesQueued_ = false;
   int modalResult_ = 0;
   bool okHandlerRunning_ = false;
+  // Set while a database search holds its inputs disabled (from step 2 to step 18).
+  bool searchRunHoldsInputs_ = false;
+  QList<bool> paneButtonsBeforeRun_;
   TTitleBar* titleBar_ = nullptr;
   QString viewerMemoHint_;
   bool viewerMemoHintsShown_ = true;

@@ -59,11 +59,30 @@ bool TSuchForm::wholeWordsSearch() const {
 }
 
 void TSuchForm::setSearchInputsEnabled(bool enabled) {
-  for (QWidget* control :
-       {static_cast<QWidget*>(OKBtn), static_cast<QWidget*>(TntEdit2),
-        static_cast<QWidget*>(GrossKleinBeachten), static_cast<QWidget*>(NurGanzeWoerterCheckBox),
-        static_cast<QWidget*>(SuchImInternetBtn)})
-    control->setEnabled(enabled);
+  const QList<QWidget*> inputs = {OKBtn, TntEdit2, GrossKleinBeachten, NurGanzeWoerterCheckBox,
+                                  SuchImInternetBtn};
+  // The pane's load buttons are held too: a load during the run would take the stream search
+  // out of the run's mode, and every second document would be missed. They get back the state
+  // they had.
+  const QList<QWidget*> paneButtons = {ZeilenAlsListeSortieren, AnsiLadenButton, UTF8LadenButton,
+                                       UnicodeLadenButton};
+  if (enabled) {
+    searchRunHoldsInputs_ = false;
+    for (QWidget* control : inputs) control->setEnabled(true);
+    for (qsizetype i = 0; i < paneButtons.size(); ++i)
+      paneButtons[i]->setEnabled(paneButtonsBeforeRun_.value(i, paneButtons[i]->isEnabled()));
+    paneButtonsBeforeRun_.clear();
+    return;
+  }
+  if (searchRunHoldsInputs_) return;
+  searchRunHoldsInputs_ = true;
+  paneButtonsBeforeRun_.clear();
+  for (QWidget* button : paneButtons) paneButtonsBeforeRun_.append(button->isEnabled());
+  // Qt hands the focus of a control it disables on to the next one, where a second Enter would
+  // press that button; as on the designed system, no control takes keys during the run.
+  if (QWidget* focused = focusWidget(); inputs.contains(focused) || paneButtons.contains(focused))
+    focused->clearFocus();
+  for (QWidget* control : inputs + paneButtons) control->setEnabled(false);
 }
 
 void TSuchForm::OKBtnClick() {
@@ -158,7 +177,9 @@ void TSuchForm::OKBtnClick() {
   // 14 to 16.
   state.SearchModeActive = false;
   main.SearchPending = false;
-  setResult(platform::mrOk);
+  // Also after "Abbrechen" during the run: the window closes with 1, so the search is
+  // finished as every search is (history, status).
+  setModalResult(platform::mrOk);
   const QString cleaned = searchrun::withoutTrailingReplacementCharacter(TntEdit2->text());
   if (cleaned != TntEdit2->text()) TntEdit2->setText(cleaned);
   if (settings::CopySearchText.read() == QStringLiteral("1")) {

@@ -84,7 +84,11 @@ void TSuchForm::FormPaint() {
   auto& search = searchModuleState();
   if (TntEdit1->text().isEmpty()) WeiterSuche->setEnabled(false);
   if (search.SearchFirstPaintPending) RunFirstPaint();
-  if (!mainModuleState().SortedListsRunning) {
+  // A database search holds its inputs from their disabling to their enabling: the paints
+  // that its own disabling causes must not give them back (a second search would start inside
+  // the first, or the field change under it).
+  if (!mainModuleState().SortedListsRunning && !searchModuleState().SearchRunning &&
+      !searchRunHoldsInputs_) {
     const auto& main = mainModuleState();
     const databasefiles::DatabaseFiles files(main.BaseFolder, main.CurrentDatabaseName);
     auto hasDocument = [&](databasefiles::DocumentKind kind) {
@@ -231,7 +235,8 @@ void TSuchForm::CancelBtnClick() {
 
 void TSuchForm::OKBtnClicked() {
   // The button's modal result is set before its handler runs, as the class library does; a
-  // cancel during the search changes it, and the window closes when the handler is done.
+  // cancel during the search sets 2, the search's end sets 1 again, and the window closes
+  // when the handler is done.
   modalResult_ = platform::mrOk;
   okHandlerRunning_ = true;
   // The window closes also when the handler ends with an error (shown in the standard box).
@@ -243,6 +248,11 @@ void TSuchForm::OKBtnClicked() {
 void TSuchForm::closeWithModalResult(int result) {
   modalResult_ = result;
   if (!okHandlerRunning_) closeModal(result);
+}
+
+void TSuchForm::setModalResult(int result) {
+  modalResult_ = result;
+  setResult(result);
 }
 
 void TSuchForm::closeModal(int result) {

@@ -307,4 +307,61 @@ TEST_F(SearchLaunch, UnwritableHistoryIsReportedAndTheLaunchEnds) {
   EXPECT_FALSE(mainForm->GedultTimer->enabled());
 }
 
+// "Abbrechen" while "Lokale Suche" runs: in its first pause the search goes on and writes its
+// pages, while the documents are scanned it writes none; the window comes back with 1 either
+// way, so the search ends as every search does.
+struct CancelMoment {
+  const char* name;
+  bool duringTheScan;  // else in the pause before it
+  bool pageWritten;
+};
+
+void PrintTo(const CancelMoment& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class CancelDuringTheSearch : public SearchLaunch,
+                              public ::testing::WithParamInterface<CancelMoment> {};
+
+TEST_P(CancelDuringTheSearch, EndsTheSearchWithItsHistoryAndStatus) {
+  writeBytes(base.hostPath("Datenbank/Akten.dat"),
+             "PFAD_UND_ENDUNGEN= " + base.windowsPath("Akten").toUtf8() + " *.pdf    \r\n");
+  QByteArray document;
+  for (int i = 0; i < 500; ++i)
+    document += " \r\n \r\n \r\n#" + base.windowsPath(QString("Akten\\%1.pdf").arg(i)).toUtf8() +
+                "\r\n=====\r\nDer Plan\r\n";
+  writeBytes(base.hostPath("Datenbank/Akten_UTF8Dokument.txt"), document);
+  start();
+  settings::Browser.write("opera");  // a shell open: nothing to wait for
+  bool cancelled = false;
+  search([&] {
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const bool scanning = searchModuleState().SearchRunning;
+      const bool pausing = !scanning && mainForm->Label1->text() == u"Suche läuft..."_qs;
+      if (GetParam().duringTheScan ? !scanning : !pausing) return;
+      watch.stop();
+      suchForm->CancelBtn->click();
+      cancelled = true;
+    });
+    watch.start();
+    suchForm->TntEdit2->setText("Plan");
+    suchForm->OKBtn->click();
+    EXPECT_EQ(suchForm->result(), platform::mrOk);
+  });
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(searchModuleState().SearchCancelled, GetParam().duringTheScan);
+  EXPECT_EQ(QFile::exists(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm")), GetParam().pageWritten);
+  EXPECT_EQ(readBytes(historyFile("Akten", "Gesamt_OhneDB")), utf16File({"Plan"}));
+  EXPECT_EQ(mainForm->Label1->text(), "Fertig mit der Suche.");
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchLaunch, CancelDuringTheSearch,
+                         ::testing::Values(CancelMoment{"InThePause", false, true},
+                                           CancelMoment{"DuringTheScan", true, false}),
+                         [](const ::testing::TestParamInfo<CancelMoment>& info) {
+                           return info.param.name;
+                         });
+
 }  // namespace

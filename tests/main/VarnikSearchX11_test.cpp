@@ -59,6 +59,20 @@ class SearchProgram : public ::testing::Test {
     writeSetting(name, value);
     qputenv("VARNIK_REGISTRY", ownRegistry);
   }
+  // The database of SetUp with this many documents, each holding "Plan", and their title
+  // positions, as a build leaves them.
+  void writeDocuments(int count) {
+    QByteArray document;
+    QByteArray titles;
+    for (int i = 0; i < count; ++i) {
+      const QByteArray marker = "#C:\\Akten\\" + QByteArray::number(i) + ".pdf";
+      document += " \r\n \r\n \r\n";
+      titles += QByteArray::number(document.size()) + " " + marker + "\r\n";
+      document += marker + "\r\n" + QByteArray(marker.size() / 2, '=') + "\r\nDer Plan\r\n";
+    }
+    writeFile(base.hostPath("Datenbank/Akten_UTF8Dokument.txt"), document);
+    writeFile(base.hostPath("Datenbank/Akten_Utf8_TitelPositionen.txt"), titles);
+  }
   void TearDown() override {
     if (program.state() != QProcess::NotRunning) {
       program.kill();
@@ -80,6 +94,11 @@ class SearchProgram : public ::testing::Test {
     if (!tool.waitForFinished(10000)) return false;
     if (output) *output = tool.readAllStandardOutput();
     return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+  }
+  QByteArray focusedWindowName() {
+    QByteArray out;
+    xdotool({"getwindowfocus", "getwindowname"}, &out);
+    return out.trimmed();
   }
   QByteArray focusedWindow() {
     QByteArray out;
@@ -163,6 +182,35 @@ TEST_F(SearchProgram, TypedTextAndEnterGoIntoTheHistoryFile) {
       waitFor([&] { return readFile(history()) == utf16File("Tor\r\nHaus Boot\r\n"); }, 10000))
       << readFile(history()).toHex().toStdString()
       << " shown: " << readFile(home.hostPath("shown.txt")).toStdString();
+  closeProgram();
+}
+
+// Enter pressed again while the search runs presses nothing: one run, its first page opened
+// once, the window back with 1 (the text in the history), and the last page counts every
+// document.
+TEST_F(SearchProgram, EnterPressedAgainDuringTheRunLeavesOneRunThatCountsAll) {
+  constexpr int kDocuments = 20000;
+  writeDocuments(kDocuments);
+  startProgram();
+  openSearchWindow();
+  ASSERT_TRUE(xdotool({"type", "--delay", "30", "Plan"}));
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  const QByteArray running = u"Suche läuft..."_qs.toUtf8();
+  ASSERT_TRUE(waitFor([&] { return focusedWindowName() == running; }, 10000))
+      << "the search did not start";
+  QThread::msleep(200);
+  ASSERT_EQ(focusedWindowName(), running) << "the run was over before the second Enter";
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  ASSERT_EQ(focusedWindowName(), running) << "the run was over before the second Enter";
+  const QString opened = home.hostPath("bin/chromium.opened");
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(opened); }, 120000)) << "no page was opened";
+  EXPECT_TRUE(waitFor([&] { return QFile::exists(history()); }, 10000))
+      << "the text is not in the history of a search without a loaded document";
+  const QByteArray last =
+      readFile(base.hostPath(QString("Datenbank/Temp/QX_Ergebnis%1.htm").arg(kDocuments / 25)));
+  EXPECT_TRUE(last.contains(QString("wurde in %1 Dateien gefunden.").arg(kDocuments).toUtf8()))
+      << last.left(1500).toStdString();
+  EXPECT_EQ(readFile(opened).count('\n'), 1);
   closeProgram();
 }
 

@@ -5,11 +5,14 @@
 #include <QSignalBlocker>
 
 #include <QClipboard>
+#include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app/MainModuleState.h"
@@ -72,6 +75,20 @@ class SearchRun : public ::testing::Test {
         readFile(base.hostPath(n == 1 ? QString("Datenbank/Temp/QX_Ergebnis.htm")
                                       : QString("Datenbank/Temp/QX_Ergebnis%1.htm").arg(n))));
   }
+  // A database of documents that each hold "Plan", as the build writes it.
+  void writeDocuments(int count) {
+    const QString docs = base.windowsPath("Docs");
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+      const QByteArray name = (docs + QString("\\%1.pdf").arg(i)).toUtf8();
+      text += " \r\n \r\n \r\n#" + name + "\r\n" + QByteArray(name.size() / 2, '=') +
+              "\r\nSeite mit dem Plan\r\n";
+    }
+    ASSERT_TRUE(base.writeFile("Datenbank/Akten_UTF8Dokument.txt", text));
+    suchForm->runTitleScan();
+  }
+  // The last result page of a run over this many hits.
+  QString lastPage(int hits) const { return page((hits + 24) / 25); }
   bool inputsEnabled() const {
     return suchForm->OKBtn->isEnabled() && suchForm->TntEdit2->isEnabled() &&
            suchForm->GrossKleinBeachten->isEnabled() &&
@@ -196,3 +213,83 @@ TEST_F(SearchRun, TheSortedListShownBeforeTheRunIsShownWithItsTextAfterIt) {
       << suchForm->ViewerMemo->toPlainText().toStdString();
   EXPECT_TRUE(suchForm->Label8->text().startsWith("Sortierte UTF8-Liste von DB: "));
 }
+
+// What the user does while a run goes on; none of it may change the run.
+struct DuringTheRun {
+  const char* name;
+  bool paintFirst;  // the window is painted first (the run's own disabling repaints it)
+  std::function<void(TSuchForm&)> act;
+};
+
+void PrintTo(const DuringTheRun& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class InputsDuringTheRun : public SearchRun, public ::testing::WithParamInterface<DuringTheRun> {};
+
+TEST_P(InputsDuringTheRun, ChangeNothingAndOneRunCountsEveryDocument) {
+  constexpr int kDocuments = 2000;
+  writeDocuments(kDocuments);
+  ASSERT_TRUE(base.writeFile("Datenbank/Akten_Phrasen_Woerter_Utf8Liste.txt", "Apfel\r\n"));
+  // Acts once the run has gone on for a while, at a moment the run lets messages through.
+  bool actedDuringRun = false;
+  QElapsedTimer running;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!searchModuleState().SearchRunning) return;
+    if (!running.isValid()) {
+      running.start();
+      if (GetParam().paintFirst) suchForm->repaint();
+      return;
+    }
+    if (running.elapsed() < 20) return;
+    watch.stop();
+    GetParam().act(*suchForm);
+    actedDuringRun = searchModuleState().SearchRunning;
+  });
+  bool paneLoaded = false;
+  QTimer::singleShot(0, [&] {
+    // After the first paint's set-up the pane's document is loaded, then the search typed.
+    QTest::qWait(100);
+    suchForm->UTF8LadenButtonClick();
+    paneLoaded = suchForm->ZeilenAlsListeSortieren->isEnabled();
+    suchForm->TntEdit2->setFocus();
+    for (const char key : {'P', 'l', 'a', 'n'}) QTest::keyClick(suchForm->windowHandle(), key);
+    // The run goes on inside this key press.
+    watch.start();
+    QTest::keyClick(suchForm->windowHandle(), Qt::Key_Return);
+  });
+  EXPECT_EQ(suchForm->showModalForSearch(), platform::mrOk);
+  EXPECT_TRUE(paneLoaded);
+  EXPECT_TRUE(actedDuringRun);
+  EXPECT_EQ(suchForm->TntEdit2->text(), "Plan");
+  EXPECT_EQ(searchModuleState().ResultList.size(), kDocuments);
+  const QString last = lastPage(kDocuments);
+  EXPECT_TRUE(last.contains(QString("wurde in %1 Dateien gefunden.").arg(kDocuments)))
+      << last.left(2000).toStdString();
+  EXPECT_FALSE(searchModuleState().SortedListShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SearchRun, InputsDuringTheRun,
+    ::testing::Values(
+        DuringTheRun{"EnterAgain", false,
+                     [](TSuchForm& form) { QTest::keyClick(form.windowHandle(), Qt::Key_Return); }},
+        DuringTheRun{"EnterInTheFieldAfterAPaint", true,
+                     [](TSuchForm& form) {
+                       QTest::mouseClick(form.TntEdit2, Qt::LeftButton);
+                       QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+                     }},
+        DuringTheRun{"ClickOnLokaleSucheAfterAPaint", true,
+                     [](TSuchForm& form) { QTest::mouseClick(form.OKBtn, Qt::LeftButton); }},
+        DuringTheRun{"TypingIntoTheFieldAfterAPaint", true,
+                     [](TSuchForm& form) { QTest::keyClicks(form.TntEdit2, "x"); }},
+        DuringTheRun{
+            "ClickOnTextinhaltLaden", false,
+            [](TSuchForm& form) { QTest::mouseClick(form.UTF8LadenButton, Qt::LeftButton); }},
+        DuringTheRun{"ClickOnSortierteTextlisteLaden", false,
+                     [](TSuchForm& form) {
+                       QTest::mouseClick(form.ZeilenAlsListeSortieren, Qt::LeftButton);
+                     }}),
+    [](const ::testing::TestParamInfo<DuringTheRun>& info) { return info.param.name; });
