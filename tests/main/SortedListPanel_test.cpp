@@ -114,6 +114,10 @@ TEST_F(SortedListPanel, WholeRunOnADatabaseOfRealPdfs) {
 
   const auto mainForm = mainWindow();
   TSuchForm form;
+  // The pane shows the document, and its list can be shown.
+  form.UTF8LadenButtonClick();
+  ASSERT_TRUE(form.ZeilenAlsListeSortieren->isEnabled());
+  ASSERT_FALSE(form.ViewerMemo->toPlainText().isEmpty());
   openPanel(form);
   const QStringList captions =
       captionsDuring(form, [&] { form.SortierteListenErstellenButton->click(); });
@@ -130,8 +134,13 @@ TEST_F(SortedListPanel, WholeRunOnADatabaseOfRealPdfs) {
   EXPECT_EQ(captions.last(), "");
   EXPECT_EQ(form.Label4->text(), "Fertig");
   EXPECT_EQ(form.ProgressBar1->value(), 0);
+  EXPECT_FALSE(form.ProgressBar1->isTextVisible()) << "a plain bar, no \"0%\"";
   EXPECT_EQ(form.ProgressBar1->palette().color(QPalette::Highlight), QColor(0, 255, 0));
   EXPECT_TRUE(form.Timer1->enabled());
+  // The run released the shown document, and the list is shown after the next load only.
+  EXPECT_TRUE(form.ViewerMemo->toPlainText().isEmpty());
+  EXPECT_TRUE(form.Label8->text().isEmpty());
+  EXPECT_FALSE(form.ZeilenAlsListeSortieren->isEnabled());
   EXPECT_FALSE(mainModuleState().SortedListsRunning);
   EXPECT_TRUE(form.SortierteListenErstellenButton->isEnabled());
   EXPECT_TRUE(form.UTF8LadenButton->isEnabled());
@@ -142,6 +151,11 @@ TEST_F(SortedListPanel, WholeRunOnADatabaseOfRealPdfs) {
   EXPECT_TRUE(form.Bevel5->isVisible() || !form.isVisible());
   EXPECT_FALSE(form.Bevel5->isHidden());
   EXPECT_EQ(searchModuleState().SortTimerTicks, 1);
+  form.UTF8LadenButtonClick();
+  EXPECT_TRUE(form.ZeilenAlsListeSortieren->isEnabled());
+  form.ZeilenAlsListeSortierenClick();
+  EXPECT_TRUE(form.ViewerMemo->toPlainText().startsWith("Baum"))
+      << form.ViewerMemo->toPlainText().toStdString();
 }
 
 // "Abbrechen / Schließen" while idle closes the panel at once; the abort stays set, so a run
