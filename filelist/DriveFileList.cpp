@@ -39,12 +39,20 @@ QString BuilderStatusLine(uint32_t elapsedMs, int64_t count, bool finished) {
                    : " Dateien mit Ordnerangabe eingelesen...");
 }
 
+bool IsListedPathText(std::u16string_view path) {
+  // "X:" + path contains ":\$" (and so ":\$### ID") exactly when the path begins with "\$" or
+  // holds ":\$" itself. A path holding CR or LF would break its line in two, and the reader
+  // would then place the files after it in a folder that does not exist.
+  return !(path.size() >= 2 && path[0] == u'\\' && path[1] == u'$') &&
+         path.find(u":\\$") == std::u16string_view::npos &&
+         path.find_first_of(u"\r\n") == std::u16string_view::npos;
+}
+
 bool IsListedRecord(const TFileID& record) {
   if (record.FileKind == 2 || record.RecordNumber == 5 || record.RecordNumber == 11) return false;
-  // "X:" + FullPath contains ":\$" (and so ":\$### ID") exactly when FullPath begins with
-  // "\$" or holds ":\$" itself.
-  return !record.FullPath.startsWith(QLatin1String("\\$")) &&
-         !record.FullPath.contains(QLatin1String(":\\$"));
+  return IsListedPathText(
+      std::u16string_view(reinterpret_cast<const char16_t*>(record.FullPath.constData()),
+                          size_t(record.FullPath.size())));
 }
 
 QString ListedPath(QChar driveLetter, const TFileID& record) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "filelist/NTFSVolume.h"
@@ -21,8 +22,11 @@ QString InsertThousandSeparators(int64_t count);
 // " Zeit: hh:mm:ss  -  <count> Dateien mit Ordnerangabe eingelesen..." ("." when finished)
 QString BuilderStatusLine(uint32_t elapsedMs, int64_t count, bool finished);
 
-// Whether the list takes a record: not a directory, the root or $Extend, and nothing under
-// ":\$" once the drive letter and ":" stand before its path.
+// Whether the list takes a path from the root ("\Daten\a.pdf"): nothing under ":\$" once the
+// drive letter and ":" stand before it, and no CR or LF, which would break its line.
+bool IsListedPathText(std::u16string_view path);
+// Whether the list takes a record: not a directory, the root or $Extend, and a path the list
+// takes.
 bool IsListedRecord(const TFileID& record);
 // The path a record is listed under ("E:\Daten\a.pdf"), or an empty text when it is not.
 QString ListedPath(QChar driveLetter, const TFileID& record);
