@@ -43,9 +43,15 @@ bool IsListedPathText(std::u16string_view path) {
   // "X:" + path contains ":\$" (and so ":\$### ID") exactly when the path begins with "\$" or
   // holds ":\$" itself. A path holding CR or LF would break its line in two, and the reader
   // would then place the files after it in a folder that does not exist.
-  return !(path.size() >= 2 && path[0] == u'\\' && path[1] == u'$') &&
-         path.find(u":\\$") == std::u16string_view::npos &&
-         path.find_first_of(u"\r\n") == std::u16string_view::npos;
+  const size_t size = path.size();
+  if (size >= 2 && path[0] == u'\\' && path[1] == u'$') return false;
+  for (size_t i = 0; i < size; ++i) {
+    const char16_t unit = path[i];
+    if (unit > u':') continue;  // one test for most units: the three looked for are below
+    if (unit == u'\r' || unit == u'\n') return false;
+    if (unit == u':' && i + 2 < size && path[i + 1] == u'\\' && path[i + 2] == u'$') return false;
+  }
+  return true;
 }
 
 bool IsListedRecord(const TFileID& record) {

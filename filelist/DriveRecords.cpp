@@ -16,21 +16,25 @@ constexpr uint64_t kMissing = uint64_t(1) << 58;
 
 // The list's UTF-8 of a name back to its UTF-16 units: every unit was encoded by itself.
 void decodeUnits(const char* bytes, size_t size, std::u16string& out) {
+  const size_t start = out.size();
+  out.resize(start + size);  // never more units than bytes
+  char16_t* to = out.data() + start;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes);
   const uint8_t* end = p + size;
   while (p < end) {
     const uint8_t b = *p;
     if (b < 0x80) {
-      out.push_back(char16_t(b));
+      *to++ = char16_t(b);
       ++p;
     } else if (b < 0xE0) {
-      out.push_back(char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F)));
+      *to++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
       p += 2;
     } else {
-      out.push_back(char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
+      *to++ = char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
       p += 3;
     }
   }
+  out.resize(size_t(to - out.data()));
 }
 
 }  // namespace
