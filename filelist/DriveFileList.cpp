@@ -221,8 +221,9 @@ int64_t SortedPathList::finish() {
       std::unique(entries_.begin(), entries_.end(),
                   [&compare](const Entry& a, const Entry& b) { return compare(a, b) == 0; });
   entries_.erase(last, entries_.end());
-  entries_.shrink_to_fit();
-  keys_.reset();  // the keys are not needed for the lines
+  // The keys are not needed for the lines. The entries keep their room: a smaller copy would
+  // stand beside them and the keys for a moment, the peak of the whole run.
+  keys_.reset();
   return int64_t(entries_.size());
 }
 
