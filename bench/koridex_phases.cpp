@@ -7,6 +7,7 @@
 
 #include "common/WriteToStream.h"
 #include "filelist/DriveFileList.h"
+#include "filelist/DriveRecords.h"
 #include "filelist/NTFSVolume.h"
 #include "platform/Volumes.h"
 
@@ -17,11 +18,10 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   filelist::TNTFSVolume volume(letter);
-  filelist::TFileIDs records;
-  volume.ScanMft(records, {});
+  filelist::DriveRecords records;
+  records.Scan(volume, {});
   const qint64 walk = clock.restart();
-  volume.BuildFullPaths(records, {});
-  filelist::TNTFSVolume::StripNamePrefixes(records);
+  records.BuildFullPaths({});
   const qint64 paths = clock.restart();
   filelist::SortedPathList list(records);
   for (int i = 0; i < records.Count(); ++i) list.offer(letter.at(0), i);
@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
   list.writeUtf8Lines(1 << 20, [&](const char*, size_t size) { bytes += qint64(size); });
   const qint64 lines = clock.restart();
   std::printf(
-      "%d records, %lld listed, %lld bytes\nwalk %lld ms, paths %lld ms, keys %lld ms, sort %lld "
+      "%d records (%zu bytes held), %lld listed, %lld bytes\nwalk %lld ms, paths %lld ms, keys "
+      "%lld ms, sort %lld "
       "ms, lines %lld ms\n",
-      records.Count(), (long long)listed, bytes, walk, paths, keys, sort, lines);
+      records.Count(), records.bytesHeld(), (long long)listed, bytes, walk, paths, keys, sort,
+      lines);
   return 0;
 }

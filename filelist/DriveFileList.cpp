@@ -39,12 +39,26 @@ QString BuilderStatusLine(uint32_t elapsedMs, int64_t count, bool finished) {
                    : " Dateien mit Ordnerangabe eingelesen...");
 }
 
+bool IsListedPathText(std::u16string_view path) {
+  // "X:" + path contains ":\$" (and so ":\$### ID") exactly when the path begins with "\$" or
+  // holds ":\$" itself. A path holding CR or LF would break its line in two, and the reader
+  // would then place the files after it in a folder that does not exist.
+  const size_t size = path.size();
+  if (size >= 2 && path[0] == u'\\' && path[1] == u'$') return false;
+  for (size_t i = 0; i < size; ++i) {
+    const char16_t unit = path[i];
+    if (unit > u':') continue;  // one test for most units: the three looked for are below
+    if (unit == u'\r' || unit == u'\n') return false;
+    if (unit == u':' && i + 2 < size && path[i + 1] == u'\\' && path[i + 2] == u'$') return false;
+  }
+  return true;
+}
+
 bool IsListedRecord(const TFileID& record) {
   if (record.FileKind == 2 || record.RecordNumber == 5 || record.RecordNumber == 11) return false;
-  // "X:" + FullPath contains ":\$" (and so ":\$### ID") exactly when FullPath begins with
-  // "\$" or holds ":\$" itself.
-  return !record.FullPath.startsWith(QLatin1String("\\$")) &&
-         !record.FullPath.contains(QLatin1String(":\\$"));
+  return IsListedPathText(
+      std::u16string_view(reinterpret_cast<const char16_t*>(record.FullPath.constData()),
+                          size_t(record.FullPath.size())));
 }
 
 QString ListedPath(QChar driveLetter, const TFileID& record) {
@@ -79,7 +93,7 @@ struct SortedPathList::Keys {
   }
   // The key of a path; its bytes compare as the paths do. Nullptr when this path has none:
   // from then on the list sorts by comparing the paths themselves.
-  const char* key(const QString& path, uint32_t& length) {
+  const char* key(QStringView path, uint32_t& length) {
     length = 0;
     int64_t capacity = 3 * int64_t(path.size()) + 64;
     int64_t size =
@@ -99,25 +113,79 @@ struct SortedPathList::Keys {
   }
 };
 
-SortedPathList::SortedPathList(const TFileIDs& records)
+namespace {
+
+// The reader's entries, each with its FullPath.
+class ReaderEntries : public ListedRecords {
+ public:
+  explicit ReaderEntries(const TFileIDs& records) : records_(records) {}
+  int32_t count() const override { return records_.Count(); }
+  bool listable(int index) const override {
+    const TFileID& record = records_.Items[size_t(index)];
+    return record.FileKind != 2 && record.RecordNumber != 5 && record.RecordNumber != 11;
+  }
+  void fullPath(int index, std::u16string& path) const override {
+    const QString& text = records_.Items[size_t(index)].FullPath;
+    path.assign(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size()));
+  }
+
+ private:
+  const TFileIDs& records_;
+};
+
+// The compact records of a walk.
+class WalkRecords : public ListedRecords {
+ public:
+  explicit WalkRecords(const DriveRecords& records) : records_(records) {}
+  int32_t count() const override { return records_.Count(); }
+  bool listable(int index) const override {
+    const uint64_t record = records_.recordNumber(index);
+    return records_.fileKind(index) != 2 && record != 5 && record != 11 &&
+           records_.reachesRoot(index);
+  }
+  void fullPath(int index, std::u16string& path) const override { records_.fullPath(index, path); }
+
+ private:
+  const DriveRecords& records_;
+};
+
+QStringView viewOf(const std::u16string& text) {
+  return QStringView(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+SortedPathList::SortedPathList(const ListedRecords& records)
     : records_(records), keys_(std::make_unique<Keys>()) {
   // Room for every record at once: growing a list of a million entries step by step copies
-  // it into fresh memory again and again.
-  entries_.reserve(records.Items.size());
+  // it into fresh memory again and again (pages never filled are never touched).
+  entries_.reserve(size_t(records.count()));
+}
+
+SortedPathList::SortedPathList(const TFileIDs& records)
+    : own_(std::make_unique<ReaderEntries>(records)),
+      records_(*own_),
+      keys_(std::make_unique<Keys>()) {
+  entries_.reserve(size_t(records_.count()));
+}
+
+SortedPathList::SortedPathList(const DriveRecords& records)
+    : own_(std::make_unique<WalkRecords>(records)),
+      records_(*own_),
+      keys_(std::make_unique<Keys>()) {
+  entries_.reserve(size_t(records_.count()));
 }
 
 SortedPathList::~SortedPathList() = default;
 
 bool SortedPathList::offer(QChar driveLetter, int index) {
-  // Records are offered in turn; the path a few records on is asked for ahead.
-  if (size_t(index) + 8 < records_.Items.size())
-    __builtin_prefetch(records_.Items[size_t(index) + 8].FullPath.constData());
-  const TFileID& record = records_.Items[size_t(index)];
-  if (!IsListedRecord(record)) return false;
+  if (!records_.listable(index)) return false;
+  records_.fullPath(index, path_);
+  if (!IsListedPathText(path_)) return false;
   letter_ = driveLetter;
   Entry entry{nullptr, 0, index, 0};
   if (keys_->haveKeys()) {
-    entry.key = keys_->key(record.FullPath, entry.keyLength);
+    entry.key = keys_->key(viewOf(path_), entry.keyLength);
     for (uint32_t i = 0; i < 8; ++i)
       entry.keyStart = (entry.keyStart << 8) | (i < entry.keyLength ? uint8_t(entry.key[i]) : 0);
   }
@@ -134,13 +202,15 @@ int compareKeys(const char* a, uint32_t aLength, const char* b, uint32_t bLength
 
 int64_t SortedPathList::finish() {
   const bool haveKeys = keys_->haveKeys();
-  const auto compare = [this, haveKeys](const Entry& a, const Entry& b) {
+  std::u16string otherPath;
+  const auto compare = [this, haveKeys, &otherPath](const Entry& a, const Entry& b) {
     // Where the first 8 bytes differ they decide, zeros after a shorter key included: the
     // shorter key then agrees with the longer one up to its end and is the smaller.
     if (haveKeys && a.keyStart != b.keyStart) return a.keyStart < b.keyStart ? -1 : 1;
     if (haveKeys) return compareKeys(a.key, a.keyLength, b.key, b.keyLength);
-    return platform::compareTextIgnoreCase(records_.Items[size_t(a.index)].FullPath,
-                                           records_.Items[size_t(b.index)].FullPath);
+    records_.fullPath(a.index, path_);
+    records_.fullPath(b.index, otherPath);
+    return platform::compareTextIgnoreCase(viewOf(path_).toString(), viewOf(otherPath).toString());
   };
   // Equal paths keep the order they were offered in, so the first offered stays.
   std::sort(entries_.begin(), entries_.end(), [&compare](const Entry& a, const Entry& b) {
@@ -151,8 +221,9 @@ int64_t SortedPathList::finish() {
       std::unique(entries_.begin(), entries_.end(),
                   [&compare](const Entry& a, const Entry& b) { return compare(a, b) == 0; });
   entries_.erase(last, entries_.end());
-  entries_.shrink_to_fit();
-  keys_.reset();  // the keys are not needed for the lines
+  // The keys are not needed for the lines. The entries keep their room: a smaller copy would
+  // stand beside them and the keys for a moment, the peak of the whole run.
+  keys_.reset();
   return int64_t(entries_.size());
 }
 
@@ -160,25 +231,27 @@ void SortedPathList::writeLines(qsizetype flushUnits,
                                 const std::function<void(QString& text)>& flush) const {
   QString text;
   text.reserve(flushUnits + 4096);
-  // The folder part of "X:" + FullPath is "X:" and FullPath up to its last "\" or ":";
-  // the previous path is the previous entry, whatever form its line took.
-  QStringView previousFolder;
+  // The folder part of "X:" + path is "X:" and the path up to its last "\\" or ":"; the
+  // previous path is the previous entry, whatever form its line took.
+  std::u16string path, previous;
+  qsizetype previousCut = 0;
   bool first = true;
   for (const Entry& entry : entries_) {
-    const QString& path = records_.Items[size_t(entry.index)].FullPath;
-    qsizetype cut = path.size();
-    while (cut > 0 && path.at(cut - 1) != '\\' && path.at(cut - 1) != ':') --cut;
-    const QStringView folder = QStringView(path).left(cut);
-    if (!first && cut > 0 && folder == previousFolder) {
+    records_.fullPath(entry.index, path);
+    const QStringView units = viewOf(path);
+    qsizetype cut = units.size();
+    while (cut > 0 && units.at(cut - 1) != '\\' && units.at(cut - 1) != ':') --cut;
+    if (!first && cut > 0 && cut == previousCut && units.left(cut) == viewOf(previous).left(cut)) {
       text += QLatin1String("\" ");
-      text += QStringView(path).mid(cut);
+      text += units.mid(cut);
     } else {
       text += letter_;
       text += ':';
-      text += path;
+      text += units;
     }
     text += QLatin1String("\r\n");
-    previousFolder = folder;
+    path.swap(previous);
+    previousCut = cut;
     first = false;
     if (text.size() >= flushUnits) {
       flush(text);
@@ -198,21 +271,13 @@ void SortedPathList::writeUtf8Lines(
     used += size_t(platform::encodeUtf8Units(units, count, bytes.data() + used, true));
   };
   const char16_t letterAndColon[2] = {char16_t(letter_.unicode()), u':'};
-  const char16_t* previousFolder = nullptr;
+  std::u16string path, previous;
   qsizetype previousCut = 0;
   bool first = true;
-  const size_t total = entries_.size();
-  for (size_t n = 0; n < total; ++n) {
-    // The records and their paths lie scattered in memory; asking for them ahead hides the
-    // wait for most of them.
-    if (n + 16 < total)
-      __builtin_prefetch(&records_.Items[size_t(entries_[n + 16].index)].FullPath);
-    if (n + 8 < total)
-      __builtin_prefetch(records_.Items[size_t(entries_[n + 8].index)].FullPath.constData());
-    const Entry& entry = entries_[n];
-    const QString& path = records_.Items[size_t(entry.index)].FullPath;
-    const auto* units = reinterpret_cast<const char16_t*>(path.constData());
-    const qsizetype size = path.size();
+  for (const Entry& entry : entries_) {
+    records_.fullPath(entry.index, path);
+    const char16_t* units = path.data();
+    const qsizetype size = qsizetype(path.size());
     qsizetype cut = size;
     while (cut > 0 && units[cut - 1] != u'\\' && units[cut - 1] != u':') --cut;
     // At most three bytes a unit, and the letter, colon, quote, blank, CR and LF.
@@ -223,7 +288,7 @@ void SortedPathList::writeUtf8Lines(
       if (need > bytes.size()) bytes.resize(need);
     }
     if (!first && cut > 0 && cut == previousCut &&
-        std::memcmp(units, previousFolder, size_t(cut) * 2) == 0) {
+        std::memcmp(units, previous.data(), size_t(cut) * 2) == 0) {
       bytes[used++] = '"';
       bytes[used++] = ' ';
       put(units + cut, size - cut);
@@ -233,7 +298,7 @@ void SortedPathList::writeUtf8Lines(
     }
     bytes[used++] = '\r';
     bytes[used++] = '\n';
-    previousFolder = units;
+    path.swap(previous);
     previousCut = cut;
     first = false;
     if (used >= flushBytes) {

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "filelist/DriveRecords.h"
 #include "filelist/NTFSVolume.h"
 
 namespace filelist {
@@ -21,18 +24,38 @@ QString InsertThousandSeparators(int64_t count);
 // " Zeit: hh:mm:ss  -  <count> Dateien mit Ordnerangabe eingelesen..." ("." when finished)
 QString BuilderStatusLine(uint32_t elapsedMs, int64_t count, bool finished);
 
-// Whether the list takes a record: not a directory, the root or $Extend, and nothing under
-// ":\$" once the drive letter and ":" stand before its path.
+// Whether the list takes a path from the root ("\Daten\a.pdf"): nothing under ":\$" once the
+// drive letter and ":" stand before it, and no CR or LF, which would break its line.
+bool IsListedPathText(std::u16string_view path);
+// Whether the list takes a record: not a directory, the root or $Extend, and a path the list
+// takes.
 bool IsListedRecord(const TFileID& record);
 // The path a record is listed under ("E:\Daten\a.pdf"), or an empty text when it is not.
 QString ListedPath(QChar driveLetter, const TFileID& record);
 
+// Where the list takes its records and their paths from.
+class ListedRecords {
+ public:
+  virtual ~ListedRecords() = default;
+  virtual int32_t count() const = 0;
+  // False for a record the list never takes, whatever its path: a directory, the root,
+  // $Extend, a record whose path does not reach the root.
+  virtual bool listable(int index) const = 0;
+  // The record's path from the root ("\Daten\Bericht.pdf"), in place of what `path` held.
+  virtual void fullPath(int index, std::u16string& path) const = 0;
+};
+
 // Collects the listed paths of the records offered in ascending record number and forms the
 // lines of the file from them. The order is that of platform::compareTextIgnoreCase, reached
-// through one sort key per path instead of a locale comparison per pair.
+// through one sort key per path, made once into large blocks, instead of a locale comparison
+// per pair.
 class SortedPathList {
  public:
+  explicit SortedPathList(const ListedRecords& records);
+  // Over the reader's entries with their FullPath.
   explicit SortedPathList(const TFileIDs& records);
+  // Over the compact records of a walk, after their BuildFullPaths.
+  explicit SortedPathList(const DriveRecords& records);
   ~SortedPathList();
   // Offers record `index` under the drive letter; true when its path is listed (it may still
   // prove equal to one offered before).
@@ -61,8 +84,10 @@ class SortedPathList {
   };
   struct Keys;
 
-  const TFileIDs& records_;
+  std::unique_ptr<ListedRecords> own_;
+  const ListedRecords& records_;
   QChar letter_;
+  std::u16string path_;  // the path being offered
   std::unique_ptr<Keys> keys_;
   std::vector<Entry> entries_;
 };

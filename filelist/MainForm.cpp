@@ -125,7 +125,7 @@ void TMainForm::ScanDrive() {
   volume_ = std::make_unique<filelist::TNTFSVolume>(
       state_.DriveRoot,
       surroundings_.volumes ? *surroundings_.volumes : filelist::systemVolumeApi());
-  records_ = std::make_unique<filelist::TFileIDs>();
+  records_ = std::make_unique<filelist::DriveRecords>();
   tm->setEnabled(true);
   state_.StartTick = platform::GetTickCount();
   sb->clearMessage();
@@ -137,9 +137,10 @@ void TMainForm::ScanDrive() {
   frm_Progress->setWindowTitle("Ordner und Dateinamen von: " + state_.DriveRoot +
                                " werden eingelesen");
   const std::function<void()> processMessages = [] { platform::ProcessMessages(); };
-  volume_->ScanMft(*records_, processMessages);
-  volume_->BuildFullPaths(*records_, processMessages);
-  filelist::TNTFSVolume::StripNamePrefixes(*records_);
+  // The records keep only what the list needs; their names keep the leading "\\", since the
+  // list takes the paths alone.
+  records_->Scan(*volume_, processMessages);
+  records_->BuildFullPaths(processMessages);
   tm->setEnabled(false);
 }
 

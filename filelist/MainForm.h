@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "filelist/DriveRecords.h"
 #include "filelist/NTFSVolume.h"
 
 class QLabel;
@@ -77,5 +78,5 @@ class TMainForm : public QWidget {
   bool refused_ = false;
   int progressSteps_ = 0;
   std::unique_ptr<filelist::TNTFSVolume> volume_;
-  std::unique_ptr<filelist::TFileIDs> records_;
+  std::unique_ptr<filelist::DriveRecords> records_;
 };

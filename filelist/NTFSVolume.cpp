@@ -164,7 +164,9 @@ bool TNTFSVolume::parseBaseRecord(uint64_t wanted, bool reachedThroughBase, TFil
   entry.ParentRecordNumber = 5;
   entry.Attributes = 0;
   bool haveData = false, haveName = false, haveLongName = false;
-  QString dosName;
+  QString& dosName = dosName_;
+  dosName.resize(0);  // both keep their room
+  entry.Name.resize(0);
   walkAttributes(r, [&](uint32_t type, const uint8_t* a, uint32_t length) {
     if (type == 0x10) {
       if (const uint8_t* v = valueAt(a, length, 0x24)) {
@@ -182,16 +184,13 @@ bool TNTFSVolume::parseBaseRecord(uint64_t wanted, bool reachedThroughBase, TFil
         entry.Attributes |= get32(v + 0x38);
         const uint32_t units = v[0x40];
         if (0x42 + 2 * units <= length - 24) {
-          // "\" and the name in one allocation: a walk makes a million of these.
-          QString name(qsizetype(units) + 1, Qt::Uninitialized);
+          // "\" and the name, written into the text's own room when it has enough: a walk
+          // makes a million of these.
+          QString& name = v[0x41] != 2 ? entry.Name : dosName;
+          name.resize(qsizetype(units) + 1);
           name[0] = '\\';
           std::memcpy(name.data() + 1, v + 0x42, 2 * units);
-          if (v[0x41] != 2) {
-            entry.Name = std::move(name);
-            haveLongName = true;
-          } else {
-            dosName = std::move(name);
-          }
+          if (v[0x41] != 2) haveLongName = true;
         }
       }
     } else if (type == 0x80 && !haveData) {
@@ -229,13 +228,26 @@ void TNTFSVolume::readExtensionSizes(uint64_t number, TFileID& entry) {
 }
 
 void TNTFSVolume::ScanMft(TFileIDs& list, const std::function<void()>& processMessages) {
+  const size_t before = list.Items.size();
+  WalkMft(
+      [&list](uint64_t records) {
+        // Room for the whole walk at once (a volume that claims more grows the list as it goes).
+        list.Items.reserve(list.Items.size() + size_t(std::min<uint64_t>(records, 1 << 22)));
+      },
+      [&list](TFileID& entry) { list.Items.push_back(std::move(entry)); }, processMessages);
+  std::reverse(list.Items.begin() + qsizetype(before), list.Items.end());
+}
+
+void TNTFSVolume::WalkMft(const std::function<void(uint64_t records)>& expect,
+                          const std::function<void(TFileID& entry)>& take,
+                          const std::function<void()>& processMessages) {
   platform::ThrottledMessagePump pump(std::chrono::milliseconds(10), processMessages);
   uint64_t last = 0;
   const bool haveLast = lastRecord(last);
   if (haveLast) walkHandle_ = api_.CreateFile(devicePath_);
   if (haveLast && walkHandle_) {
-    // Room for the whole walk at once (a volume that claims more grows the list as it goes).
-    list.Items.reserve(list.Items.size() + size_t(std::min<uint64_t>(last + 1, 1 << 22)));
+    if (expect) expect(last + 1);
+    TFileID entry;
     const uint32_t recordSize = uint32_t(peekBuffer_.size() - 27);
     uint64_t wanted = last;
     for (;;) {
@@ -249,7 +261,10 @@ void TNTFSVolume::ScanMft(TFileIDs& list, const std::function<void()>& processMe
       bool done = false;
       uint64_t next;
       if (returned == wanted) {
-        TFileID entry;
+        // The name keeps its room for the next record; everything else starts afresh.
+        QString name = std::move(entry.Name);
+        entry = TFileID();
+        entry.Name = std::move(name);
         bool directory = false;
         const uint64_t baseNumber = base != 0 ? base : wanted;
         if (parseBaseRecord(baseNumber, baseNumber != wanted, entry, directory)) {
@@ -257,7 +272,7 @@ void TNTFSVolume::ScanMft(TFileIDs& list, const std::function<void()>& processMe
           entry.BaseRecordNumber = baseNumber;
           if (wanted != baseNumber) readExtensionSizes(wanted, entry);
           entry.FileKind = baseNumber < 16 ? (baseNumber == 11 ? 6 : 4) : (directory ? 2 : 1);
-          list.Items.push_back(std::move(entry));
+          take(entry);
         }
         done = wanted == 0;
         next = wanted - 1;
@@ -277,7 +292,6 @@ void TNTFSVolume::ScanMft(TFileIDs& list, const std::function<void()>& processMe
     }
   }
   walkHandle_.reset();
-  std::reverse(list.Items.begin(), list.Items.end());
 }
 
 void TNTFSVolume::BuildFullPaths(TFileIDs& list, const std::function<void()>& processMessages) {

@@ -54,6 +54,12 @@ class TNTFSVolume {
   // Walks all in-use records from the top down and leaves them in ascending record order.
   // processMessages is called while the walk runs (the windows stay alive).
   void ScanMft(TFileIDs& list, const std::function<void()>& processMessages);
+  // The same walk, handing every entry to `take` as it is read, from the highest record down
+  // (the entry is reused for the next record once `take` returns); `expect` is told first how
+  // many records the walk may bring at most.
+  void WalkMft(const std::function<void(uint64_t records)>& expect,
+               const std::function<void(TFileID& entry)>& take,
+               const std::function<void()>& processMessages);
   void BuildFullPaths(TFileIDs& list, const std::function<void()>& processMessages);
   static void StripNamePrefixes(TFileIDs& list);
   static int FindFileIDByRecord(const TFileIDs& list, int64_t recordNumber);
@@ -75,6 +81,7 @@ class TNTFSVolume {
   NtfsVolumeData volumeData_;
   std::vector<uint8_t> peekBuffer_;
   std::vector<uint8_t> parseBuffer_;
+  QString dosName_;  // reused: a walk meets a DOS name in most records of a Windows drive
   std::unique_ptr<VolumeHandle> walkHandle_;
 };
 

@@ -80,6 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"directories, the root and $Extend are left out",
                  {{5, "\\.", 4}, {11, "\\$Extend", 1}, {40, "\\Ordner", 2}, {41, "\\Ordner\\a", 1}},
                  {"C:\\Ordner\\a"}},
+        ListCase{"names holding CR or LF are left out, the rest of their folder stays",
+                 {{40, "\\Akten\\a.pdf"},
+                  {41, "\\Akten\\b\nc.pdf"},
+                  {42, "\\Akten\\d\re.pdf"},
+                  {43, "\\Akten\\f.pdf"},
+                  {44, "\\Zeilen\nOrdner\\g.pdf"},
+                  {45, "\\Akten\\h.pdf"}},
+                 {"C:\\Akten\\a.pdf", "\" f.pdf", "\" h.pdf"}},
         ListCase{"no files", {{5, "\\.", 4}}, {}}),
     [](const auto& info) {
       std::string name;

@@ -1,6 +1,7 @@
 // The builder program on real NTFS images: the list it writes beside itself (order, same-
 // folder lines, filter, encoding), its arguments, the administrator test, a list that
-// cannot be created, and the ownership of a list written by an elevated run.
+// cannot be created, the ownership of a list written by an elevated run, and a build through
+// the main program's windows over a drive whose names the line-based list cannot carry.
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -20,6 +21,8 @@
 #include "tests/filelist/FakeVolume.h"
 #include "tests/filelist/KoridexProgram.h"
 #include "tests/filelist/NtfsTestImage.h"
+#include "tests/support/BuildDriving.h"
+#include "tests/support/MountedNtfsDrive.h"
 
 namespace {
 
@@ -292,6 +295,46 @@ TEST_F(Koridex, ListThatCannotBeCreatedShowsTheErrorAndKeepsTheCaption) {
   ASSERT_EQ(script.texts(), QStringList{"Datei " + listPath + " kann nicht erstellt werden"});
   EXPECT_EQ(run.form->windowTitle(), "Koridex - von Laufwerk E:\\");
   EXPECT_TRUE(run.form->frm_Progress->isVisible());
+}
+
+// A name holding LF or CR cannot stand on one line of the list: it is left out, and every
+// other file of its folder is listed, selected and indexed by a build through the windows.
+TEST(KoridexBuild, NamesWithLineBreaksAreLeftOutAndTheRestOfTheirFolderIsIndexed) {
+  using namespace testing_support;
+  TempFolder driveFolder;
+  const QStringList kept = {"Anfang.pdf", "Zeile1.pdf", "Zeile2.pdf", "Zeile3.pdf", "Zeile4.pdf"};
+  MountedNtfsDrive drive(driveFolder.hostPath(), u'E', 32, [&](const QString& root) {
+    for (const QString& name : kept) writePdf(root + "/Akten/" + name, "Text von " + name);
+    writePdf(root + "/Akten/Zeile\nUmbruch.pdf", "Text mit Zeilenumbruch");
+    writePdf(root + u"/Akten/Wagen\rRücklauf.pdf"_qs, "Text mit Wagenrücklauf");
+    writePdf(root + "/Zeilen\nOrdner/innen.pdf", "Text im Ordner");
+  });
+  ASSERT_TRUE(drive.ready()) << drive.error().toStdString();
+  ASSERT_TRUE(QFile::exists(drive.hostPath("Akten/Zeile\nUmbruch.pdf")));
+  ProgramWindows windows;
+  platform::DialogScript boxes;
+  platform::FolderBrowserScript folders;
+  windows.start();
+  DialogFiller filler(windows, folders, "Akten", drive.hostPath("Akten"), true);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(60000)) << windows.mainForm->Label1->text().toStdString();
+  EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der Indizierung.");
+
+  const QByteArray list =
+      readHostFile(windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_E.txt"));
+  QStringList paths = checkedPaths(list);
+  QStringList expected;
+  for (const QString& name : kept) expected << "E:\\Akten\\" + name;
+  EXPECT_EQ(paths, expected) << list.toStdString();
+
+  const QByteArray info = readHostFile(windows.databaseFile("Akten.dat"));
+  QByteArray expectedInfo = "PFAD_UND_ENDUNGEN= E:\\Akten *.pdf    \r\n";
+  for (const QString& path : expected) expectedInfo += path.toUtf8() + "\r\n";
+  EXPECT_EQ(info, expectedInfo);
+  const QByteArray document = readHostFile(windows.databaseFile("Akten_UTF8Dokument.txt"));
+  for (const QString& name : kept)
+    EXPECT_TRUE(document.contains(("Text von " + name).toUtf8())) << name.toStdString();
+  EXPECT_FALSE(document.contains("Zeilenumbruch"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "filelist/DriveFileList.h"
+#include "filelist/DriveRecords.h"
 #include "filelist/NTFSVolume.h"
 #include "platform/Dialogs.h"
 #include "platform/NtfsVolume.h"
@@ -78,7 +79,18 @@ class MemoryVolumes : public filelist::VolumeApi {
   QByteArray image_;
 };
 
-// The builder's whole path over one volume: walk, paths, list lines.
+// The builder's whole path over one volume: walk, paths, list lines, once over the reader's
+// full entries and once over the compact records the program lists from; both give the same
+// bytes.
+QByteArray listBytes(filelist::SortedPathList& list, int count) {
+  for (int i = 0; i < count; ++i) list.offer('E', i);
+  list.finish();
+  QByteArray bytes;
+  list.writeUtf8Lines(1 << 16,
+                      [&](const char* data, size_t size) { bytes.append(data, qsizetype(size)); });
+  return bytes;
+}
+
 int64_t listVolume(filelist::VolumeApi& volumes) {
   filelist::TNTFSVolume reader("E", volumes);
   filelist::TFileIDs records;
@@ -86,10 +98,16 @@ int64_t listVolume(filelist::VolumeApi& volumes) {
   reader.BuildFullPaths(records, {});
   filelist::TNTFSVolume::StripNamePrefixes(records);
   filelist::SortedPathList list(records);
-  for (int i = 0; i < records.Count(); ++i) list.offer('E', i);
-  list.finish();
+  const QByteArray bytes = listBytes(list, records.Count());
   int64_t lines = 0;
   list.forEachLine([&](const QString&) { ++lines; });
+
+  filelist::TNTFSVolume walker("E", volumes);
+  filelist::DriveRecords compact;
+  compact.Scan(walker, {});
+  compact.BuildFullPaths({});
+  filelist::SortedPathList compactList(compact);
+  EXPECT_EQ(listBytes(compactList, compact.Count()), bytes);
   return lines;
 }
 
