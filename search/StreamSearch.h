@@ -54,6 +54,9 @@ class TKvStreamSearch : public QObject {
   Q_OBJECT
  public:
   static constexpr int BlockSize = 65536;
+  // How long one stamp of the open file vouches for a kept window (nanoseconds): the steps of
+  // that while search it without asking the file again.
+  static constexpr int64_t StampServesFor = 100'000;
 
   explicit TKvStreamSearch(QObject* AOwner = nullptr);
   ~TKvStreamSearch() override;
@@ -77,6 +80,10 @@ class TKvStreamSearch : public QObject {
   std::unique_ptr<StreamSearchContext> SetContext(std::unique_ptr<StreamSearchContext> context);
 
   TKvStreamSearchProgress OnProgress;
+
+  // The steady clock (nanoseconds) that times StampServesFor; tests set their own (empty: the
+  // system's steady clock).
+  void SetStepClock(std::function<int64_t()> nanoseconds) { stepClock_ = std::move(nanoseconds); }
 
   TKvSearchStream* Stream() const { return Stream_; }
   bool OwnsStream() const { return OwnsStream_; }
@@ -112,18 +119,24 @@ class TKvStreamSearch : public QObject {
   // read once, so consecutive searches neither copy nor read a block again. A later step
   // uses the window only while the stream's stamp is unchanged.
   const char* ReadBlock(int64_t pos, int64_t& read, bool firstOfStep);
+  const char* ReadWindow(int64_t pos, int64_t& read, bool firstOfStep);
   void DropWindow();
+  void TakeStamp(int64_t now);
+  int64_t StepClock() const;
+  std::function<int64_t()> stepClock_;
   std::vector<char> window_;
   int64_t windowPos_ = -1;
   int64_t windowLength_ = 0;
   bool windowReachesEnd_ = false;
   TKvSearchStream* windowStream_ = nullptr;
-  std::optional<platform::FileStamp> stepStamp_;  // the stream's stamp when this step began
-  bool stepStampSettled_ = false;  // the stamp is older than the clock's tick (see FindInBlocks)
+  std::optional<platform::FileStamp> stamp_;  // the stream's stamp when last asked
+  bool stampSettled_ = false;     // the stamp is older than the clock's tick (see TakeStamp)
+  int64_t stampTakenAt_ = 0;      // steady clock, nanoseconds
+  bool stampBeforeRead_ = false;  // no read since the stamp was taken
   std::optional<platform::FileStamp> windowStamp_;  // set when a later step may use the window
   std::unique_ptr<char[]> block_;
-  QString ansiSource_;  // the text last converted to the ANSI code page, and its bytes
-  QByteArray ansiText_;
+  struct Pattern;
+  std::unique_ptr<Pattern> pattern_;
 };
 
 // 1-based position of the first acceptable occurrence of SubText in Text, 0 when none (also
