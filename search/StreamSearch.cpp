@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 #include "app/SearchModuleState.h"
 #include "platform/ClassLib.h"
@@ -486,9 +489,14 @@ void TKvStreamSearch::DropWindow() {
 
 int64_t TKvStreamSearch::StepClock() const {
   if (stepClock_) return stepClock_();
+#if defined(__x86_64__) || defined(__i386__)
+  // A third of the system clock's cost here, and the steps of a dense chain ask at every hit.
+  return int64_t(__rdtsc());
+#else
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+#endif
 }
 
 void TKvStreamSearch::TakeStamp(int64_t now) {
@@ -579,7 +587,9 @@ int64_t TKvStreamSearch::FindInBlocks(const QString& text, TKvEncoding encoding,
   // of many hits would otherwise spend most of its time asking for it); a file rewritten
   // since is seen by the first step after that while, or by the first that reads.
   const int64_t now = StepClock();
-  if (!windowStamp_ || windowStamp_ != stamp_ || now - stampTakenAt_ >= StampServesFor) {
+  // A clock that went back (another processor's counter) counts as the while being over.
+  if (!windowStamp_ || windowStamp_ != stamp_ ||
+      uint64_t(now - stampTakenAt_) >= uint64_t(StampServesFor)) {
     TakeStamp(now);
     if (!windowStamp_ || windowStamp_ != stamp_) DropWindow();
   }

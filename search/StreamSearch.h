@@ -54,8 +54,10 @@ class TKvStreamSearch : public QObject {
   Q_OBJECT
  public:
   static constexpr int BlockSize = 65536;
-  // How long one stamp of the open file vouches for a kept window (nanoseconds): the steps of
-  // that while search it without asking the file again.
+  // How long one stamp of the open file vouches for a kept window, in ticks of the step clock
+  // (the processor's time-stamp counter, 100,000 ticks being 20-100 microseconds on today's
+  // processors; elsewhere nanoseconds): the steps of that while search it without asking the
+  // file again.
   static constexpr int64_t StampServesFor = 100'000;
 
   explicit TKvStreamSearch(QObject* AOwner = nullptr);
@@ -81,9 +83,8 @@ class TKvStreamSearch : public QObject {
 
   TKvStreamSearchProgress OnProgress;
 
-  // The steady clock (nanoseconds) that times StampServesFor; tests set their own (empty: the
-  // system's steady clock).
-  void SetStepClock(std::function<int64_t()> nanoseconds) { stepClock_ = std::move(nanoseconds); }
+  // The clock that times StampServesFor; tests set their own (empty: the processor's counter).
+  void SetStepClock(std::function<int64_t()> ticks) { stepClock_ = std::move(ticks); }
 
   TKvSearchStream* Stream() const { return Stream_; }
   bool OwnsStream() const { return OwnsStream_; }
@@ -131,7 +132,7 @@ class TKvStreamSearch : public QObject {
   TKvSearchStream* windowStream_ = nullptr;
   std::optional<platform::FileStamp> stamp_;  // the stream's stamp when last asked
   bool stampSettled_ = false;     // the stamp is older than the clock's tick (see TakeStamp)
-  int64_t stampTakenAt_ = 0;      // steady clock, nanoseconds
+  int64_t stampTakenAt_ = 0;      // step clock ticks
   bool stampBeforeRead_ = false;  // no read since the stamp was taken
   std::optional<platform::FileStamp> windowStamp_;  // set when a later step may use the window
   std::unique_ptr<char[]> block_;
