@@ -15,27 +15,35 @@ if [ ! -s "$data" ]; then
   python3 "$(dirname "$0")/make-german-text.py" "$data" 64
 fi
 cat "$data" > /dev/null  # into the page cache
-# shellcheck source=bench/timing.sh
-source "$(dirname "$0")/timing.sh"
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+# run COMMAND...: its output into $out; prints the wall-clock seconds and the processor seconds
+# (user and system), the latter telling more on a machine shared with other work.
+run() {
+  local TIMEFORMAT="%R %U %S" times
+  times=$( { time "$@" > "$out"; } 2>&1 )
+  echo "$times" | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
+}
 size=$(stat -c %s "$data")
 rate() { echo "$size / $1 / 1000000" | bc; }
-hits_of() { sed -n 's/^hits=\([0-9]*\).*/\1/p' /tmp/varnik-bench-out.txt; }
+hits_of() { sed -n 's/^hits=\([0-9]*\).*/\1/p' "$out"; }
+ratio() { echo "scale=2; $1 / $2" | bc; }
 for term in Regierung Straße; do
   for mode in sensitive insensitive; do
     if [ $mode = sensitive ]; then flags="--case-sensitive"; gflags=""; else flags=""; gflags="-i"; fi
     grep_hits=$(LC_ALL=C grep -o $gflags -F "$term" "$data" | wc -l)
     echo "term=$term $mode: grep_o_hits=$grep_hits"
     for _ in $(seq "$rounds"); do
-      t_grep=$(seconds env LC_ALL=C grep -c $gflags -F "$term" "$data")
-      t_ours=$(seconds "$bin" "$data" "$term" $flags)
+      read -r w_grep c_grep < <(run env LC_ALL=C grep -c $gflags -F "$term" "$data")
+      read -r w_ours c_ours < <(run "$bin" "$data" "$term" $flags)
       hits=$(hits_of)
       [ "$hits" = "$grep_hits" ] || echo "  HIT COUNTS DIFFER: ours $hits, grep -o $grep_hits"
-      line="  ours ${t_ours} s ($(rate "$t_ours") MB/s, hits=$hits)"
-      line+=" | grep -c ${t_grep} s ($(rate "$t_grep") MB/s)"
-      line+=" | ours/grep speed $(echo "scale=2; $t_grep / $t_ours" | bc)x"
+      line="  ours ${w_ours} s ($(rate "$w_ours") MB/s, cpu ${c_ours} s, hits=$hits)"
+      line+=" | grep -c ${w_grep} s ($(rate "$w_grep") MB/s, cpu ${c_grep} s)"
+      line+=" | speed ours/grep $(ratio "$w_grep" "$w_ours")x (cpu $(ratio "$c_grep" "$c_ours")x)"
       if [ -n "$old" ]; then
-        t_old=$(seconds "$old" "$data" "$term" $flags)
-        line+=" | old ${t_old} s ($(rate "$t_old") MB/s, hits=$(hits_of))"
+        read -r w_old c_old < <(run "$old" "$data" "$term" $flags)
+        line+=" | old ${w_old} s (cpu ${c_old} s, hits=$(hits_of))"
       fi
       echo "$line"
     done
