@@ -189,27 +189,24 @@ int scanCandidates(const Unit* text, int& from, int lastIndex, int firstAt, int 
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail + at));
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(first(a), last(b))));
   };
+  // The candidates of a mask in ascending order, until accept takes one (-1: none).
+  auto take = [&](uint32_t mask, int base) {
+    while (mask != 0) {
+      const int bit = __builtin_ctz(mask);
+      const int at = base + bit / static_cast<int>(sizeof(Unit));
+      if (accept(at)) return at;
+      mask &= ~((sizeof(Unit) == 1 ? 1u : 3u) << bit);
+    }
+    return -1;
+  };
   int i = from;
   // Two filters of 16 bytes at a time: one test of both covers the stretches without a
   // candidate.
-  for (; i + 2 * lanes - 1 <= lastIndex; i += 2 * lanes) {
-    uint32_t mask = candidates(i) | candidates(i + lanes) << 16;
-    while (mask != 0) {
-      const int bit = __builtin_ctz(mask);
-      const int at = i + bit / static_cast<int>(sizeof(Unit));
-      if (accept(at)) return at;
-      mask &= ~((sizeof(Unit) == 1 ? 1u : 3u) << bit);
-    }
-  }
-  for (; i + lanes - 1 <= lastIndex; i += lanes) {
-    uint32_t mask = candidates(i);
-    while (mask != 0) {
-      const int bit = __builtin_ctz(mask);
-      const int at = i + bit / static_cast<int>(sizeof(Unit));
-      if (accept(at)) return at;
-      mask &= ~((sizeof(Unit) == 1 ? 1u : 3u) << bit);
-    }
-  }
+  for (; i + 2 * lanes - 1 <= lastIndex; i += 2 * lanes)
+    if (const uint32_t mask = candidates(i) | candidates(i + lanes) << 16; mask != 0)
+      if (const int at = take(mask, i); at >= 0) return at;
+  for (; i + lanes - 1 <= lastIndex; i += lanes)
+    if (const int at = take(candidates(i), i); at >= 0) return at;
   from = i;
   return -1;
 }
