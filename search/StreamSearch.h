@@ -54,6 +54,11 @@ class TKvStreamSearch : public QObject {
   Q_OBJECT
  public:
   static constexpr int BlockSize = 65536;
+  // How long one stamp of the open file vouches for a kept window, in ticks of the step clock
+  // (the processor's time-stamp counter, 100,000 ticks being 20-100 microseconds on today's
+  // processors; elsewhere nanoseconds): the steps of that while search it without asking the
+  // file again.
+  static constexpr int64_t StampServesFor = 100'000;
 
   explicit TKvStreamSearch(QObject* AOwner = nullptr);
   ~TKvStreamSearch() override;
@@ -77,6 +82,9 @@ class TKvStreamSearch : public QObject {
   std::unique_ptr<StreamSearchContext> SetContext(std::unique_ptr<StreamSearchContext> context);
 
   TKvStreamSearchProgress OnProgress;
+
+  // The clock that times StampServesFor; tests set their own (empty: the processor's counter).
+  void SetStepClock(std::function<int64_t()> ticks) { stepClock_ = std::move(ticks); }
 
   TKvSearchStream* Stream() const { return Stream_; }
   bool OwnsStream() const { return OwnsStream_; }
@@ -112,18 +120,24 @@ class TKvStreamSearch : public QObject {
   // read once, so consecutive searches neither copy nor read a block again. A later step
   // uses the window only while the stream's stamp is unchanged.
   const char* ReadBlock(int64_t pos, int64_t& read, bool firstOfStep);
+  const char* ReadWindow(int64_t pos, int64_t& read, bool firstOfStep);
   void DropWindow();
+  void TakeStamp(int64_t now);
+  int64_t StepClock() const;
+  std::function<int64_t()> stepClock_;
   std::vector<char> window_;
   int64_t windowPos_ = -1;
   int64_t windowLength_ = 0;
   bool windowReachesEnd_ = false;
   TKvSearchStream* windowStream_ = nullptr;
-  std::optional<platform::FileStamp> stepStamp_;  // the stream's stamp when this step began
-  bool stepStampSettled_ = false;  // the stamp is older than the clock's tick (see FindInBlocks)
+  std::optional<platform::FileStamp> stamp_;  // the stream's stamp when last asked
+  bool stampSettled_ = false;     // the stamp is older than the clock's tick (see TakeStamp)
+  int64_t stampTakenAt_ = 0;      // step clock ticks
+  bool stampBeforeRead_ = false;  // no read since the stamp was taken
   std::optional<platform::FileStamp> windowStamp_;  // set when a later step may use the window
   std::unique_ptr<char[]> block_;
-  QString ansiSource_;  // the text last converted to the ANSI code page, and its bytes
-  QByteArray ansiText_;
+  struct Pattern;
+  std::unique_ptr<Pattern> pattern_;
 };
 
 // 1-based position of the first acceptable occurrence of SubText in Text, 0 when none (also

@@ -33,12 +33,30 @@ class MemoryStream : public TKvSearchStream {
     return n;
   }
   void failReadsFrom(int64_t offset) { failFrom_ = offset; }
+  void setData(QByteArray data) { data_ = std::move(data); }
   int reads = 0;
 
  private:
   QByteArray data_;
   int64_t pos_ = 0;
   int64_t failFrom_ = -1;
+};
+
+// A stream with a stamp, as an open file has; every rewrite changes it. Its times lie long in
+// the past, so the search may keep what it read for later steps.
+class StampedStream : public MemoryStream {
+ public:
+  using MemoryStream::MemoryStream;
+  std::optional<platform::FileStamp> stamp() override {
+    ++stamps;
+    return platform::FileStamp{1, 2, size(), 1'000'000'000, 1'000'000'000 + rewrites};
+  }
+  void rewrite(QByteArray data) {
+    setData(std::move(data));
+    ++rewrites;
+  }
+  int stamps = 0;
+  int rewrites = 0;
 };
 
 // --- the reference: every step as written, copies and lower-casing included -----------------
@@ -418,6 +436,38 @@ TEST(StreamSearch, InitialStateAndStartBeyondTheEnd) {
   EXPECT_FALSE(search.FindFirst("c", vEncANSI, 0, 3));
   EXPECT_TRUE(search.FindFirst("c", vEncANSI, 0, -5));
   EXPECT_FALSE(search.FindFirst("", vEncANSI, 0, 0));
+}
+
+// A chain of many hits asks the file for its stamp when it reads and once per short while,
+// not at every step; the first step after that while searches what the file holds now.
+TEST(StreamSearch, AChainOfManyHitsAsksForTheStampOncePerWhile) {
+  auto pieces = [](int every) {
+    QByteArray bytes;
+    for (int k = 0; k < 20000; ++k) bytes += k % every == 0 ? "ein Wort " : "ein Wart ";
+    return bytes;
+  };
+  StampedStream stream(pieces(1));
+  TKvStreamSearch search;
+  int64_t clock = 0;
+  search.SetStepClock([&clock] { return clock; });
+  search.SetStream(&stream);
+  const QList<int64_t> hits = allHits(search, "Wort", vEncANSI, 0);
+  EXPECT_EQ(hits.size(), 20000);
+  EXPECT_EQ(hits, refHits(pieces(1), "Wort", 1, false, false));
+  EXPECT_EQ(stream.reads, 1);
+  EXPECT_EQ(stream.stamps, 1);
+
+  ASSERT_TRUE(search.FindFirst("Wort", vEncANSI, 0, 0));
+  for (int k = 0; k < 10; ++k) ASSERT_TRUE(search.FindNext());
+  clock += TKvStreamSearch::StampServesFor - 1;
+  ASSERT_TRUE(search.FindNext());
+  EXPECT_EQ(search.FoundStart(), 11 * 9 + 4);
+  EXPECT_EQ(stream.stamps, 2);
+  stream.rewrite(pieces(100));
+  clock += 1;
+  ASSERT_TRUE(search.FindNext());
+  EXPECT_EQ(search.FoundStart(), 100 * 9 + 4);
+  EXPECT_EQ(stream.stamps, 3);
 }
 
 // A document rewritten while a FindFirst/FindNext chain still has it open: the chain never
