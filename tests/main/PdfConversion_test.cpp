@@ -532,7 +532,8 @@ QStringList textOutputs(const Build& build) {
 // the temp folder afterwards.
 class RunsAhead : public ::testing::TestWithParam<EndCase> {};
 TEST_P(RunsAhead, StopWithTheBuildAndWriteNothingAfterwards) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The closing program is a forked child working in this test's folder.
+  GTEST_FLAG_SET(death_test_style, "fast");
   Build build;
   // The first text fills a part at once; every other run takes its time.
   build.useStandIn(
