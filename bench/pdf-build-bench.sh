@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
-# Times a whole build (drive file list, selection, information file, one pdftotext per PDF,
-# parts, join, log) against the same pdftotext commands run one after another in a shell loop
+# Times a whole build (drive file list, selection, information file, pdftotext for every PDF,
+# parts, join, log) against the same pdftotext commands run one after another and one per core
 # (run as root, by hand):
-#   bench/pdf-build-bench.sh N [work folder]
-# Makes an NTFS image with mkntfs, writes N PDFs onto it through ntfs-3g with
-# bin/bench/pdf_corpus, lists the drive with Koridex, then times bin/bench/pdf_build and the
-# bare loop over the same files; bin/bench/build_windows makes the same build through the
-# program's windows and times it from OK to the finish text. KEEP_IMAGE=1 reuses an existing image; AHEAD=1 converts one
-# document at a time (the default is one pdftotext per core).
+#   bench/pdf-build-bench.sh N [work folder]          N text PDFs made by bin/bench/pdf_corpus
+#   bench/pdf-build-bench.sh --pdfs FOLDER [work]     the PDFs found under FOLDER (real ones)
+# Makes an NTFS image with mkntfs, writes the PDFs onto it through ntfs-3g, lists the drive with
+# Koridex, then times bin/bench/pdf_build (the build's logic without windows) and
+# bin/bench/build_windows (the same build through the program's windows, from OK to the finish
+# text) beside the bare loops over the same files: one pdftotext after another, and
+# `xargs -P$(nproc)`. All sides run in the same run, so their ratios hold on a loaded machine.
+# KEEP_IMAGE=1 reuses an existing image; AHEAD=1 makes pdf_build convert one document at a time
+# (the default is one pdftotext per core); SEQUENTIAL=0 leaves the one-after-another loop out.
 set -euo pipefail
-N=${1:-100}
-WORK=${2:-/tmp/pdf-build-bench-$N}
+SOURCE=
+if [ "${1:-}" = --pdfs ]; then
+  SOURCE=$(cd "$2" && pwd)
+  N=$(find "$SOURCE" -type f -iname '*.pdf' | wc -l)
+  WORK=${3:-/tmp/pdf-build-bench-real}
+else
+  N=${1:-100}
+  WORK=${2:-/tmp/pdf-build-bench-$N}
+fi
 HERE=$(cd "$(dirname "$0")" && pwd)
 BIN=${VARNIK_BIN_DIR:-$HERE/../build/bin}
 IMG=$WORK/volume.img
 MNT=$WORK/mnt
 PROG=$WORK/program
+CORES=$(nproc)
 mkdir -p "$WORK" "$MNT" "$PROG/Datenbank/Temp"
 
 # shellcheck source=bench/ntfs-image.sh
@@ -23,10 +34,24 @@ source "$HERE/ntfs-image.sh"
 
 if [ "${KEEP_IMAGE:-0}" != 1 ] || [ ! -e "$IMG" ]; then
   rm -f "$IMG"
-  truncate -s $(( N * 40 / 1024 + 64 ))M "$IMG"
+  if [ -n "$SOURCE" ]; then
+    MB=$(( $(du -sm "$SOURCE" | cut -f1) * 3 / 2 + 64 ))
+  else
+    MB=$(( N * 40 / 1024 + 64 ))
+  fi
+  truncate -s ${MB}M "$IMG"
   mkntfs -F -Q -q -s 512 -c 4096 "$IMG" >/dev/null 2>&1
   mount_image
-  "$BIN/bench/pdf_corpus" "$MNT/Berichte" "$N"
+  if [ -n "$SOURCE" ]; then
+    # The PDFs in their folders as found.
+    mkdir -p "$MNT/Berichte"
+    while IFS= read -r -d '' f; do
+      mkdir -p "$MNT/Berichte/$(dirname "${f#"$SOURCE"/}")"
+      cp "$f" "$MNT/Berichte/${f#"$SOURCE"/}"
+    done < <(find "$SOURCE" -type f -iname '*.pdf' -print0 | sort -z)
+  else
+    "$BIN/bench/pdf_corpus" "$MNT/Berichte" "$N"
+  fi
   unmount_image
 fi
 
@@ -40,24 +65,58 @@ rm -f "$LIST"
 mount_image
 WINPROG="C:$(echo "$PROG" | tr / '\\')\\"
 rm -f "$PROG"/Datenbank/Bench* "$PROG"/Datenbank/Fenster*
+find "$MNT" -iname '*.pdf' -print0 | sort -z > "$WORK/files"
+OUT=$WORK/out
+rm -rf "$OUT"
+mkdir -p "$OUT"
+# Each PDF followed by its own output file, for the loop one per core.
+i=0
+while IFS= read -r -d '' f; do
+  i=$((i + 1))
+  printf '%s\0%s\0' "$f" "$OUT/$i.txt"
+done < "$WORK/files" > "$WORK/pairs"
+# The PDFs in the page cache for every side alike.
+find "$MNT" -iname '*.pdf' -exec cat {} + > /dev/null
 
-START=$(date +%s.%N)
+now() { date +%s.%N; }
+since() { echo "$(now) - $1" | bc; }
+
+START=$(now)
+xargs -0 -n2 -P"$CORES" pdftotext -layout -enc UTF-8 < "$WORK/pairs"
+PARALLEL=$(since "$START")
+rm -rf "$OUT" && mkdir -p "$OUT"
+
+START=$(now)
 "$BIN/bench/pdf_build" "$WINPROG" E 'E:\' Bench
-BUILD=$(echo "$(date +%s.%N) - $START" | bc)
+BUILD=$(since "$START")
+
 # The same build through the windows, from OK to the finish text (the list exists: "Nein").
 WINDOWS_OUT=$("$BIN/bench/build_windows" "$PROG" "$MNT" Fenster)
 echo "$WINDOWS_OUT"
 WINDOWS=$(echo "$WINDOWS_OUT" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')
 
-find "$MNT" -name '*.pdf' -print0 | sort -z > "$WORK/files"
-START=$(date +%s.%N)
-while IFS= read -r -d '' f; do
-  pdftotext -layout -enc UTF-8 "$f" "$WORK/out.txt"
-done < "$WORK/files"
-LOOP=$(echo "$(date +%s.%N) - $START" | bc)
+START=$(now)
+xargs -0 -n2 -P"$CORES" pdftotext -layout -enc UTF-8 < "$WORK/pairs"
+PARALLEL2=$(since "$START")
+
+LOOP=
+if [ "${SEQUENTIAL:-1}" != 0 ]; then
+  START=$(now)
+  while IFS= read -r -d '' f; do
+    pdftotext -layout -enc UTF-8 "$f" "$WORK/out.txt"
+  done < "$WORK/files"
+  LOOP=$(since "$START")
+fi
+cmp -s "$PROG/Datenbank/Bench_UTF8Dokument.txt" "$PROG/Datenbank/Fenster_UTF8Dokument.txt" &&
+  SAME="byte-identical" || SAME="differ (paths differ only if the names do)"
 unmount_image
 
-echo "whole build:  $BUILD s (process start to log)"
-echo "bare loop:    $LOOP s ($N pdftotext runs)"
-echo "ratio:        $(echo "scale=2; $BUILD / $LOOP" | bc)x the bare loop"
-echo "windows:      $WINDOWS s from OK to the finish text, $(echo "scale=2; $WINDOWS / $LOOP" | bc)x the bare loop"
+echo "documents:    $N PDFs, $(du -sh "$SOURCE" 2>/dev/null | cut -f1) on $CORES cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "parallel:     $PARALLEL s before, $PARALLEL2 s after the builds (xargs -P$CORES pdftotext)"
+PAR=$(echo "scale=3; ($PARALLEL + $PARALLEL2) / 2" | bc)
+echo "whole build:  $BUILD s (process start to log), $(echo "scale=2; $BUILD / $PAR" | bc)x the parallel loop"
+echo "windows:      $WINDOWS s from OK to the finish text, $(echo "scale=2; $WINDOWS / $PAR" | bc)x the parallel loop"
+if [ -n "$LOOP" ]; then
+  echo "sequential:   $LOOP s (one pdftotext after another), build $(echo "scale=2; $BUILD / $LOOP" | bc)x"
+fi
+echo "documents:    the two builds' document files $SAME"

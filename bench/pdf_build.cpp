@@ -15,6 +15,7 @@
 #include "main/FileSelection.h"
 #include "main/PartJoin.h"
 #include "main/PdfConversion.h"
+#include "platform/FolderClaim.h"
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
 
@@ -64,26 +65,22 @@ int main(int argc, char** argv) {
   QStringList selected{databaseHeaderLine(folder, masks)};
   selected += selectListedFiles(lines.lines(), folder, masks);
   const QString info = database + name + QStringLiteral(".dat");
-  writeDatabaseInfoFile(info, selected);
 
   ConversionState state;
   state.FinishedMasks = masks;
-  ConversionFiles files;
-  files.pdftotextProgram = base + QStringLiteral("pdftotext.exe");
-  files.databaseInfoFile = info;
-  files.documentFile = database + name + QStringLiteral("_UTF8Dokument.txt");
-  files.documentPartFile = [&](int n) {
-    return temp + name + QStringLiteral("_UTF8Dokument") + QString::number(n) +
-           QStringLiteral(".txt");
-  };
-  files.pdfTextFile = [&](int n) { return temp + QString::number(n) + QStringLiteral(".txt"); };
+  // The build's passing files in a folder of its own, as the program's build keeps them.
+  platform::ClaimedFolder buildFolder(temp, QString::fromLatin1(builddriver::kBuildFolderPrefix));
+  const ConversionFiles files =
+      builddriver::buildConversionFiles(base, name, buildFolder.windowsPath());
+  writeDatabaseInfoFile(files.databaseInfoFile, selected);
   QuietHost host;
   ErstelleDiePDFtextDokumente(state, files, host);
   if (state.SplitHappened) {
     if (platform::FileExists(files.documentFile))
       platform::MoveFileW(files.documentFile, files.documentPartFile(++state.PartCounter));
-    JoinSplitDocuments(temp, files.documentFile, {});
+    JoinSplitDocuments(buildFolder.windowsPath(), files.documentFile, {});
   }
+  platform::MoveFileReplacing(files.databaseInfoFile, info);
   WriteIndexLog(database + name + QStringLiteral(".log"),
                 {int(selected.size() - 1), state.DocumentCount,
                  SecondsToTimeText(clock.elapsed() / 1000), state.TotalSize});

@@ -1,5 +1,6 @@
 #include "main/BuildDriverLogic.h"
 
+#include "app/DatabaseFiles.h"
 #include "common/ProgramMeeting.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
@@ -12,6 +13,24 @@ QString SecondsToTimeText(int64_t seconds) {
 }
 
 namespace builddriver {
+
+pdfconversion::ConversionFiles buildConversionFiles(const QString& baseFolder,
+                                                    const QString& databaseName,
+                                                    const QString& buildFolder) {
+  const databasefiles::DatabaseFiles files(baseFolder, databaseName);
+  pdfconversion::ConversionFiles conversion;
+  conversion.pdftotextProgram = baseFolder + QStringLiteral("pdftotext.exe");
+  conversion.databaseInfoFile = buildFolder + databaseName + QStringLiteral(".dat");
+  conversion.documentFile = files.documentFile(databasefiles::DocumentKind::Utf8);
+  conversion.documentPartFile = [buildFolder, databaseName](int n) {
+    return buildFolder + databaseName + QStringLiteral("_UTF8Dokument") + QString::number(n) +
+           QStringLiteral(".txt");
+  };
+  conversion.pdfTextFile = [buildFolder](int n) {
+    return buildFolder + QString::number(n) + QStringLiteral(".txt");
+  };
+  return conversion;
+}
 
 QString progressLineText(int selectedCount, const QString& elapsedText) {
   return QStringLiteral("Anzahl Dateien:     ") + platform::formatThousands(selectedCount) +

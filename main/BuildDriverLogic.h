@@ -4,9 +4,20 @@
 #include <QString>
 #include <cstdint>
 
+#include "main/PdfConversion.h"
+
 // "h:m:s" without leading zeros (3725 seconds: "1:2:5").
 QString SecondsToTimeText(int64_t seconds);
 namespace builddriver {
+
+// The files of one build's conversion: the database's own files in "Datenbank\", and the
+// passing ones (pdftotext's texts, the parts, the information file until the document is
+// complete) in the build's folder (Windows path ending in "\").
+pdfconversion::ConversionFiles buildConversionFiles(const QString& baseFolder,
+                                                    const QString& databaseName,
+                                                    const QString& buildFolder);
+// The name the build's folder in Temp begins with (the process number follows).
+inline const char* const kBuildFolderPrefix = "Indizierung_";
 
 // "Anzahl Dateien:     <count>     Zeit: <elapsed>" (count with the user's thousands separator).
 QString progressLineText(int selectedCount, const QString& elapsedText);

@@ -5,10 +5,12 @@
 #include <QDateTime>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 #include "main/BuildDriverLogic.h"
 #include "main/FileSelection.h"
 #include "main/PdfConversion.h"
+#include "platform/FolderClaim.h"
 
 struct BuildModuleState {
   // First character of the dialog's folder field: the drive list to read, the builder's drive.
@@ -33,6 +35,12 @@ struct BuildModuleState {
   bool BuilderRoad = false;
   // Whether the selection found a drive file list (otherwise nothing of this database exists).
   bool ListFound = false;
+  // The build's passing files (pdftotext's texts, parts, the new information file) live in a
+  // folder of its own in Temp, which the emptying of Temp by another instance leaves alone;
+  // it goes when the build ends, whatever ends it.
+  std::unique_ptr<platform::ClaimedFolder> BuildFolder;
+  // No database of this name existed before the build: one that fails leaves nothing behind.
+  bool NewDatabase = false;
 };
 
 BuildModuleState& buildModuleState();

@@ -543,6 +543,8 @@ void TMainForm_QX_PDF::BitBtn2Click() {
         Label1->setText(
             QStringLiteral("Indizierung wurde abgebrochen! Die Daten werden gespeichert"));
         state.AbortRequested = true;
+        // The build's final status tells of the abort.
+        state.BuildAborted = true;
         state.BuildRunning = false;
         BitBtn2->setEnabled(false);
       }

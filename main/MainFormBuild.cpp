@@ -19,6 +19,7 @@
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/FolderClaim.h"
 #include "platform/MessageBoxes.h"
 #include "platform/MessagePump.h"
 #include "platform/Security.h"
@@ -47,20 +48,36 @@ class MainWindowConversionHost : public ConversionHost {
   void clearTitlePositions() override {
     if (mainModuleState().TitlePositionsList) mainModuleState().TitlePositionsList->Clear();
   }
+  // The program ends within the build (a quit while pdftotext ran): the runs have been
+  // stopped, the build's folder goes with them.
+  void endProgram(int exitCode) override {
+    buildModuleState().BuildFolder.reset();
+    ConversionHost::endProgram(exitCode);
+  }
 
  private:
   TMainForm_QX_PDF& window_;
 };
 
+// The build's conversion files, in the build's own folder (made when first asked for).
 ConversionFiles conversionFiles(const QString& base, const QString& name) {
+  BuildModuleState& build = buildModuleState();
+  if (!build.BuildFolder)
+    build.BuildFolder = std::make_unique<platform::ClaimedFolder>(
+        databasefiles::tempFolder(base), QString::fromLatin1(kBuildFolderPrefix));
+  // Where no folder of its own can be made the build works in Temp itself.
+  const QString folder = build.BuildFolder->isClaimed() ? build.BuildFolder->windowsPath()
+                                                        : databasefiles::tempFolder(base);
+  return buildConversionFiles(base, name, folder);
+}
+
+// The files of a database whose first build failed: none of them is left behind.
+void removeFailedNewDatabase(const QString& base, const QString& name) {
   const databasefiles::DatabaseFiles files(base, name);
-  ConversionFiles conversion;
-  conversion.pdftotextProgram = base + QStringLiteral("pdftotext.exe");
-  conversion.databaseInfoFile = files.infoFile();
-  conversion.documentFile = files.documentFile(databasefiles::DocumentKind::Utf8);
-  conversion.documentPartFile = [files](int n) { return files.documentPartFile(n); };
-  conversion.pdfTextFile = [base](int n) { return databasefiles::pdfTextFile(base, n); };
-  return conversion;
+  for (const QString& file :
+       {files.infoFile(), files.documentFile(databasefiles::DocumentKind::Utf8),
+        files.titlePositionsFile(databasefiles::DocumentKind::Utf8), files.logFile()})
+    platform::DeleteFileW(file);
 }
 
 }  // namespace
@@ -97,6 +114,8 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   Label1->clear();
   Label2->clear();
   build.ListFound = false;
+  build.NewDatabase = false;
+  build.BuildFolder.reset();
   // 3. A re-index fills the dialog from the selected database.
   if (state.ReindexMode) {
     QListWidgetItem* item = ListBox1->currentItem();
@@ -305,6 +324,9 @@ void TMainForm_QX_PDF::LiesDieListeEin() {
   pauseFor(300);
   // 10. The information file of the new database.
   state.CurrentDatabaseName = OKBottomDlg->Edit1->text();
+  build.NewDatabase = !platform::FileExists(
+      databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName).infoFile());
+  // Written in the build's folder; it takes the database's place once the document is complete.
   const ConversionFiles files = conversionFiles(state.BaseFolder, state.CurrentDatabaseName);
   writeDatabaseInfoFile(files.databaseInfoFile, selected);
   // 11. The conversion.
@@ -327,9 +349,15 @@ void TMainForm_QX_PDF::runSelectionAndCompletion() {
     LiesDieListeEin();
     completeBuild();
   } catch (...) {
-    // A file that cannot be written ends the build with the standard error box; the window
-    // goes back to idle instead of staying with its buttons disabled.
+    // A file that cannot be written (a full disk) ends the build with the standard error box;
+    // the window goes back to idle instead of staying with its buttons disabled, the build's
+    // passing files go at once, and a new database leaves no half database behind.
     MainModuleState& state = mainModuleState();
+    BuildModuleState& build = buildModuleState();
+    build.BuildFolder.reset();
+    if (build.NewDatabase) removeFailedNewDatabase(state.BaseFolder, state.CurrentDatabaseName);
+    state.BuildAborted = true;
+    Label1->setText(QStringLiteral("Fertig mit der abgebrochenen Indizierung."));
     state.BuildRunning = false;
     state.UpdateRunning = false;
     state.ReindexMode = false;
@@ -357,9 +385,16 @@ void TMainForm_QX_PDF::completeBuild() {
         conversion.PartNumberText = QString::number(conversion.PartCounter);
         platform::MoveFileW(files.documentFile, files.documentPartFile(conversion.PartCounter));
       }
-      JoinSplitDocuments(databasefiles::tempFolder(state.BaseFolder), files.documentFile,
-                         [this](const QString& text) { setCaption(text); });
+      JoinSplitDocuments(build.BuildFolder && build.BuildFolder->isClaimed()
+                             ? build.BuildFolder->windowsPath()
+                             : databasefiles::tempFolder(state.BaseFolder),
+                         files.documentFile, [this](const QString& text) { setCaption(text); });
     }
+    // The document is complete: the new information file takes the database's place.
+    const QString infoFile =
+        databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName).infoFile();
+    if (!platform::MoveFileReplacing(files.databaseInfoFile, infoFile))
+      throw platform::VclError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(infoFile));
     // 2. The title positions, through the search window.
     Label1->setText(QStringLiteral("TitelPositionen werden erstellt"));
     pauseFor(100);
@@ -397,4 +432,5 @@ void TMainForm_QX_PDF::completeBuild() {
   if (build.BuilderRoad) BitBtn2->setEnabled(true);
   Timer1->setEnabled(false);
   state.ReindexMode = false;
+  build.BuildFolder.reset();
 }

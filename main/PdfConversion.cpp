@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/WriteToStream.h"
@@ -164,81 +165,149 @@ uint32_t waitForResult(platform::ChildProcess& child, ConversionHost& host) {
   return outcome.exitCode;
 }
 
-// The walk's candidates converted ahead: up to `width` pdftotext runs at once for the next
-// documents that pass the tests that do not depend on the moment (exclusion, masks). The walk
-// still takes every decision in its order and when the Part of the walk says; it only finds the
-// text already written, or waits for it.
+// How far the conversions may run ahead of the walk: the texts finished and waiting for their
+// document's turn stay below these, whatever the number of cores.
+constexpr int kMostDocumentsAhead = 2000;
+constexpr int64_t kMostTextBytesWaiting = int64_t(256) << 20;
+
+// The walk's candidates converted ahead: `width` pdftotext runs at once (one per core) for the
+// next documents that pass the tests that do not depend on the moment (exclusion, masks),
+// topped up whenever one ends, also while the walk waits for a long document. The walk still
+// takes every decision in its order and when the Part of the walk says; it only finds the text
+// already written, or waits for it. Every run still going when the walk ends, for whatever
+// reason, is stopped and its output removed.
 class ConversionsAhead {
  public:
-  ConversionsAhead(const ConversionFiles& files, int width) : files_(files), width_(width) {}
-  ~ConversionsAhead() {
-    // Runs nobody waits for any more (abort): their output files are of no use.
-    for (auto& [index, job] : jobs_) job.child->running();
-  }
+  ConversionsAhead(const ConversionFiles& files, int width, ConversionHost& host)
+      : files_(files), width_(width), host_(host) {}
+  ~ConversionsAhead() { stop(); }
 
   void setCandidates(std::vector<std::pair<int, QString>> candidates) {
     candidates_ = std::move(candidates);
   }
 
   // The result of the run for this index, started now when it was not started ahead.
-  uint32_t resultFor(int index, const QString& path, ConversionHost& host) {
+  uint32_t resultFor(int index, const QString& path) {
     topUp(index);
     auto found = jobs_.find(index);
-    if (found == jobs_.end()) {
-      return RunAndWait(
-          pdftotextCommandLine(files_.pdftotextProgram, path, files_.pdfTextFile(index)),
-          platform::SW_HIDE, host);
+    if (found == jobs_.end()) found = start(index, path);
+    Job& job = found->second;
+    if (job.started) {
+      // Wait for this run; the others that end meanwhile make room for the next ones.
+      do {
+        const platform::ChildWaitOutcome outcome = platform::waitForAnyChildOrQuit(running(job));
+        if (outcome.quitRequested) {
+          stop();
+          host_.endProgram(outcome.quitCode);
+          return platform::STILL_ACTIVE;  // only reached where endProgram does not end (tests)
+        }
+        noteEnded();
+        topUp(index);
+      } while (!job.finished);
     }
-    Job job = std::move(found->second);
-    jobs_.erase(found);
+    const uint32_t result = job.started ? job.child->exitCode() : job.startError;
+    forget(found, false);  // the walk takes its output now
     topUp(index);
-    if (!job.started) return job.startError;
-    return waitForResult(*job.child, host);
+    return result;
   }
 
-  // A candidate the walk skipped at its turn: its run ends and its output goes.
-  void discard(int index, ConversionHost& host) {
+  // A candidate the walk skipped at its turn: its run stops and its output goes.
+  void discard(int index) {
     auto found = jobs_.find(index);
     if (found == jobs_.end()) return;
-    Job job = std::move(found->second);
-    jobs_.erase(found);
-    if (job.started) waitForResult(*job.child, host);
-    platform::DeleteFileW(files_.pdfTextFile(index));
+    stopRun(found->second);
+    forget(found, true);
     topUp(index);
+  }
+
+  // Every run stopped and its output removed; nothing more is started.
+  void stop() {
+    stopped_ = true;
+    for (auto& [index, job] : jobs_) stopRun(job);
+    while (!jobs_.empty()) forget(jobs_.begin(), true);
   }
 
  private:
   struct Job {
     std::unique_ptr<platform::ChildProcess> child;
     bool started = false;
+    bool finished = false;
     uint32_t startError = 0;
+    int64_t textBytes = 0;  // of a finished run's output, counted against the budget
   };
+  using Jobs = std::map<int, Job>;
 
-  // Keeps `width` runs going for the candidates after `current` (the current one included).
+  Jobs::iterator start(int index, const QString& path) {
+    Job job;
+    job.child = std::make_unique<platform::ChildProcess>();
+    job.started = job.child->start(
+        pdftotextCommandLine(files_.pdftotextProgram, path, files_.pdfTextFile(index)));
+    job.startError = job.child->lastError();
+    if (job.started) ++running_;
+    return jobs_.emplace(index, std::move(job)).first;
+  }
+
+  // The runs still going, the one waited for first.
+  std::vector<platform::ChildProcess*> running(Job& waitedFor) {
+    std::vector<platform::ChildProcess*> children{waitedFor.child.get()};
+    for (auto& [index, job] : jobs_)
+      if (&job != &waitedFor && job.started && !job.finished) children.push_back(job.child.get());
+    return children;
+  }
+
+  void noteEnded() {
+    for (auto& [index, job] : jobs_) {
+      if (!job.started || job.finished || job.child->running()) continue;
+      job.finished = true;
+      --running_;
+      job.textBytes = std::max<int64_t>(0, platform::GetFileSize64(files_.pdfTextFile(index)));
+      waitingBytes_ += job.textBytes;
+    }
+  }
+
+  void stopRun(Job& job) {
+    if (!job.started || job.finished) return;
+    job.child->terminate();
+    job.finished = true;
+    --running_;
+  }
+
+  // The run's entry goes; an output the walk does not take is removed.
+  void forget(Jobs::iterator found, bool removeOutput) {
+    waitingBytes_ -= found->second.textBytes;
+    if (removeOutput && found->second.started)
+      platform::DeleteFileW(files_.pdfTextFile(found->first));
+    jobs_.erase(found);
+  }
+
+  // Keeps `width` runs going for the candidates from `current` on, within the budget.
   void topUp(int current) {
+    if (stopped_ || width_ <= 1) return;
+    noteEnded();
     while (next_ < candidates_.size() && candidates_[next_].first < current) ++next_;
-    while (width_ > 1 && int(jobs_.size()) < width_ && next_ < candidates_.size()) {
+    while (running_ < width_ && next_ < candidates_.size() &&
+           int(jobs_.size()) < kMostDocumentsAhead && waitingBytes_ < kMostTextBytesWaiting) {
       const auto& [index, path] = candidates_[next_++];
-      Job job;
-      job.child = std::make_unique<platform::ChildProcess>();
-      job.started = job.child->start(
-          pdftotextCommandLine(files_.pdftotextProgram, path, files_.pdfTextFile(index)));
-      job.startError = job.child->lastError();
-      jobs_.emplace(index, std::move(job));
+      if (!jobs_.count(index)) start(index, path);
     }
   }
 
   const ConversionFiles& files_;
   int width_;
+  ConversionHost& host_;
   std::vector<std::pair<int, QString>> candidates_;
   size_t next_ = 0;
-  std::map<int, Job> jobs_;
+  Jobs jobs_;
+  int running_ = 0;
+  int64_t waitingBytes_ = 0;
+  bool stopped_ = false;
 };
 
-// The per-document steps of ExtractPDF with the run's result at hand.
+// The per-document steps of ExtractPDF with the run's result at hand. textFileGone tells
+// the walk that no text file was there after the run.
 void extractWith(const QString& path, int index, ConversionState& state,
                  const ConversionFiles& files, ConversionHost& host,
-                 const std::function<uint32_t()>& run) {
+                 const std::function<uint32_t()>& run, bool* textFileGone = nullptr) {
   if (!programExists(files.pdftotextProgram)) {
     host.showMessage(QStringLiteral("PDFtoText.exe ist nicht vorhanden!"));
     return;
@@ -249,7 +318,10 @@ void extractWith(const QString& path, int index, ConversionState& state,
   if (path.contains(u'"')) return;
   const ExitCodeBox box = exitCodeBox(run());
   if (!box.text.isEmpty()) host.showBox(box.text, box.caption);
-  if (!platform::FileExists(textFile)) return;
+  if (!platform::FileExists(textFile)) {
+    if (textFileGone) *textFileGone = true;
+    return;
+  }
   const QString text = platform::LoadMemoText(textFile);
   state.LastFileSize = GetFileSize32(textFile);
   host.setCaption(QString::number(state.DocumentCount) + QStringLiteral("   UTF8-Datei:  ") +
@@ -262,6 +334,14 @@ void extractWith(const QString& path, int index, ConversionState& state,
   if (state.RunningLength >= kDocumentPartLength) writeDocumentPart(state, files);
   platform::DeleteFileW(platform::throughAnsi(textFile));
   state.TotalSize += state.LastFileSize;
+}
+
+// pdftotext ended well but its text file is gone (removed by someone else): the document
+// was not indexed, so its marker lines go again rather than stand without text.
+void forgetLastDocument(ConversionState& state) {
+  if (state.DocumentTexts.size() < 5) return;
+  state.DocumentTexts.remove(state.DocumentTexts.size() - 5, 5);
+  --state.DocumentCount;
 }
 
 // The path of an information-file line, or "-" when an exclusion prefix takes it.
@@ -324,8 +404,8 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
     for (const QString& prefix : state.ExclusionPrefixes)
       lowerPrefixes.append(platform::wideLowerCase(prefix));
 
-    ConversionsAhead ahead(files,
-                           programExists(files.pdftotextProgram) ? host.conversionsAhead() : 1);
+    ConversionsAhead ahead(
+        files, programExists(files.pdftotextProgram) ? host.conversionsAhead() : 1, host);
     std::vector<std::pair<int, QString>> candidates;
     for (int i = 1; i < state.IndexedPaths.size(); ++i) {
       const QString path = documentPath(state.IndexedPaths[i], lowerPrefixes);
@@ -341,7 +421,7 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
       {
         platform::WinFile file = OpenFileWide(path, 16);
         if (!file.isOpen()) {  // missing, or held by another program
-          ahead.discard(i, host);
+          ahead.discard(i);
           continue;
         }
         host.processMessages();
@@ -349,12 +429,13 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
         state.TotalSize += state.LastFileSize;
       }
       if (host.abortRequested()) {
+        ahead.stop();
         FlushUtf8Document(state, files);
         state.ExclusionPrefixes.clear();
         return;
       }
       if (!platform::FileExists(path)) {
-        ahead.discard(i, host);
+        ahead.discard(i);
         continue;
       }
       host.processMessages();
@@ -364,7 +445,12 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
       host.setCaption(QString::number(state.DocumentCount) + QStringLiteral(" Größe: ") +
                       ConvertBytes(state.LastFileSize) + QStringLiteral("  Datei:  ") +
                       platform::throughAnsi(path));
-      extractWith(path, i, state, files, host, [&] { return ahead.resultFor(i, path, host); });
+      std::optional<uint32_t> exitCode;
+      bool textFileGone = false;
+      extractWith(
+          path, i, state, files, host, [&] { return *(exitCode = ahead.resultFor(i, path)); },
+          &textFileGone);
+      if (textFileGone && exitCode == 0u) forgetLastDocument(state);
     }
   }
   FlushUtf8Document(state, files);

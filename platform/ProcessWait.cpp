@@ -37,56 +37,72 @@ bool quitPending(int* code) {
 
 }  // namespace
 
-ChildWaitOutcome waitForChildOrQuit(ChildProcess& child) {
+ChildWaitOutcome waitForAnyChildOrQuit(const std::vector<ChildProcess*>& children) {
   ChildWaitOutcome outcome;
   // A quit that came before (while the caller processed messages) counts as well, also when
-  // the child has ended already.
+  // a child has ended already.
   if (quitPending(&outcome.quitCode)) {
     outcome.quitRequested = true;
     return outcome;
   }
-  if (!child.running()) {
+  auto anyEnded = [&] {
+    for (ChildProcess* child : children)
+      if (!child->running()) return true;
+    return false;
+  };
+  if (children.empty() || anyEnded()) {
     outcome.ended = true;
-    outcome.exitCode = child.exitCode();
     return outcome;
   }
   QEventLoop loop;
   bool childEnded = false;
-  const int descriptor = processDescriptor(child.processId());
-  std::unique_ptr<QSocketNotifier> notifier;
+  std::vector<int> descriptors;
+  std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
   std::unique_ptr<QTimer> fallback;
-  if (descriptor >= 0) {
-    notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, &loop, [&] {
-      notifier->setEnabled(false);
+  for (ChildProcess* child : children) {
+    const int descriptor = processDescriptor(child->processId());
+    if (descriptor < 0) {
+      fallback = std::make_unique<QTimer>();
+      break;
+    }
+    descriptors.push_back(descriptor);
+    auto notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    QSocketNotifier* raw = notifier.get();
+    QObject::connect(raw, &QSocketNotifier::activated, &loop, [&, raw] {
+      raw->setEnabled(false);
       childEnded = true;
       loop.exit(0);
     });
-  } else {
-    // Without a process descriptor the end is looked for a hundred times a second.
-    fallback = std::make_unique<QTimer>();
+    notifiers.push_back(std::move(notifier));
+  }
+  if (fallback) {
+    // Without process descriptors the ends are looked for a hundred times a second.
+    notifiers.clear();
     fallback->setInterval(10);
     QObject::connect(fallback.get(), &QTimer::timeout, &loop, [&] {
-      if (child.running()) return;
+      if (!anyEnded()) return;
       childEnded = true;
       loop.exit(0);
     });
     fallback->start();
   }
-  // The child may have ended between the first look and the notifier's start.
-  if (child.running()) {
+  // A child may have ended between the first look and the notifiers' start.
+  if (!anyEnded()) {
     const int code = loop.exec();
-    if (!childEnded && child.running()) {
+    if (!childEnded && !anyEnded()) {
       outcome.quitRequested = true;
       outcome.quitCode = code;
     }
   }
-  notifier.reset();
-  if (descriptor >= 0) ::close(descriptor);
-  if (!outcome.quitRequested) {
-    outcome.ended = true;
-    outcome.exitCode = child.exitCode();
-  }
+  notifiers.clear();
+  for (const int descriptor : descriptors) ::close(descriptor);
+  if (!outcome.quitRequested) outcome.ended = true;
+  return outcome;
+}
+
+ChildWaitOutcome waitForChildOrQuit(ChildProcess& child) {
+  ChildWaitOutcome outcome = waitForAnyChildOrQuit({&child});
+  if (outcome.ended) outcome.exitCode = child.exitCode();
   return outcome;
 }
 

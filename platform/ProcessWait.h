@@ -2,6 +2,7 @@
 // Waiting for a started program while the windows stay alive: every window message is handled,
 // and the thread sleeps until a message arrives or the program ends (no polling loop).
 #include <cstdint>
+#include <vector>
 
 #include "platform/Shell.h"
 
@@ -18,5 +19,8 @@ struct ChildWaitOutcome {
 // (QCoreApplication::exit / quit), also when that happened before the call. The child is left
 // alone when the wait ends by a quit.
 ChildWaitOutcome waitForChildOrQuit(ChildProcess& child);
+// The same over several children: returns as soon as any of them has ended (ended set, the
+// exit code left to the caller) or a quit came. The children are left alone either way.
+ChildWaitOutcome waitForAnyChildOrQuit(const std::vector<ChildProcess*>& children);
 
 }  // namespace platform

@@ -350,6 +350,18 @@ bool ChildProcess::running() {
   return false;
 }
 
+void ChildProcess::terminate() {
+  if (pid_ <= 0 || reaped_) return;
+  ::kill(pid_t(pid_), SIGKILL);
+  int status = 0;
+  pid_t done;
+  do {
+    done = ::waitpid(pid_t(pid_), &status, 0);
+  } while (done < 0 && errno == EINTR);
+  reaped_ = true;
+  exitCode_ = done > 0 && WIFEXITED(status) ? uint32_t(WEXITSTATUS(status)) : 128u + SIGKILL;
+}
+
 uint32_t ChildProcess::exitCode() {
   running();
   return exitCode_;

@@ -43,6 +43,8 @@ class ChildProcess {
   bool running();
   // GetExitCodeProcess: STILL_ACTIVE while running; a child ended by a signal gives 128 + signal.
   uint32_t exitCode();
+  // TerminateProcess followed by the wait for its end: the child is stopped now and reaped.
+  void terminate();
   // Processes pending messages until the child has ended; returns its exit code.
   uint32_t waitProcessingMessages();
   int64_t processId() const { return pid_; }

@@ -26,6 +26,7 @@
 #include "platform/CodePage.h"
 #include "platform/DriveMap.h"
 #include "platform/ElevatedFile.h"
+#include "platform/FolderClaim.h"
 
 namespace platform {
 
@@ -414,6 +415,16 @@ bool MoveFileW(const QString& from, const QString& to) {
   return fail(error);
 }
 
+bool MoveFileReplacing(const QString& from, const QString& to) {
+  const QString hostFrom = hostOf(from);
+  const QString hostTo = hostOf(to);
+  if (hostFrom.isEmpty() || hostTo.isEmpty()) return false;
+  if (::rename(hostBytes(hostFrom).constData(), hostBytes(hostTo).constData()) == 0) return true;
+  const int error = errno;
+  if (error == ENOENT) return failFor(hostFrom, error);
+  return fail(error);
+}
+
 int64_t GetFileSize64(const QString& windowsPath) {
   const QString host = hostOf(windowsPath);
   if (host.isEmpty()) return -1;
@@ -460,8 +471,16 @@ bool DeleteFilesByMask(const QByteArray& ansiMask) {
   ::closedir(dir);
   const QByteArray prefix = folderBytes.endsWith('/') ? folderBytes : folderBytes + "/";
   bool ok = true;
-  for (const QByteArray& name : matches) ok = removeTree(prefix + name) && ok;
+  for (const QByteArray& name : matches) {
+    // A folder another build is working in is in use, as its files would be on Windows.
+    if (isClaimedByLiveProcess(prefix + name)) continue;
+    ok = removeTree(prefix + name) && ok;
+  }
   return ok;
+}
+
+bool removeHostTree(const QByteArray& hostPath) {
+  return removeTree(hostPath);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,8 @@ bool rewriteFileLocked(const QString& hostPath,
 // Reads a whole host file (empty when missing; the rewrite above replaces files whole, so no
 // lock is needed); false only on read errors.
 bool readHostFile(const QString& hostPath, QByteArray& contents);
+// Removes a host entry, folders with their contents; links are removed, never followed.
+bool removeHostTree(const QByteArray& hostPath);
 
 constexpr uint32_t FILE_ATTRIBUTE_READONLY = 0x01;
 constexpr uint32_t FILE_ATTRIBUTE_HIDDEN = 0x02;
@@ -53,12 +55,16 @@ bool CreateDir(const QString& windowsPath);        // one folder level
 bool ForceDirectories(const QString& windowsPath);
 bool DeleteFileW(const QString& windowsPath);
 bool MoveFileW(const QString& from, const QString& to);
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING: the target, when there is one, is replaced in one
+// step.
+bool MoveFileReplacing(const QString& from, const QString& to);
 int64_t GetFileSize64(const QString& windowsPath);        // -1 when missing
 int32_t GetFileSize32(const QString& windowsPath);        // low 32 bits as signed, -1 when missing
 QDateTime FileLastWriteTime(const QString& windowsPath);  // invalid when missing
 
 // Deletes what matches the wildcard mask ("C:\x\Temp\*.*"), folders with their contents,
-// without asking; true when nothing failed.
+// without asking; true when nothing failed. A folder claimed by a live process (FolderClaim.h)
+// is in use and stays.
 bool DeleteFilesByMask(const QByteArray& ansiMask);
 
 // FindFirstFile/FindNextFile over one folder with a wildcard mask ("*", "?", "*.*" = all).

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
+#include <QThread>
 
 #include "main/BuildDriverLogic.h"
+#include "main/BuildModuleState.h"
 #include "main/NewDatabaseDialogLogic.h"
+#include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Security.h"
@@ -363,4 +367,133 @@ TEST_F(Build, FileThatCannotBeWrittenShowsTheErrorAndLeavesTheWindowIdle) {
   EXPECT_EQ(windows.mainForm->BitBtn2->text(), u"Schli&eßen"_qs);
   EXPECT_FALSE(windows.mainForm->checkDefenderTimer->enabled());
   EXPECT_FALSE(mainModuleState().BuildRunning);
+}
+
+namespace {
+
+// Everything in the program's temp folder, sub-folders included.
+QStringList tempEntries(const ProgramWindows& windows) {
+  QStringList found;
+  QDirIterator it(windows.program.hostPath("Datenbank/Temp"),
+                  QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) found.append(it.next());
+  return found;
+}
+
+// pdftotext taking its time, so that runs are still going ahead of the walk.
+void slowPdftotext(ProgramWindows& windows) {
+  const QString program = windows.program.hostPath("pdftotext");
+  QFile::remove(program);
+  writeHostFile(program, "#!/bin/sh\nsleep 0.4\nexec /usr/bin/pdftotext \"$@\"\n");
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+
+// A second instance empties the shared temp folder over and over (each of its searches does)
+// while this one converts: every text still reaches the document file.
+TEST_F(Build, AnotherInstanceEmptyingTempLosesNoText) {
+  for (int i = 0; i < 12; ++i)
+    writePdf(drive->hostPath(QString("Akten/Teil%1.pdf").arg(i)), QString("Text Nummer %1").arg(i));
+  QTimer other;
+  other.setInterval(1);
+  QObject::connect(&other, &QTimer::timeout, [&] {
+    platform::DeleteFilesByMask(
+        platform::wideToAnsi(windows.program.windowsPath("Datenbank\\Temp\\*.*")));
+  });
+  other.start();
+  DialogFiller filler(windows, folders, "Akten", drive->hostPath("Akten"), true);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(60000));
+  other.stop();
+  const QByteArray document = readHostFile(windows.databaseFile("Akten_UTF8Dokument.txt"));
+  for (int i = 0; i < 12; ++i)
+    EXPECT_TRUE(document.contains("Text Nummer " + QByteArray::number(i))) << i;
+  EXPECT_TRUE(document.contains(u"Größe und Gewicht"_qs.toUtf8()));
+  EXPECT_EQ(buildModuleState().Conversion.DocumentCount, 14);
+  EXPECT_EQ(tempEntries(windows), QStringList());
+}
+
+// The close button aborts the build: the final status tells of the abort, and no pdftotext
+// started ahead writes into the temp folder afterwards.
+TEST_F(Build, AbortEndsWithItsStatusAndNothingIsWrittenAfterwards) {
+  for (int i = 0; i < 10; ++i)
+    writePdf(drive->hostPath(QString("Akten/Teil%1.pdf").arg(i)), QString("Text %1").arg(i));
+  slowPdftotext(windows);
+  bool aborted = false;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (aborted || !windows.mainForm->caption().contains("UTF8-Datei:")) return;
+    aborted = true;
+    QTimer::singleShot(0, [&] { QTest::mouseClick(windows.mainForm->BitBtn2, Qt::LeftButton); });
+  });
+  watch.start();
+  DialogFiller filler(windows, folders, "Akten", drive->hostPath("Akten"), true);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(60000));
+  ASSERT_TRUE(aborted);
+  EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der abgebrochenen Indizierung.");
+  EXPECT_LT(buildModuleState().Conversion.DocumentCount, 12);
+  EXPECT_EQ(tempEntries(windows), QStringList());
+  QThread::msleep(1500);
+  EXPECT_EQ(tempEntries(windows), QStringList());
+}
+
+// The disk fills up during a build (the database folder on a small file system of its own):
+// the error box, the final status, the build's passing files gone at once, and no half
+// database; the older database stays as it was.
+TEST_F(Build, FullDiskEndsTheBuildWithoutAHalfDatabase) {
+  const QString database = windows.program.hostPath("Datenbank");
+  ASSERT_EQ(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=16m", "tmpfs", database}), 0);
+  struct Unmount {
+    QString path;
+    ~Unmount() { QProcess::execute("umount", {"-l", path}); }
+  } unmount{database};
+  QDir().mkpath(database + "/Temp");
+  QDir().mkpath(database + "/Suchwoerterlisten");
+  writeHostFile(database + "/Alt.dat", "PFAD_UND_ENDUNGEN= E:\\Alt *.pdf    \r\n");
+  writeHostFile(database + "/Alt_UTF8Dokument.txt", "alter Text");
+  // More than 2,000,000 characters: its part is the write that finds the disk full, while the
+  // texts converted ahead lie in the temp folder.
+  QStringList lines;
+  for (int i = 0; i < 23000; ++i)
+    lines.append(QString::number(i) + u" Prüfbericht über die Brücke, Abschnitt mit Maßangaben"_qs);
+  writePdf(drive->hostPath("Akten/Anlage.pdf"), lines.join(u'\n'));
+  writeHostFile(database + "/Haupt_Dateinamen_Liste_Laufwerk_E.txt",
+                "E:\\Akten\\Anlage.pdf\r\nE:\\Akten\\Pr\xC3\xBC"
+                "fung.pdf\r\nE:\\Akten\\Zweites.pdf\r\n");
+  // Another program fills the disk once the first text has been read.
+  bool filled = false;
+  QTimer fill;
+  fill.setInterval(5);
+  QObject::connect(&fill, &QTimer::timeout, [&] {
+    if (filled || !windows.mainForm->caption().contains("UTF8-Datei:")) return;
+    filled = true;
+    QFile filler(database + "/Fueller");
+    filler.open(QIODevice::WriteOnly);
+    const QByteArray block(65536, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  });
+  fill.start();
+  DialogFiller filler(windows, folders, "Neu", drive->hostPath("Akten"), false);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(60000));
+  ASSERT_TRUE(filled) << windows.mainForm->Label1->text().toStdString() << " | "
+                      << boxes.texts().join(" | ").toStdString();
+  EXPECT_TRUE(boxes.texts().join(" | ").contains("kann nicht erstellt werden"))
+      << boxes.texts().join(" | ").toStdString();
+  EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der abgebrochenen Indizierung.");
+  EXPECT_EQ(tempEntries(windows), QStringList());
+  for (const char* file :
+       {"Neu.dat", "Neu_UTF8Dokument.txt", "Neu_Utf8_TitelPositionen.txt", "Neu.log"})
+    EXPECT_FALSE(QFile::exists(database + "/" + file)) << file;
+  EXPECT_EQ(readHostFile(database + "/Alt.dat"),
+            QByteArray("PFAD_UND_ENDUNGEN= E:\\Alt *.pdf    \r\n"));
+  EXPECT_EQ(readHostFile(database + "/Alt_UTF8Dokument.txt"), QByteArray("alter Text"));
+  for (QPushButton* button : {windows.mainForm->SuchenBtn, windows.mainForm->NeuErstellenBtn,
+                              windows.mainForm->ErneutIndiziereBtn, windows.mainForm->BitBtn2})
+    EXPECT_TRUE(button->isEnabled());
 }

@@ -454,7 +454,7 @@ TEST_F(MainWindow, TheCloseButtonAbortsARunningBuild) {
   EXPECT_TRUE(mainModuleState().AbortRequested);
   EXPECT_FALSE(mainModuleState().BuildRunning);
   EXPECT_FALSE(mainForm->BitBtn2->isEnabled());
-  EXPECT_FALSE(mainModuleState().BuildAborted);
+  EXPECT_TRUE(mainModuleState().BuildAborted);  // the final status will tell of the abort
   EXPECT_TRUE(mainForm->isVisible());
 }
 

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include "assets/tools/PdfMaker.h"
@@ -495,3 +496,90 @@ TEST(Conversion, AheadAndOneByOneGiveTheSameBoxesCaptionsAndBytes) {
   EXPECT_EQ(ahead.document, one.document);
   EXPECT_EQ(ahead.documents, one.documents);
 }
+
+// pdftotext ended well but its text file is gone (another program removed it): the document
+// counts as not indexed, its marker lines do not stand there without text.
+TEST(Conversion, TextGoneAfterASuccessfulRunIsNotIndexed) {
+  Build build;
+  build.useStandIn("case \"$4\" in *b.pdf) exit 0;; esac\nprintf 'Text\\n' > \"$5\"\n");
+  const QString a = build.pdfOfText("a.pdf", "x");
+  const QString b = build.pdfOfText("b.pdf", "y");
+  const QString c = build.pdfOfText("c.pdf", "z");
+  build.list({a, b, c});
+  build.run();
+  EXPECT_EQ(build.state.DocumentCount, 2);
+  EXPECT_EQ(build.document(), documentEntry(a.toUtf8(), int(a.size()), "Text\r\n") +
+                                  documentEntry(c.toUtf8(), int(c.size()), "Text\r\n"));
+}
+
+namespace {
+
+enum class BuildEnd { Abort, WriteError, Close };
+struct EndCase {
+  const char* name;
+  BuildEnd end;
+};
+
+// pdftotext's outputs (<n>.txt) in the temp folder.
+QStringList textOutputs(const Build& build) {
+  return QDir(build.folder.hostPath("Datenbank/Temp"))
+      .entryList({"[0-9]*.txt"}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+// However the build ends, the runs started ahead of it end with it: nothing is written into
+// the temp folder afterwards.
+class RunsAhead : public ::testing::TestWithParam<EndCase> {};
+TEST_P(RunsAhead, StopWithTheBuildAndWriteNothingAfterwards) {
+  // The closing program is a forked child working in this test's folder.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  Build build;
+  // The first text fills a part at once; every other run takes its time.
+  build.useStandIn(
+      "case \"$4\" in *a.pdf) head -c 2100000 /dev/zero | tr '\\0' a > \"$5\"; exit 0;; esac\n"
+      "sleep 0.8\nprintf 'spaet\\n' > \"$5\"\n");
+  QStringList paths{build.pdfOfText("a.pdf", "a")};
+  for (int i = 0; i < 6; ++i) paths.append(build.pdfOfText(QString("n%1.pdf").arg(i), "n"));
+  build.list(paths);
+  switch (GetParam().end) {
+    case BuildEnd::Abort:
+      build.host.abortAfterChecks = 1;
+      build.run();
+      EXPECT_EQ(build.state.DocumentCount, 1);
+      break;
+    case BuildEnd::WriteError:
+      build.files.documentPartFile = [&](int) {
+        return build.folder.windowsPath("Fehlt\\T_UTF8Dokument1.txt");
+      };
+      EXPECT_ANY_THROW(build.run());
+      break;
+    case BuildEnd::Close: {
+      struct QuittingHost : PlainHost {
+        void setCaption(const QString& text) override {
+          if (text.contains("UTF8-Datei:")) QCoreApplication::exit(0);
+        }
+        int conversionsAhead() override { return 4; }
+      };
+      EXPECT_EXIT(
+          {
+            QuittingHost host;
+            ErstelleDiePDFtextDokumente(build.state, build.files, host);
+            std::exit(3);
+          },
+          ::testing::ExitedWithCode(0), "");
+      break;
+    }
+  }
+  // At most the text of the document at its turn is left (the driver removes the build's
+  // folder); nothing comes after the end.
+  const QStringList atTheEnd = textOutputs(build);
+  EXPECT_LE(atTheEnd.size(), 1) << atTheEnd.join(' ').toStdString();
+  QThread::msleep(1500);
+  EXPECT_EQ(textOutputs(build), atTheEnd);
+}
+INSTANTIATE_TEST_SUITE_P(Table, RunsAhead,
+                         ::testing::Values(EndCase{"Abort", BuildEnd::Abort},
+                                           EndCase{"WriteError", BuildEnd::WriteError},
+                                           EndCase{"Close", BuildEnd::Close}),
+                         [](const auto& info) { return std::string(info.param.name); });
