@@ -60,9 +60,11 @@ class DatabaseListDelegate : public QStyledItemDelegate {
   TMainForm_QX_PDF* form_;
 };
 
-// The design size is the window's outer size. The control rectangles refer to the client area
-// it gives: before a window manager has framed the window (and without one) that is all of it.
-const QSize kDesignClient(906, 506);
+// The design size 906 x 506 is the window's outer size. The control rectangles are client
+// coordinates of the client that size gave where the design was drawn (890 x 468); the anchors
+// carry them to whatever client the window has here.
+const QSize kDesignSize(906, 506);
+const QSize kDesignClient(890, 468);
 
 // The frame a window manager adds around the client area. The offscreen platform draws no
 // frame (its margins are a stand-in), and a display without a window manager has none.
@@ -104,7 +106,7 @@ TMainForm_QX_PDF::~TMainForm_QX_PDF() {
 
 void TMainForm_QX_PDF::CreateControls() {
   // No caption of its own until the first paint; design size 906 x 506, centred.
-  resize(kDesignClient);
+  resize(kDesignSize);
   setColor(this, DesignWindowColor);
   const QString arialUnicode = QStringLiteral("Arial Unicode MS");
 

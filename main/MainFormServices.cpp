@@ -1,5 +1,8 @@
 // What the search window and the settings window ask of the main window: the settings window
 // and its clipboard option, the window's colour.
+#include <QApplication>
+#include <QWindow>
+
 #include "app/DesignControls.h"
 #include "main/Einstellform.h"
 #include "main/MainForm.h"
@@ -14,7 +17,17 @@ platform::TColor TMainForm_QX_PDF::windowColor() const {
 }
 
 int TMainForm_QX_PDF::showSettingsWindow() {
-  return Einstellform ? platform::ShowModal(*Einstellform) : platform::mrCancel;
+  if (!Einstellform) return platform::mrCancel;
+  // A window manager raises a dialog together with the window it belongs to: opened from the
+  // modal search window, the settings belong to that window, so the main window stays behind.
+  QWidget* opener = QApplication::activeModalWidget();
+  if (!opener || opener == Einstellform) opener = this;
+  Einstellform->winId();  // its native window, to tie it to the opener's
+  if (QWindow* settings = Einstellform->windowHandle()) {
+    opener->winId();
+    settings->setTransientParent(opener->windowHandle());
+  }
+  return platform::ShowModal(*Einstellform);
 }
 
 QList<QWidget*> TMainForm_QX_PDF::hintColorControls() const {

@@ -46,6 +46,8 @@ class TOKBottomDlg : public QDialog {
   // "Ja".
   bool askToRebuildList(QChar driveLetter);
 
+  void setVisible(bool visible) override;
+
  protected:
   void showEvent(QShowEvent* event) override;
 

@@ -90,9 +90,15 @@ void TOKBottomDlg::connectBehaviour() {
 
 void TOKBottomDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // FormShow and FormPaint: the name field has the focus, nothing selected.
+  // FormShow: the name field has the focus.
   Edit1->setFocus();
-  Edit1->deselect();
+}
+
+void TOKBottomDlg::setVisible(bool visible) {
+  QDialog::setVisible(visible);
+  // FormPaint: nothing selected, so typing adds to a prefilled name. Qt's dialog selects the
+  // focused field's text as it shows, after showEvent, so this comes once it has shown.
+  if (visible) Edit1->deselect();
 }
 
 void TOKBottomDlg::Edit1Change() {

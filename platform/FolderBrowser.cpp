@@ -1,5 +1,6 @@
 #include "platform/FolderBrowser.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -54,8 +55,17 @@ QString BrowseForFolder(QWidget* owner, const QString& title, const QString& roo
     std::fprintf(stderr, "folder browser without a script on offscreen: %s\n",
                  title.toLocal8Bit().constData());
   } else {
-    chosen = QFileDialog::getExistingDirectory(
-        owner, title, rootFolder, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    QFileDialog dialog(owner, title, rootFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    // Qt's own dialog, alike on every desktop, read-only: no folder is made, renamed or deleted
+    // here (BIF_NONEWFOLDERBUTTON), and the "new folder" button and menu entry are gone.
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks |
+                      QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
+    if (auto* button = dialog.findChild<QWidget*>(QStringLiteral("newFolderButton")))
+      button->hide();
+    if (auto* entry = dialog.findChild<QAction*>(QStringLiteral("qt_new_folder_action")))
+      entry->setVisible(false);
+    if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles().value(0);
   }
   if (chosen.isEmpty()) return {};
   return DriveMap::toWindowsPath(QFileInfo(chosen).absoluteFilePath());

@@ -2,12 +2,16 @@
 
 #include "platform/ClassLib.h"
 #include "platform/MessageBoxes.h"
+#include "platform/QtTranslations.h"
 
 namespace platform {
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
   installMessageBoxes();
+  qtTranslations_ = installQtTranslations();
 }
+
+GuardedApplication::~GuardedApplication() = default;
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -208,7 +208,8 @@ TEST_F(MainWindow, CannotBeMadeSmallerThan700By506) {
   EXPECT_EQ(mainForm->ToolButton1->width(), 1200 - 3 * 42 - mainForm->SpeedButton3->width() + 2);
 }
 
-// At the design size the search button keeps its design height and so its font size 10.
+// The button grows with the client beyond the design's 890 x 468; without a frame the client is
+// the whole window, so at the stored size it is 38 pixels higher than designed, its font 16.
 struct SearchButtonCase {
   int extraHeight;  // window height beyond the design's 506
   int buttonHeight;
@@ -225,13 +226,12 @@ TEST_P(SearchButtonFont, FollowsTheButtonHeightFromTheDesignSizeOn) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm.get()));
   mainForm->FormPaint();  // the font follows on the paint after a resize
   EXPECT_EQ(mainForm->outerSize(), QSize(906, 506 + GetParam().extraHeight));
-  EXPECT_EQ(mainForm->SuchenBtn->geometry(), QRect(636, 186, 221, GetParam().buttonHeight));
+  EXPECT_EQ(mainForm->SuchenBtn->geometry(), QRect(636 + 16, 186, 221, GetParam().buttonHeight));
   EXPECT_EQ(mainForm->SuchenBtn->font().pointSize(), GetParam().pointSize);
 }
 INSTANTIATE_TEST_SUITE_P(Heights, SearchButtonFont,
-                         ::testing::Values(SearchButtonCase{0, 44, 10}, SearchButtonCase{1, 45, 12},
-                                           SearchButtonCase{16, 60, 12},
-                                           SearchButtonCase{17, 61, 16}));
+                         ::testing::Values(SearchButtonCase{0, 44 + 38, 16},
+                                           SearchButtonCase{17, 44 + 38 + 17, 16}));
 
 TEST_F(MainWindow, BadStoredValuesStartWithTheDefaults) {
   notAFirstRun();

@@ -16,6 +16,7 @@
 #include "platform/X11Windows.h"
 #include "tests/support/ProgramTestFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WindowManager.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -176,16 +177,8 @@ QList<int> numbersAfter(const QString& text, const QString& label, int count) {
 TEST_F(Program, WithAWindowManagerTheStoredSizeIsTheOuterSize) {
   testing_support::XvfbServer server;
   ASSERT_TRUE(server.running()) << "Xvfb did not start";
-  QProcess windowManager;
-  windowManager.setProcessEnvironment(server.environment());
-  windowManager.start(QStringLiteral("openbox"), {});
-  ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
-  ASSERT_TRUE(waitFor(
-      [&] {
-        return xTool(server.environment(), "xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
-            .contains("window id");
-      },
-      10000));
+  testing_support::WindowManager windowManager(server.environment());
+  ASSERT_TRUE(windowManager.running()) << "openbox did not start";
   ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
   const QProcessEnvironment environment = startProgram(server);
   ASSERT_TRUE(program.waitForStarted(10000));

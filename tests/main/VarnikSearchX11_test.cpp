@@ -1,18 +1,22 @@
 // The whole program on a real X server: a database is selected, "&Suchen" opens the search
 // window, a text is typed into the real field with key events, Enter starts the search, and
-// the window comes back with 1, so the text lands in the database's history file.
+// the window comes back with 1, so the text lands in the database's history file. With a window
+// manager: the settings window opened from the search window stands above it, the main window
+// behind both, and Qt's own dialogs speak German.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include "app/Settings.h"
 #include "platform/X11Windows.h"
 #include "tests/support/ProgramTestFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WindowManager.h"
 #include "tests/support/X11TestWindow.h"
 #include "tests/support/XvfbServer.h"
 
@@ -105,13 +109,18 @@ class SearchProgram : public ::testing::Test {
     xdotool({"getwindowfocus"}, &out);
     return out.trimmed();
   }
-  void startProgram() {
+  // Without scripted dialogs every dialog is a real one (the test ends the program itself).
+  void startProgram(bool scriptedDialogs = true) {
     QProcessEnvironment environment = server.environment();
     environment.insert("VARNIK_REGISTRY", registry());
     environment.insert("VARNIK_DRIVE_MAP", home.hostPath("Laufwerke.txt"));
     environment.insert("XDG_CONFIG_HOME", home.hostPath("config"));
-    environment.insert("VARNIK_DIALOG_ANSWERS", answers());
-    environment.insert("VARNIK_DIALOG_LOG", home.hostPath("shown.txt"));
+    if (scriptedDialogs) {
+      environment.insert("VARNIK_DIALOG_ANSWERS", answers());
+      environment.insert("VARNIK_DIALOG_LOG", home.hostPath("shown.txt"));
+    }
+    // A locale Qt has no translations for.
+    environment.insert("LC_ALL", "C");
     environment.insert("PATH", home.hostPath("bin") + ":" + qEnvironmentVariable("PATH"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(base.hostPath());
@@ -143,6 +152,44 @@ class SearchProgram : public ::testing::Test {
         << "the search window did not take the focus";
     QThread::msleep(300);  // its first paint's set-up runs right after the paint
   }
+  // A click at a point of a window's client area.
+  void clickAt(platform::X11WindowId window, int x, int y) {
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "--window", QString::number(window),
+                         QString::number(x), QString::number(y), "click", "1"}));
+  }
+  int clientWidth(platform::X11WindowId window) {
+    QByteArray out;
+    if (!xdotool({"getwindowgeometry", "--shell", QString::number(window)}, &out)) return 0;
+    static const QRegularExpression width(QStringLiteral("WIDTH=(\\d+)"));
+    return width.match(QString::fromLatin1(out)).captured(1).toInt();
+  }
+  // The title bar's settings button sits second from the right edge (two 42-pixel buttons).
+  void clickSettingsButton(platform::X11WindowId window) {
+    const int width = clientWidth(window);
+    ASSERT_GT(width, 0);
+    clickAt(window, width - 61, 20);
+  }
+  platform::X11WindowId waitForWindowTitled(const QString& title) {
+    platform::X11Display display(server.display());
+    platform::X11WindowId window = 0;
+    waitFor(
+        [&] {
+          window = display.findWindowByTitle(title, Qt::CaseSensitive);
+          return window != 0;
+        },
+        10000);
+    return window;
+  }
+  // The window manager's stacking order of the program's windows, bottom first.
+  static QList<platform::X11WindowId> stacking(const testing_support::WindowManager& manager) {
+    QList<platform::X11WindowId> windows;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    const QString text = manager.rootProperty("_NET_CLIENT_LIST_STACKING");
+    for (auto it = id.globalMatch(text.mid(text.indexOf(u'#'))); it.hasNext();)
+      windows << it.next().captured().toULong(nullptr, 16);
+    return windows;
+  }
+
   void closeProgram() {
     platform::X11Display display(server.display());
     ASSERT_TRUE(display.postMessage(mainWindow, platform::CloseRequestMessage,
@@ -229,6 +276,53 @@ TEST_F(SearchProgram, HandedOverTextOfASiblingProgramInControlMode) {
   EXPECT_EQ(readFile(history()), utf16File(u"Häuser\r\n"_qs));
   EXPECT_FALSE(QFile::exists(base.hostPath("Datenbank/Suchtext.txt")));
   closeProgram();
+}
+
+TEST_F(SearchProgram, SettingsFromTheSearchWindowStandAboveItWithTheMainWindowBehind) {
+  testing_support::WindowManager windowManager(server.environment());
+  ASSERT_TRUE(windowManager.running()) << "openbox did not start";
+  startProgram();
+  openSearchWindow();
+  const platform::X11WindowId searchWindow = focusedWindow().toULong();
+  ASSERT_NE(searchWindow, 0u);
+  ASSERT_NE(searchWindow, mainWindow);
+  clickSettingsButton(searchWindow);
+  const platform::X11WindowId settingsWindow = waitForWindowTitled("Einstellungen");
+  ASSERT_NE(settingsWindow, 0u) << "no settings window";
+  QList<platform::X11WindowId> order;
+  const bool stacked = waitFor(
+      [&] {
+        order = stacking(windowManager);
+        return order.contains(settingsWindow) && order.contains(searchWindow) &&
+               order.contains(mainWindow);
+      },
+      10000);
+  ASSERT_TRUE(stacked);
+  QThread::msleep(500);  // the window manager's restacking after the map
+  order = stacking(windowManager);
+  EXPECT_LT(order.indexOf(mainWindow), order.indexOf(searchWindow));
+  EXPECT_LT(order.indexOf(searchWindow), order.indexOf(settingsWindow));
+  EXPECT_EQ(order.last(), settingsWindow);
+
+  // Closed again, the search window is still in front of the main window.
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  ASSERT_TRUE(waitFor([&] { return !stacking(windowManager).contains(settingsWindow); }, 10000));
+  order = stacking(windowManager);
+  EXPECT_LT(order.indexOf(mainWindow), order.indexOf(searchWindow));
+  closeProgram();
+}
+
+TEST_F(SearchProgram, QtsOwnDialogsSpeakGermanWhereQtHasNoTranslationForTheLocale) {
+  testing_support::WindowManager windowManager(server.environment());
+  ASSERT_TRUE(windowManager.running()) << "openbox did not start";
+  startProgram(false);
+  clickSettingsButton(mainWindow);
+  const platform::X11WindowId settingsWindow = waitForWindowTitled("Einstellungen");
+  ASSERT_NE(settingsWindow, 0u) << "no settings window";
+  QThread::msleep(300);
+  clickAt(settingsWindow, 200, 70);  // "Fenster Hintergrund Farben ändern"
+  // Qt's colour dialog under its German title ("Select Color" in English).
+  EXPECT_NE(waitForWindowTitled("Farbauswahl"), 0u);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "search/KvBinHex.h"
 #include "search/SuchForm.h"
+#include "tests/support/MainWindowDesign.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -313,25 +314,25 @@ TEST(WindowDesign, CaptionsMenusAndThePartsOfTheViewerPane) {
   EXPECT_EQ(windows.main->GeduldLabel->font().pixelSize(), 16);
 }
 
+// Without a frame the client is the whole 906 x 506 window, 16 x 38 pixels more than the
+// design's client: every control sits where its anchors carry it from there, also after the
+// window grew.
 TEST(WindowDesign, TheMainWindowsControlsFollowTheirAnchors) {
   Windows windows;
   TMainForm_QX_PDF& main = *windows.main;
   main.show();
-  // The client area the design size gives (all of it without a window manager), 100 pixels
-  // higher and then 200 wider.
-  main.resize(906, 506 + 100);
-  main.resize(906 + 200, 506 + 100);
-  EXPECT_EQ(main.ListBox1->geometry(), QRect(34, 43, 590 + 200, 330 + 100));
-  EXPECT_EQ(main.Bevel3->geometry(), QRect(28, 39, 603 + 200, 339 + 100));
-  EXPECT_EQ(main.Bevel1->geometry(), QRect(629 + 200, 39, 234, 339 + 100));
-  EXPECT_EQ(main.Panel1->geometry(), QRect(637 + 200, 44, 221, 137));
-  EXPECT_EQ(main.SuchenBtn->geometry(), QRect(636 + 200, 186, 221, 44 + 100));
-  EXPECT_EQ(main.NeuErstellenBtn->geometry(), QRect(636 + 200, 233 + 100, 221, 44));
-  EXPECT_EQ(main.ErneutIndiziereBtn->geometry(), QRect(636 + 200, 281 + 100, 221, 44));
-  EXPECT_EQ(main.BitBtn2->geometry(), QRect(636 + 200, 329 + 100, 221, 44));
-  EXPECT_EQ(main.Bevel2->geometry(), QRect(28, 386 + 100, 835 + 200, 62));
-  EXPECT_EQ(main.Label1->pos(), QPoint(42, 394 + 100));
-  EXPECT_EQ(main.Label2->pos(), QPoint(42, 420 + 100));
+  for (const QSize client : {QSize(906, 506), QSize(906 + 200, 506 + 100)}) {
+    main.resize(client);
+    ASSERT_EQ(main.size(), client);
+    for (const testing_support::DesignedControl& designed : testing_support::kMainWindowDesign) {
+      const QWidget* control = testing_support::control(main, designed);
+      ASSERT_TRUE(control) << designed.name;
+      EXPECT_EQ(control->geometry(), testing_support::anchoredRect(designed, client))
+          << designed.name << " in " << client.width() << " x " << client.height();
+    }
+  }
+  // The 20 pixels under the status area of the design's client stay 20.
+  EXPECT_EQ(main.height() - main.Bevel2->geometry().bottom() - 1, 20);
 }
 
 // The designed fonts are not installed here: what stands in for them must be as narrow, or the
