@@ -15,11 +15,12 @@ QByteArray ansiLowered(QByteArray bytes) {
 
 template <typename Text, typename LineAt>
 Text growBy(Text snippet, int64_t foundStart, const LineAt& lineAt) {
-  // Each following line is sought two units past the snippet's length, as the viewer selects
-  // lines by offset; the units are bytes for the 8-bit kinds, characters for UTF-16.
+  // Each following line is sought two units past the snippet's length from the hit; the offset
+  // counts bytes, so a UTF-16 unit steps two of them (one byte per unit in the 8-bit kinds).
+  constexpr int64_t unitBytes = sizeof(typename Text::value_type);
   for (qsizetype below : {150, 250}) {
     if (snippet.size() >= below) continue;
-    const Text next = lineAt(foundStart + int64_t(snippet.size()) + 2);
+    const Text next = lineAt(foundStart + (int64_t(snippet.size()) + 2) * unitBytes);
     snippet += ' ';
     snippet += next;
   }
