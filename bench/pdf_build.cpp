@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "app/DatabaseFiles.h"
 #include "bench/BenchSupport.h"
 #include "main/BuildDriverLogic.h"
 #include "main/FileSelection.h"
@@ -54,8 +55,8 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   clock.start();
-  const QString listFile = database + QStringLiteral("Haupt_Dateinamen_Liste_Laufwerk_") + letter +
-                           QStringLiteral(".txt");
+  const QString listFile =
+      databasefiles::driveFileListFile(base, letter.isEmpty() ? QChar() : letter[0]);
   platform::TWideStringList lines;
   lines.LoadFromFile(listFile);
   const ExtensionMasks masks =

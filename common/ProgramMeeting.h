@@ -5,10 +5,19 @@
 
 namespace programmeeting {
 
-// "Haupt_Dateinamen_Liste_Laufwerk_" + the first character of drive + ".txt" (no folder).
+// The letter as it stands in the name of a file kept for a drive: a to z in upper case, every
+// other character as it is. Drive letters compare without regard to case, so "e:\Akten" and
+// "E:\Akten" share one list although the host's file names are case-sensitive.
+inline QChar driveFileLetter(QChar letter) {
+  const char16_t c = letter.unicode();
+  return c >= u'a' && c <= u'z' ? QChar(char16_t(c - u'a' + u'A')) : letter;
+}
+
+// "Haupt_Dateinamen_Liste_Laufwerk_" + the first character of drive (its file letter) + ".txt"
+// (no folder).
 inline QString driveFileListFileName(const QString& drive) {
-  return QStringLiteral("Haupt_Dateinamen_Liste_Laufwerk_") + drive.left(1) +
-         QStringLiteral(".txt");
+  const QString letter = drive.isEmpty() ? QString() : QString(driveFileLetter(drive[0]));
+  return QStringLiteral("Haupt_Dateinamen_Liste_Laufwerk_") + letter + QStringLiteral(".txt");
 }
 
 // The caption of Koridex's window while it works: the prefix and the drive root ("E:\").

@@ -1,5 +1,6 @@
 #include "main/BuildDriverLogic.h"
 
+#include "common/ProgramMeeting.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 
@@ -19,6 +20,12 @@ QString progressLineText(int selectedCount, const QString& elapsedText) {
 
 QString builderWindowTitle(QChar driveLetter) {
   return QStringLiteral("Koridex - von Laufwerk ") + driveLetter;
+}
+
+QString noDriveListStatusText(QChar driveLetter) {
+  return QStringLiteral("Keine Hauptdatei-Liste von Laufwerk ") +
+         programmeeting::driveFileLetter(driveLetter) +
+         QStringLiteral(": gefunden. Es wurde nichts indiziert.");
 }
 
 SourcePathParts splitSourcePath(const QString& sourceText) {

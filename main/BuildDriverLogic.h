@@ -45,6 +45,10 @@ bool listWrittenSince(const QDateTime& lastWriteAtStart, const QDateTime& lastWr
 QString timeLimitStatusText();
 QString timeLimitMessage();
 
+// The status when no drive file list was found: "Keine Hauptdatei-Liste von Laufwerk E:
+// gefunden. Es wurde nichts indiziert.", the letter as the list's name carries it.
+QString noDriveListStatusText(QChar driveLetter);
+
 // "Datenbank wird neu erstellt." or, in re-index mode, "Datenbank wird aktualisiert.".
 QString buildStatusText(bool reindexMode);
 

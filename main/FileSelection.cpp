@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "common/ProgramMeeting.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "platform/CodePage.h"
@@ -22,6 +23,20 @@ qsizetype nameStart(QStringView path) {
 
 bool isSameFolderLine(QStringView line) {
   return line.size() >= 2 && line[0] == u'"' && line[1] == u' ';
+}
+
+bool isDrivePath(QStringView path) {
+  return path.size() >= 2 && path[1] == u':';
+}
+
+// The folder field's text occurs in the list's folder. Drive letters compare without regard
+// to case: "e:\Akten" also takes what a list holds under "E:\Akten\".
+bool folderHolds(QStringView listFolder, QStringView folderField) {
+  if (listFolder.contains(folderField)) return true;
+  return isDrivePath(folderField) && isDrivePath(listFolder) &&
+         programmeeting::driveFileLetter(listFolder[0]) ==
+             programmeeting::driveFileLetter(folderField[0]) &&
+         listFolder.mid(1).startsWith(folderField.mid(1));
 }
 
 }  // namespace
@@ -98,7 +113,7 @@ QStringList selectListedFiles(const QStringList& driveFileLines, const QString& 
     const QString key = extensionKey(line);
     bool matches = false;
     for (const QString& mask : finishedMasks) matches = matches || (!mask.isEmpty() && key == mask);
-    if (matches && folder.contains(folderField)) {
+    if (matches && folderHolds(folder, folderField)) {
       // The folder goes back through the decoding once more, as the entry is built from the
       // decoded folder.
       entries.append(makeUtf8ByteText(folder) + (sameFolder ? line.mid(2) : fileName));

@@ -37,8 +37,8 @@ DriveFileListChoice chooseDriveFileList(const QString& baseListPath, const QStri
 
 // The walk over the lines of a drive file list (Utf8ByteText, full paths and same-folder lines):
 // the entries (Utf8ByteText full paths) of the files whose extension matches a non-empty
-// finished mask and whose folder contains the folder field's text. `pump` is called after
-// every line.
+// finished mask and whose folder contains the folder field's text (a drive letter in either
+// case). `pump` is called after every line.
 QStringList selectListedFiles(const QStringList& driveFileLines, const QString& folderField,
                               const ExtensionMasks& finishedMasks,
                               const std::function<void()>& pump = {});

@@ -370,8 +370,7 @@ void TMainForm_QX_PDF::completeBuild() {
   } else {
     // Without a drive file list nothing of this database was written: neither the title
     // positions nor the log of another database are touched.
-    Label1->setText(QStringLiteral("Keine Hauptdatei-Liste von Laufwerk ") + build.DriveLetter +
-                    QStringLiteral(": gefunden. Es wurde nichts indiziert."));
+    Label1->setText(noDriveListStatusText(build.DriveLetter));
     state.BuildRunning = false;
     // The selection had already made the close button the abort button; nothing runs now.
     BitBtn2->setEnabled(true);

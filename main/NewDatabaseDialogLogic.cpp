@@ -1,5 +1,6 @@
 #include "main/NewDatabaseDialogLogic.h"
 
+#include "common/ProgramMeeting.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 
@@ -63,8 +64,8 @@ QString listTimeText(const QDateTime& localTime, const QLocale& locale) {
 }
 
 QString listQuestionText(QChar letter, const QString& listTimeText) {
-  return QStringLiteral("\r\nDie \"Haupt_Dateinamen_Liste_Laufwerk_") + letter +
-         QStringLiteral(".txt\" ist schon vorhanden.\r\n\r\n\tSie wurde am: ") + listTimeText +
+  return QStringLiteral("\r\nDie \"") + programmeeting::driveFileListFileName(QString(letter)) +
+         QStringLiteral("\" ist schon vorhanden.\r\n\r\n\tSie wurde am: ") + listTimeText +
          QStringLiteral(" erstellt.\r\n\r\n\t\tSoll sie neu erstellt werden?\r\n\t\t") +
          QStringLiteral("--------------------------------------\r\n\r\n") +
          QStringLiteral(

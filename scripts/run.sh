@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs, builds and starts the main program from its program folder.
+# Installs, builds the two programs and their program folder (no tests, no benchmarks) and
+# starts the main program from that folder. Meant for the everyday user: sudo serves only the
+# install and the demo drive's mount, Koridex asks for its own rights.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/build.sh VARNIK_PDF Koridex program_folder
+BIN=$(pwd)/build/bin
 # Without an NTFS drive to index, a small demo drive is mounted (scripts/demo-drive.sh remove
 # takes it away again).
 if ! grep -qE ' - (fuseblk|ntfs|ntfs3) ' /proc/self/mountinfo; then
   bash scripts/demo-drive.sh up || echo "No demo drive (mounting needs root)." >&2
 fi
-cd build/bin
+# Started from its folder, the program keeps its databases and result pages below it.
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Running as root: browsers may refuse to run as root; the result pages are written to $BIN/Datenbank/Temp/" >&2
+fi
+cd "$BIN"
 exec ./VARNIK_PDF

@@ -102,7 +102,8 @@ TEST(DriveFileList, UmlautsSortByTheLocale) {
 
 TEST(DriveFileList, LetterAsPassedAndFileName) {
   EXPECT_EQ(linesOf({{40, "\\a.pdf"}}, 'c'), QStringList{"c:\\a.pdf"});
-  EXPECT_EQ(filelist::DriveFileListFileName("c"), "Haupt_Dateinamen_Liste_Laufwerk_c.txt");
+  // The paths keep the letter as passed; the file's name has one form for either case.
+  EXPECT_EQ(filelist::DriveFileListFileName("c"), "Haupt_Dateinamen_Liste_Laufwerk_C.txt");
   EXPECT_EQ(filelist::DriveFileListFileName("E:"), "Haupt_Dateinamen_Liste_Laufwerk_E.txt");
   EXPECT_EQ(filelist::BuilderCaption("C:\\"), "Koridex - von Laufwerk C:\\");
 }

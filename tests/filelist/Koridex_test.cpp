@@ -141,8 +141,10 @@ TEST_F(Koridex, LowerCaseLetterAnd4096ByteRecords) {
   ProgramFolder folder;
   folder.mapDrive("E", images->dir.path() + "/m2", images->records4k);
   ASSERT_TRUE(folder.run({"open", "e"}));
-  ASSERT_FALSE(QFileInfo::exists(folder.listPath("E")) && !QFileInfo::exists(folder.listPath("e")));
-  QStringList paths = checkedPaths(readAll(folder.listPath("e")));
+  // One list for the drive whatever the letter's case; its paths keep the letter as passed.
+  ASSERT_TRUE(QFileInfo::exists(folder.listPath("E")));
+  EXPECT_FALSE(QFileInfo::exists(folder.listPath("e")));
+  QStringList paths = checkedPaths(readAll(folder.listPath("E")));
   paths.removeAll("e:\\links\\one\\eins.pdf");
   paths.removeAll("e:\\links\\two\\zwei.pdf");
   QStringList expected = ntfs_test::standardTreeListed("e");

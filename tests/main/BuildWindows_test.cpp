@@ -240,6 +240,63 @@ TEST_F(Build, BuilderRoadExistingListReindexAndTimeLimit) {
   }
 }
 
+// A folder field with the drive letter in lower case (pasted, or stored so by an earlier
+// build) finds and writes the one list of the drive, and the build indexes the drive's files
+// whatever case the list's paths carry.
+struct LetterCaseCase {
+  const char* name;
+  const char* folderField;
+  bool reindex;     // the re-index road (else: pasted, folder browser cancelled)
+  bool listBefore;  // a list written under "E" exists (else Koridex writes it)
+  int questions;    // list questions asked
+};
+class LetterCaseBuild : public Build, public ::testing::WithParamInterface<LetterCaseCase> {};
+TEST_P(LetterCaseBuild, FindsAndWritesTheDrivesOneList) {
+  const LetterCaseCase& row = GetParam();
+  const QString upperList = windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_E.txt");
+  const QString lowerList = windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_e.txt");
+  if (row.listBefore)
+    writeHostFile(upperList,
+                  "E:\\Akten\\Pr\xC3\xBC"
+                  "fung.pdf\r\n\" Zweites.pdf\r\n\" notiz.txt\r\n");
+  std::unique_ptr<DialogFiller> filler;
+  if (row.reindex) {
+    writeHostFile(windows.databaseFile("Akten.dat"),
+                  QByteArray("PFAD_UND_ENDUNGEN= ") + row.folderField + " *.pdf    \r\n");
+    windows.mainForm->LiesNamenDatenbanken();
+    windows.mainForm->ListBox1->setCurrentRow(0);
+    filler = std::make_unique<DialogFiller>(windows, folders, QString(), QString(), false);
+    QTest::mouseClick(windows.mainForm->ErneutIndiziereBtn, Qt::LeftButton);
+  } else {
+    QTimer::singleShot(50, [&] {
+      typeText(windows.dialog->Edit1, "Akten");
+      QGuiApplication::clipboard()->setText(row.folderField);
+      windows.dialog->PfadausZwischenablageeinfgen1->trigger();  // the browser is cancelled
+      QTest::mouseClick(windows.dialog->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  }
+  ASSERT_TRUE(windows.finished(60000)) << windows.mainForm->Label1->text().toStdString();
+  EXPECT_EQ(windows.mainForm->Label1->text().toStdString(), "Fertig mit der Indizierung.");
+  EXPECT_EQ(filler ? filler->questionsAnswered() : 0, row.questions);
+  EXPECT_TRUE(QFile::exists(upperList));
+  EXPECT_FALSE(QFile::exists(lowerList));
+  const QList<QByteArray> info = readHostFile(windows.databaseFile("Akten.dat")).split('\n');
+  ASSERT_EQ(info.size(), 4);  // the header, two PDFs and the end of the last line
+  EXPECT_EQ(info[0], QByteArray("PFAD_UND_ENDUNGEN= ") + row.folderField + " *.pdf    \r");
+  const QByteArray document = readHostFile(windows.databaseFile("Akten_UTF8Dokument.txt"));
+  EXPECT_TRUE(document.contains(u"Größe und Gewicht"_qs.toUtf8()));
+  EXPECT_TRUE(document.contains("Zweiter Text"));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, LetterCaseBuild,
+    ::testing::Values(LetterCaseCase{"PastedLowerFolderReadsTheList", "e:\\Akten", false, true, 0},
+                      LetterCaseCase{"PastedUpperFolderReadsTheList", "E:\\Akten", false, true, 0},
+                      LetterCaseCase{"ReindexOfALowerRootAsks", "e:\\", true, true, 1},
+                      LetterCaseCase{"ReindexWithoutAListLetsKoridexWriteIt", "e:\\Akten", true,
+                                     false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Control mode: the question and the selection concern the control folder's list.
 TEST_F(Build, ControlModeReadsTheControlFoldersList) {
   TempFolder control;

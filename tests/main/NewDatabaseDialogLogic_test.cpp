@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/DatabaseFiles.h"
+#include "main/BuildDriverLogic.h"
+
 using namespace newdatabasedialog;
 
 struct NameCase {
@@ -42,6 +45,39 @@ TEST(FolderField, DriveLetterAndTexts) {
       "am: 15.12.2026 10:00:00 erstellt.\r\n\r\n\t\tSoll sie neu erstellt werden?\r\n\t\t---"));
   EXPECT_TRUE(question.endsWith(u"abhängig von der Leistungsfähigkeit des PC."_qs));
 }
+
+// Every file named after a drive carries one form of the letter, whatever case the folder
+// field holds it in; so do the texts that name such a file. The builder is still asked for
+// the drive as typed.
+struct DriveLetterCase {
+  const char* name;
+  QString folderField;
+  QChar listLetter;
+};
+class DriveLetterForms : public ::testing::TestWithParam<DriveLetterCase> {};
+TEST_P(DriveLetterForms, OneLetterForTheListAndItsTexts) {
+  const QChar typed = GetParam().folderField[0];
+  const QString listName = QStringLiteral("Haupt_Dateinamen_Liste_Laufwerk_") +
+                           GetParam().listLetter + QStringLiteral(".txt");
+  EXPECT_EQ(databasefiles::driveFileListFile("C:\\Varnik\\", typed),
+            "C:\\Varnik\\Datenbank\\" + listName);
+  EXPECT_TRUE(listQuestionText(typed, "1.1.2026 10:00:00")
+                  .startsWith("\r\nDie \"" + listName + "\" ist schon vorhanden."));
+  EXPECT_EQ(builddriver::noDriveListStatusText(typed),
+            QStringLiteral("Keine Hauptdatei-Liste von Laufwerk ") + GetParam().listLetter +
+                ": gefunden. Es wurde nichts indiziert.");
+  EXPECT_EQ(builddriver::builderWindowTitle(typed),
+            QStringLiteral("Koridex - von Laufwerk ") + typed);
+}
+INSTANTIATE_TEST_SUITE_P(Table, DriveLetterForms,
+                         ::testing::Values(DriveLetterCase{"LowerD", "d:\\daten", u'D'},
+                                           DriveLetterCase{"UpperE", "E:\\Akten", u'E'},
+                                           DriveLetterCase{"LowerRoot", "e:\\", u'E'},
+                                           DriveLetterCase{"LowerZ", "z:\\Archiv\\2024", u'Z'},
+                                           DriveLetterCase{"UpperC", "C:\\", u'C'},
+                                           // Not a letter: the name keeps the character.
+                                           DriveLetterCase{"NoLetter", "\\\\server\\x", u'\\'}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The time of the list question: short date, blank, long time, and no time-zone name.
 TEST(ListQuestion, TimeTextHasNoZoneName) {

@@ -1,0 +1,92 @@
+// The README's run command, with the commands it calls replaced by recorders on PATH: what it
+// builds, whom it asks for rights, where it starts the program and what it says when started
+// as root. The real build and start are checked by hand (a clean build folder under Xvfb).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "tests/support/HostFiles.h"
+#include "tests/support/TempFolder.h"
+
+using namespace testing_support;
+
+namespace {
+
+// A command on PATH that appends its name and arguments to calls.log and then runs `body`.
+void writeRecorder(const QString& folder, const QString& name, const QByteArray& body) {
+  const QString path = folder + "/" + name;
+  writeHostFile(path, "#!/bin/sh\necho \"" + name.toUtf8() + " $*\" >> \"$CALLS\"\n" + body);
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+struct RunCase {
+  const char* name;
+  int uid;
+  bool rootLine;
+};
+class RunCommand : public ::testing::TestWithParam<RunCase> {};
+
+}  // namespace
+
+TEST_P(RunCommand, BuildsTheProgramsOnlyAndStartsFromTheProgramFolder) {
+  TempFolder root;
+  const QString tree = root.hostPath("tree"), tools = root.hostPath("tools");
+  QDir().mkpath(tree + "/scripts");
+  QDir().mkpath(tree + "/build/bin");
+  QDir().mkpath(tools);
+  for (const char* script : {"run.sh", "install-deps.sh", "build.sh"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNIK_SOURCE_DIR "/scripts/") + script,
+                            tree + "/scripts/" + script));
+  writeHostFile(tree + "/scripts/demo-drive.sh", "echo \"demo-drive $*\" >> \"$CALLS\"\n");
+  writeRecorder(tools, "cmake", "");
+  writeRecorder(tools, "apt-get", "");
+  writeRecorder(tools, "sudo", "exec \"$@\"\n");
+  writeRecorder(tools, "id", "echo \"$RUN_UID\"\n");
+  const QString program = tree + "/build/bin/VARNIK_PDF";  // notes where it was started
+  writeHostFile(program, "#!/bin/sh\npwd >> \"$CALLS\"\n");
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("PATH", tools + ":/usr/bin:/bin");
+  environment.insert("CALLS", root.hostPath("calls.log"));
+  environment.insert("RUN_UID", QString::number(GetParam().uid));
+  run.setProcessEnvironment(environment);
+  run.start("bash", {tree + "/scripts/run.sh"});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QString told = QString::fromUtf8(run.readAllStandardError());
+  EXPECT_EQ(run.exitCode(), 0) << told.toStdString();
+
+  QStringList calls = QString::fromUtf8(readHostFile(root.hostPath("calls.log"))).split('\n');
+  calls.removeIf([](const QString& call) {
+    return call.isEmpty() || call.startsWith("id ") || call.startsWith("demo-drive ");
+  });
+  // sudo serves the install only, and only the everyday user.
+  const QStringList bySudo = calls.filter(QRegularExpression("^sudo "));
+  EXPECT_EQ(bySudo.size(), GetParam().uid == 0 ? 0 : 2) << calls.join(" | ").toStdString();
+  for (const QString& call : bySudo)
+    EXPECT_TRUE(call.startsWith("sudo apt-get ")) << call.toStdString();
+  calls = calls.filter(QRegularExpression("^(?!sudo )"));
+  ASSERT_EQ(calls.size(), 5) << calls.join(" | ").toStdString();
+  EXPECT_EQ(calls[0], "apt-get update -qq");
+  EXPECT_TRUE(calls[1].startsWith("apt-get install ")) << calls[1].toStdString();
+  EXPECT_TRUE(calls[2].startsWith("cmake -S . -B build ")) << calls[2].toStdString();
+  // The two programs and their folder: no tests, no benchmarks.
+  EXPECT_TRUE(calls[3].startsWith("cmake --build build ")) << calls[3].toStdString();
+  EXPECT_TRUE(calls[3].endsWith(" --target VARNIK_PDF Koridex program_folder"))
+      << calls[3].toStdString();
+  EXPECT_EQ(calls[4], tree + "/build/bin");  // the program's base folder
+
+  const QString rootLine =
+      "Running as root: browsers may refuse to run as root; the result "
+      "pages are written to " +
+      tree + "/build/bin/Datenbank/Temp/\n";
+  EXPECT_EQ(told.toStdString(), GetParam().rootLine ? rootLine.toStdString() : std::string());
+}
+INSTANTIATE_TEST_SUITE_P(Table, RunCommand,
+                         ::testing::Values(RunCase{"EverydayUser", 1000, false},
+                                           RunCase{"Root", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
