@@ -19,10 +19,12 @@ inline bool isContinuation(unsigned char b) {
 }
 
 // Where the units go: written to dest[at] (Write) or merely counted. Counting lets the
-// parallel decoder know where each part's units start before any of them is written.
+// parallel decoder know where each part's units start before any of them is written. limit is
+// the room for units; only a surrogate pair, two units from one sequence, needs to look at it.
 template <bool Write>
 struct Units {
   char16_t* dest;
+  qsizetype limit;
   qsizetype at = 0;
   inline void put(char16_t unit) {
     if constexpr (Write) dest[at] = unit;
@@ -30,8 +32,17 @@ struct Units {
   }
 };
 
+// The value of a valid four-byte sequence at s (F0-F4 and three continuation bytes, U+10000 to
+// U+10FFFF), or 0 when the bytes are none.
+inline char32_t fourByteValue(const unsigned char* s) {
+  if (s[0] < 0xF0 || s[0] > 0xF4 || !isContinuation(s[3])) return 0;
+  const char32_t value = (char32_t(s[0] & 0x07) << 18) | (char32_t(s[1] & 0x3F) << 12) |
+                         (char32_t(s[2] & 0x3F) << 6) | char32_t(s[3] & 0x3F);
+  return value >= 0x10000 && value <= 0x10FFFF ? value : 0;
+}
+
 // Decodes the sequence that starts with the byte s[i] >= 80 and advances i; returns false when
-// the input ends with it.
+// the input ends with it (or the room ends before it).
 template <bool Write>
 inline bool decodeHigh(const unsigned char* s, qsizetype count, qsizetype& i, Units<Write>& out) {
   const unsigned char b = s[i];
@@ -61,6 +72,17 @@ inline bool decodeHigh(const unsigned char* s, qsizetype count, qsizetype& i, Un
     i += 2;
     return true;
   }
+  // A character above U+FFFF becomes its surrogate pair; a pair that finds no room for both
+  // halves ends the output, so no half stands alone.
+  if (i + 3 < count) {
+    if (const char32_t value = fourByteValue(s + i)) {
+      if (out.at + 2 > out.limit) return false;
+      out.put(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
+      out.put(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+      i += 4;
+      return true;
+    }
+  }
   out.put(static_cast<char16_t>(((b & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F)));
   i += 3;
   return true;
@@ -72,7 +94,7 @@ inline bool decodeHigh(const unsigned char* s, qsizetype count, qsizetype& i, Un
 // unit per byte.
 template <bool Write, bool Limited = false>
 qsizetype decodeAll(char16_t* dest, const unsigned char* s, qsizetype count, qsizetype limit) {
-  Units<Write> out{dest};
+  Units<Write> out{dest, limit};
   qsizetype i = 0;
 #ifdef __SSE2__
   // Sixteen bytes at a time: widen them all, keep as many as are ASCII. Close to the limit the
@@ -167,7 +189,7 @@ qsizetype Utf8ToUnicodeLenient(char16_t* dest, qsizetype room, const char* sourc
                                   : decodeAll<true>(dest, s, count, count);
   } else {
     const qsizetype last = room - 1;  // one unit stays for the terminator
-    Units<true> units{dest};
+    Units<true> units{dest, last};
     qsizetype i = 0;
     while (i < count && units.at < last) {
       if (s[i] < 0x80) {

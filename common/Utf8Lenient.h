@@ -1,7 +1,7 @@
 #pragma once
-// The build's lenient UTF-8 decoder: valid sequences of one to three bytes decode exactly, a
-// byte that begins no valid sequence becomes the character of the same code, nothing is ever
-// refused.
+// The build's lenient UTF-8 decoder: valid sequences of one to four bytes decode exactly (a
+// character above U+FFFF as its surrogate pair), a byte that begins no valid sequence becomes the
+// character of the same code, nothing is ever refused.
 #include <QByteArray>
 #include <QString>
 

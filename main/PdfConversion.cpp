@@ -128,10 +128,11 @@ int32_t GetFileSize32(const QString& path) {
   return platform::GetFileSize32(path);
 }
 
-QString pdfconversion::pdftotextCommandLine(const QString& program, const QString& pdfPath,
-                                            const QString& textPath) {
-  return u'"' + program + QStringLiteral("\" -layout -enc UTF-8 \"") + pdfPath +
-         QStringLiteral("\" \"") + textPath + u'"';
+QStringList pdfconversion::pdftotextArguments(const QString& program, const QString& pdfPath,
+                                              const QString& textPath) {
+  return {
+      program, QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath,
+      textPath};
 }
 
 ExitCodeBox pdfconversion::exitCodeBox(uint32_t exitCode) {
@@ -241,7 +242,7 @@ class ConversionsAhead {
     Job job;
     job.child = std::make_unique<platform::ChildProcess>();
     job.started = job.child->start(
-        pdftotextCommandLine(files_.pdftotextProgram, path, files_.pdfTextFile(index)));
+        pdftotextArguments(files_.pdftotextProgram, path, files_.pdfTextFile(index)));
     job.startError = job.child->lastError();
     if (job.started) ++running_;
     return jobs_.emplace(index, std::move(job)).first;
@@ -313,9 +314,6 @@ void extractWith(const QString& path, int index, ConversionState& state,
     return;
   }
   const QString textFile = files.pdfTextFile(index);
-  // A double quote would end the quoted path early on the command line; Windows names never
-  // hold one, so such a file is left without text instead of handing pdftotext other arguments.
-  if (path.contains(u'"')) return;
   const ExitCodeBox box = exitCodeBox(run());
   if (!box.text.isEmpty()) host.showBox(box.text, box.caption);
   if (!platform::FileExists(textFile)) {
@@ -369,9 +367,13 @@ int ConversionHost::conversionsAhead() {
 }
 
 uint32_t RunAndWait(const QString& commandLine, int showCommand, ConversionHost& host) {
+  return RunAndWait(platform::splitCommandLine(commandLine), showCommand, host);
+}
+
+uint32_t RunAndWait(const QStringList& arguments, int showCommand, ConversionHost& host) {
   Q_UNUSED(showCommand);  // programs started here have no window to show or hide
   platform::ChildProcess child;
-  if (!child.start(commandLine)) return child.lastError();
+  if (!child.start(arguments)) return child.lastError();
   return waitForResult(child, host);
 }
 
@@ -383,7 +385,7 @@ void FlushUtf8Document(ConversionState& state, const ConversionFiles& files) {
 void ExtractPDF(const QString& path, int index, ConversionState& state,
                 const ConversionFiles& files, ConversionHost& host) {
   extractWith(path, index, state, files, host, [&] {
-    return RunAndWait(pdftotextCommandLine(files.pdftotextProgram, path, files.pdfTextFile(index)),
+    return RunAndWait(pdftotextArguments(files.pdftotextProgram, path, files.pdfTextFile(index)),
                       platform::SW_HIDE, host);
   });
 }
@@ -409,8 +411,7 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
     std::vector<std::pair<int, QString>> candidates;
     for (int i = 1; i < state.IndexedPaths.size(); ++i) {
       const QString path = documentPath(state.IndexedPaths[i], lowerPrefixes);
-      if (isCandidate(path, state.FinishedMasks) && !path.contains(u'"'))
-        candidates.emplace_back(i, path);
+      if (isCandidate(path, state.FinishedMasks)) candidates.emplace_back(i, path);
     }
     ahead.setCandidates(std::move(candidates));
 

@@ -76,14 +76,18 @@ void ExtractPDF(const QString& path, int index, ConversionState& state,
 // ends; returns its exit code, or the Windows error when it cannot be started.
 uint32_t RunAndWait(const QString& commandLine, int showCommand,
                     pdfconversion::ConversionHost& host);
+// The same with the program and its arguments given one by one, each handed over whole.
+uint32_t RunAndWait(const QStringList& arguments, int showCommand,
+                    pdfconversion::ConversionHost& host);
 // Writes the collected texts as the document file and empties them.
 void FlushUtf8Document(ConversionState& state, const pdfconversion::ConversionFiles& files);
 
 namespace pdfconversion {
 
-// The command line of one pdftotext run.
-QString pdftotextCommandLine(const QString& program, const QString& pdfPath,
-                             const QString& textPath);
+// The program and arguments of one pdftotext run: the options "-layout -enc UTF-8", the PDF
+// and the output file, each path one whole argument (blanks and double quotes included).
+QStringList pdftotextArguments(const QString& program, const QString& pdfPath,
+                               const QString& textPath);
 // The box of a pdftotext exit code: text and caption, both empty for codes without a box.
 struct ExitCodeBox {
   QString text;

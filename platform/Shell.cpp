@@ -281,6 +281,10 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::start(const QString& commandLine, const QString& currentDirectory) {
+  return start(splitCommandLine(commandLine), currentDirectory);
+}
+
+bool ChildProcess::start(const QStringList& arguments, const QString& currentDirectory) {
   auto failWith = [this](uint32_t error) {
     lastError_ = error;
     SetLastError(error);
@@ -290,7 +294,7 @@ bool ChildProcess::start(const QString& commandLine, const QString& currentDirec
   pid_ = -1;
   reaped_ = false;
   exitCode_ = STILL_ACTIVE;
-  QStringList argv = splitCommandLine(commandLine);
+  QStringList argv = arguments;
   if (argv.isEmpty()) return failWith(ERROR_FILE_NOT_FOUND);
   const QString program = resolveProgram(argv[0]);
   if (program.isEmpty()) return failWith(missingProgramError(argv[0]));

@@ -39,6 +39,9 @@ class ChildProcess {
   // (and GetLastError) to the Windows error: 2 missing program, 3 missing folder, 5 not
   // executable, 193 not a program, 267 bad current directory.
   bool start(const QString& commandLine, const QString& currentDirectory = QString());
+  // The same with the parts given one by one (the program first): each part reaches the
+  // program whole, whatever it holds (blanks, double quotes).
+  bool start(const QStringList& arguments, const QString& currentDirectory = QString());
   uint32_t lastError() const { return lastError_; }
   bool running();
   // GetExitCodeProcess: STILL_ACTIVE while running; a child ended by a signal gives 128 + signal.

@@ -15,11 +15,12 @@ QByteArray ansiLowered(QByteArray bytes) {
 
 template <typename Text, typename LineAt>
 Text growBy(Text snippet, int64_t foundStart, const LineAt& lineAt) {
-  // Each following line is sought two units past the snippet's length, as the viewer selects
-  // lines by offset; the units are bytes for the 8-bit kinds, characters for UTF-16.
+  // Each following line is sought two units past the snippet's length from the hit; the offset
+  // counts bytes, so a UTF-16 unit steps two of them (one byte per unit in the 8-bit kinds).
+  constexpr int64_t unitBytes = sizeof(typename Text::value_type);
   for (qsizetype below : {150, 250}) {
     if (snippet.size() >= below) continue;
-    const Text next = lineAt(foundStart + int64_t(snippet.size()) + 2);
+    const Text next = lineAt(foundStart + (int64_t(snippet.size()) + 2) * unitBytes);
     snippet += ' ';
     snippet += next;
   }
@@ -106,16 +107,26 @@ QByteArray dropCutUtf8Sequences(QByteArray snippet) {
   qsizetype lead = 0;
   while (lead < snippet.size() && lead < 3 && (uchar(snippet[lead]) & 0xC0) == 0x80) ++lead;
   snippet.remove(0, lead);
+  // A character above U+FFFF is held as two three-byte groups, one per surrogate half; a cut
+  // between them leaves a half that no decoder makes a character of.
+  auto surrogateGroup = [&](qsizetype at, uchar from, uchar to) {
+    return at + 3 <= snippet.size() && uchar(snippet[at]) == 0xED &&
+           uchar(snippet[at + 1]) >= from && uchar(snippet[at + 1]) <= to;
+  };
+  if (surrogateGroup(0, 0xB0, 0xBF)) snippet.remove(0, 3);
   // Walk the sequences as the decoder will; the last one must end within the snippet.
-  qsizetype at = 0;
+  qsizetype at = 0, last = -1;
   while (at < snippet.size()) {
     const int length = decoderSequenceLength(uchar(snippet[at]));
     if (at + length > snippet.size()) {
       snippet.truncate(at);
       break;
     }
+    last = at;
     at += length;
   }
+  if (last >= 0 && last + 3 == snippet.size() && surrogateGroup(last, 0xA0, 0xAF))
+    snippet.truncate(last);
   return snippet;
 }
 

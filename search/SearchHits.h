@@ -35,7 +35,8 @@ QByteArray cutLongSnippet(QByteArray snippet, const QByteArray& term);
 QString cutLongSnippet(QString snippet, const QString& term);
 
 // A byte cut may fall inside a UTF-8 sequence: continuation bytes at the start and a sequence
-// that the end cuts off are dropped, so the decoder never reads into the "<br>" that follows.
+// that the end cuts off are dropped, so the decoder never reads into the "<br>" that follows;
+// likewise the half of a surrogate pair (two three-byte groups) that a cut separated.
 QByteArray dropCutUtf8Sequences(QByteArray snippet);
 // Likewise for a surrogate pair that a cut split in UTF-16.
 QString dropCutSurrogates(QString snippet);

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <array>
+#include <map>
 #include <vector>
 
 namespace pdfmaker {
@@ -47,26 +48,63 @@ QByteArray md5(const QByteArray& data) {
   return QCryptographicHash::hash(data, QCryptographicHash::Md5);
 }
 
-// The 1252 bytes of a text (what WinAnsi encoding draws), "?" for what 1252 lacks.
-QByteArray winAnsi(const QString& text) {
+// Characters outside 1252 and the spare font codes that draw them (see mapOtherCharacters).
+using SpareCodes = std::map<char32_t, char>;
+
+// The 1252 byte of a character (what WinAnsi encoding draws), 0 when 1252 lacks it.
+char winAnsiByte(char32_t u) {
   static const char16_t kHigh[32] = {
       0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
       0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return char(u);
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] == u && u != 0) return char(0x80 + i);
+  return 0;
+}
+
+// The bytes of a text in the font's codes, "?" for what neither 1252 nor a spare code draws.
+QByteArray winAnsi(const QString& text, const SpareCodes& spare = {}) {
   QByteArray out;
   out.reserve(text.size());
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out.append(char(u));
-      continue;
-    }
-    char byte = '?';
-    for (int i = 0; i < 32; ++i)
-      if (kHigh[i] == u && u != 0) byte = char(0x80 + i);
-    out.append(byte);
+  for (const char32_t u : text.toUcs4()) {
+    const char byte = winAnsiByte(u);
+    const auto mapped = spare.find(u);
+    out.append(u == 0 || byte ? byte : mapped != spare.end() ? mapped->second : '?');
   }
   return out;
+}
+
+// Spare codes for the characters of the pages that 1252 lacks: the control codes the page
+// content never uses for text and the five codes 1252 leaves empty.
+SpareCodes spareCodesFor(const QStringList& pages) {
+  static const QByteArray kSpare =
+      "\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17"
+      "\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x81\x8D\x8F\x90";
+  SpareCodes spare;
+  for (const QString& page : pages)
+    for (const char32_t u : page.toUcs4())
+      if (u != 0 && u != u'\n' && !winAnsiByte(u) && !spare.count(u) &&
+          qsizetype(spare.size()) < kSpare.size())
+        spare.emplace(u, kSpare[qsizetype(spare.size())]);
+  return spare;
+}
+
+// The ToUnicode map of the spare codes (the 1252 codes keep what the encoding names).
+QByteArray toUnicodeMap(const SpareCodes& spare) {
+  QByteArray map =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n" +
+      QByteArray::number(qulonglong(spare.size())) + " beginbfchar\n";
+  for (const auto& [character, code] : spare) {
+    QByteArray units;  // UTF-16, high byte first
+    for (const QChar unit : QString::fromUcs4(&character, 1))
+      units += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0');
+    map += "<" + QByteArray(1, code).toHex() + "> <" + units + ">\n";
+  }
+  return map + "endbfchar\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
 QByteArray pdfString(const QByteArray& bytes) {
@@ -82,10 +120,10 @@ QByteArray pdfString(const QByteArray& bytes) {
   return out + ")";
 }
 
-QByteArray pageContent(const QString& text) {
+QByteArray pageContent(const QString& text, const SpareCodes& spare) {
   QByteArray content = "BT /F1 10 Tf 12 TL 50 800 Td\n";
   const QStringList lines = text.split(u'\n');
-  for (const QString& line : lines) content += pdfString(winAnsi(line)) + " Tj T*\n";
+  for (const QString& line : lines) content += pdfString(winAnsi(line, spare)) + " Tj T*\n";
   return content + "ET\n";
 }
 
@@ -133,7 +171,13 @@ QByteArray textDocumentBytes(const TextDocument& document) {
   objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
   objects[1] =
       "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
-  objects[2] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+  const SpareCodes spare = document.mapOtherCharacters ? spareCodesFor(pages) : SpareCodes();
+  // The ToUnicode map, when there is one, follows the pages.
+  const int mapNumber = firstPage + 2 * int(pages.size());
+  objects[2] =
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding" +
+      (spare.empty() ? QByteArray() : " /ToUnicode " + QByteArray::number(mapNumber) + " 0 R") +
+      " >>";
   QByteArray title = winAnsi(document.title);
   if (encrypted) title = rc4(objectKey(4), title);
   objects[3] = "<< /Title " + pdfString(title) + " /Producer (Varnik-PDF) >>";
@@ -143,7 +187,7 @@ QByteArray textDocumentBytes(const TextDocument& document) {
                    : QByteArray("<< >>");
   for (qsizetype p = 0; p < pages.size(); ++p) {
     const int pageNumber = firstPage + 2 * int(p);
-    QByteArray content = pageContent(pages[p]);
+    QByteArray content = pageContent(pages[p], spare);
     if (encrypted) content = rc4(objectKey(pageNumber + 1), content);
     objects.push_back(
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font "
@@ -151,6 +195,12 @@ QByteArray textDocumentBytes(const TextDocument& document) {
         QByteArray::number(pageNumber + 1) + " 0 R >>");
     objects.push_back("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" +
                       content + "\nendstream");
+  }
+  if (!spare.empty()) {
+    QByteArray map = toUnicodeMap(spare);
+    if (encrypted) map = rc4(objectKey(mapNumber), map);
+    objects.push_back("<< /Length " + QByteArray::number(map.size()) + " >>\nstream\n" + map +
+                      "\nendstream");
   }
 
   QByteArray out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";

@@ -14,6 +14,10 @@ struct TextDocument {
   QString title;
   // Not empty: the document is encrypted (RC4, 40-bit key) and opens only with this password.
   QString userPassword;
+  // Set: characters of the pages outside code page 1252 (those above U+FFFF too) are drawn with
+  // spare codes of the font, whose ToUnicode map gives them back to a text extractor as
+  // themselves. The font has 32 spare codes; further characters stay "?".
+  bool mapOtherCharacters = false;
 };
 
 // The bytes of a text document.

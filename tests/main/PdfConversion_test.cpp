@@ -148,10 +148,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ConvertBytesTable,
                                            BytesCase{1073741825, "1 GB"},
                                            BytesCase{5368709120LL, "5 GB"}));
 
-TEST(PdftotextCommand, QuotedProgramOptionsAndPaths) {
+// Each path is one whole argument, blanks and double quotes included.
+TEST(PdftotextCommand, ProgramOptionsAndWholePaths) {
   EXPECT_EQ(
-      pdftotextCommandLine("C:\\V\\pdftotext.exe", "E:\\A b\\ü.pdf", "C:\\V\\Temp\\1.txt"),
-      u"\"C:\\V\\pdftotext.exe\" -layout -enc UTF-8 \"E:\\A b\\ü.pdf\" \"C:\\V\\Temp\\1.txt\""_qs);
+      pdftotextArguments("C:\\V\\pdftotext.exe", u"E:\\A b\\\"ü\".pdf"_qs, "C:\\V\\Temp\\1.txt"),
+      (QStringList{"C:\\V\\pdftotext.exe", "-layout", "-enc", "UTF-8", u"E:\\A b\\\"ü\".pdf"_qs,
+                   "C:\\V\\Temp\\1.txt"}));
 }
 
 // A stand-in for pdftotext ends with each exit code; some leave an output file behind.

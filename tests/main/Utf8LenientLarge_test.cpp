@@ -52,6 +52,19 @@ QByteArray threeByteStartsCutAtTheEnd(qsizetype size) {
   return bytes.left(size);
 }
 
+// Characters above U+FFFF (four bytes, two units) among ASCII, so part boundaries fall before
+// and inside the sequences.
+QByteArray fourByteCharacters(qsizetype size) {
+  QByteArray bytes;
+  bytes.reserve(size);
+  while (bytes.size() + 5 <= size)
+    bytes.append(
+        "\xF0\x9D\x9C\x80"
+        "a");
+  while (bytes.size() < size) bytes.append('b');
+  return bytes;
+}
+
 class LargeLenient : public ::testing::TestWithParam<LargeCase> {};
 
 TEST_P(LargeLenient, PartsJoinToTheSequentialDecoding) {
@@ -76,7 +89,8 @@ std::vector<LargeCase> largeCases() {
   const LargeCase kinds[] = {{"random", 0, randomBytes},
                              {"continuation", 0, continuationBytes},
                              {"runs", 0, continuationRuns},
-                             {"threebyte", 0, threeByteStartsCutAtTheEnd}};
+                             {"threebyte", 0, threeByteStartsCutAtTheEnd},
+                             {"fourbyte", 0, fourByteCharacters}};
   std::vector<LargeCase> cases;
   for (const LargeCase& kind : kinds)
     for (qsizetype offset : {-1, 0, 1})
@@ -86,6 +100,7 @@ std::vector<LargeCase> largeCases() {
   cases.push_back({"runs", 33 * MB + 5, continuationRuns});
   cases.push_back({"threebyte", 32 * MB + 2, threeByteStartsCutAtTheEnd});
   cases.push_back({"threebyte", 41 * MB + 1, threeByteStartsCutAtTheEnd});
+  cases.push_back({"fourbyte", 39 * MB + 3, fourByteCharacters});
   return cases;
 }
 

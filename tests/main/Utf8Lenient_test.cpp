@@ -43,7 +43,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "AB",
                     u"\u00E2AB"},
         LenientCase{"broken_third_starts_anew", "\xE2\x82\xC3\xA4", u"\u00E2\u00E4"},
-        LenientCase{"four_bytes_give_three_then_new_start", "\xF0\x9F\x98\x80", u"\u07D8\u0080"},
+        // A valid four-byte sequence is one character, held as its surrogate pair; every other
+        // four-byte form keeps the three-byte rule and decodes its fourth byte anew.
+        LenientCase{"four_bytes_give_the_pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        LenientCase{"four_bytes_mathematical_letter",
+                    "a\xF0\x9D\x9C\x80"
+                    "b",
+                    u"a\U0001D700b"},
+        LenientCase{"four_bytes_highest_character", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+        LenientCase{"four_bytes_lowest_character", "\xF0\x90\x80\x80", u"\U00010000"},
+        LenientCase{"four_bytes_overlong", "\xF0\x8F\xBF\xBF", u"\u03FF\u00BF"},
+        LenientCase{"four_bytes_above_10FFFF", "\xF4\x90\x80\x80", u"\u4400\u0080"},
+        LenientCase{"four_bytes_start_f5", "\xF5\x80\x80\x80", u"\u5000\u0080"},
+        LenientCase{"four_bytes_start_f8", "\xF8\x88\x80\x80", u"\u8200\u0080"},
+        LenientCase{"four_bytes_broken_fourth",
+                    "\xF0\x9D\x9C"
+                    "A",
+                    u"\u075CA"},
+        LenientCase{"four_bytes_cut_after_three", "\xF0\x9D\x9C", u"\u075C"},
+        LenientCase{"four_bytes_fourth_starts_a_pair", "\xF0\x9D\x9C\xF0\x9D\x9C\x80",
+                    u"\u075C\U0001D700"},
         LenientCase{"continuation_a0_starts_three", "\xA0\x80\x81", std::u16string{0x0001}},
         LenientCase{"continuation_80_starts_two",
                     "\x80\x81"
@@ -82,6 +101,14 @@ std::u16string reference(const QByteArray& in) {
       } else if (!cont(s[i + 2])) {
         out += char16_t(b);
         i += 2;
+      } else if (const char32_t value = i + 3 < n && cont(s[i + 3])
+                                            ? ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) |
+                                                  ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F)
+                                            : 0;
+                 b >= 0xF0 && b <= 0xF4 && value >= 0x10000 && value <= 0x10FFFF) {
+        out += char16_t(0xD800 + ((value - 0x10000) >> 10));
+        out += char16_t(0xDC00 + ((value - 0x10000) & 0x3FF));
+        i += 4;
       } else {
         out += char16_t(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
         i += 3;
@@ -127,6 +154,14 @@ TEST(Utf8ToUnicodeLenient, CountsTheTerminatorAndStopsAtTheRoom) {
     ASSERT_EQ(written, room);
     EXPECT_EQ(buffer[room - 1], u'\0');
     EXPECT_EQ(buffer[room], u'#') << "wrote past the room of " << room;
+  }
+  // A surrogate pair is written whole or not at all.
+  const QByteArray pair = "ab\xF0\x9D\x9C\x80";
+  for (const auto& [room, units] : {std::pair{3, 3}, {4, 3}, {5, 5}}) {
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    ASSERT_EQ(Utf8ToUnicodeLenient(buffer, room, pair.data(), pair.size()), units) << room;
+    EXPECT_EQ(std::u16string(buffer, units), std::u16string(u"ab\U0001D700", units - 1) + u'\0');
+    EXPECT_EQ(buffer[units], u'#');
   }
   EXPECT_EQ(Utf8ToUnicodeLenient(buffer, 64, nullptr, 5), 0);
   EXPECT_EQ(Utf8ToUnicodeLenient(buffer, 64, in.data(), 0), 1);

@@ -81,6 +81,19 @@ TEST(ChildProcess, ExitCodeAndArgumentsAsGiven) {
   EXPECT_EQ(args.readAll(), ("-x|" + temp.hostPath("a b.pdf") + "|$(id)|").toUtf8());
 }
 
+// Given one by one, each argument arrives whole: blanks and double quotes stay inside it.
+TEST(ChildProcess, ArgumentVectorArrivesWhole) {
+  TempFolder temp;
+  makeScript(temp.hostPath("prog"), "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n");
+  ChildProcess child;
+  ASSERT_TRUE(child.start(QStringList{temp.windowsPath("prog.exe"), "-x",
+                                      temp.windowsPath("Akte \"M\" 2.pdf"), "\"", "a b"}));
+  EXPECT_EQ(child.waitProcessingMessages(), 0u);
+  QFile args(temp.hostPath("args.txt"));
+  ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+  EXPECT_EQ(args.readAll(), ("-x|" + temp.hostPath("Akte \"M\" 2.pdf") + "|\"|a b|").toUtf8());
+}
+
 struct StartError {
   const char* what;
   uint32_t error;

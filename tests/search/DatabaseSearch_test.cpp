@@ -105,6 +105,24 @@ class DatabaseSearch : public ::testing::Test {
     ScanHost scanHost;
     TitlePositionsScan(scanHost, viewer, search).Button4Click();
   }
+  // The ANSI and the UTF-16 document file with their title files (one document each, its
+  // marker line at titleOffset units).
+  void writeAnsiDatabase(const QString& text, int titleOffset, const QString& path) {
+    QFile file(folder.hostPath("Datenbank/Probe_AnsiDokument.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(platform::wideToAnsi(text));
+    file.close();
+    WriteToStream(QString::number(titleOffset) + " #" + makeUtf8ByteText(path) + "\r\n",
+                  folder.windowsPath("Datenbank\\Probe_Ansi_TitelPositionen.txt"), 65001);
+  }
+  void writeUnicodeDatabase(const QString& text, int titleOffset, const QString& path) {
+    QFile file(folder.hostPath("Datenbank/Probe_UnicodeDokument.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    file.close();
+    WriteToStream(QString::number(2 * titleOffset) + " #" + makeUtf8ByteText(path) + "\r\n",
+                  folder.windowsPath("Datenbank\\Probe_Unicode_TitelPositionen.txt"), 65001);
+  }
   DatabaseSearchOutcome run(const QString& text) {
     host.text = text;
     BinHexModel viewer2;
@@ -175,27 +193,58 @@ TEST_F(DatabaseSearch, DocumentsThatMovedAndATextWithoutMarkers) {
 TEST_F(DatabaseSearch, KindsInOrderWithTheirTermForms) {
   // An ANSI document (umlauts as 1252 bytes) and a UTF-16 one; their title files by hand.
   const QString a = document("Ansi.pdf"), u = document("Wide.pdf");
-  const QByteArray ansiText =
-      " \r\n \r\n \r\n#" + platform::wideToAnsi(a) + "\r\n==\r\nDer B\xE4r.\r\n";
-  QFile ansi(folder.hostPath("Datenbank/Probe_AnsiDokument.txt"));
-  ASSERT_TRUE(ansi.open(QIODevice::WriteOnly));
-  ansi.write(ansiText);
-  ansi.close();
-  WriteToStream("9 #" + makeUtf8ByteText(a) + "\r\n",
-                folder.windowsPath("Datenbank\\Probe_Ansi_TitelPositionen.txt"), 65001);
-  const QString wideText = u" \r\n \r\n \r\n#"_qs + u + u"\r\n==\r\nDer große Bär.\r\n"_qs;
-  QFile wide(folder.hostPath("Datenbank/Probe_UnicodeDokument.txt"));
-  ASSERT_TRUE(wide.open(QIODevice::WriteOnly));
-  wide.write(reinterpret_cast<const char*>(wideText.utf16()), wideText.size() * 2);
-  wide.close();
-  WriteToStream("18 #" + makeUtf8ByteText(u) + "\r\n",
-                folder.windowsPath("Datenbank\\Probe_Unicode_TitelPositionen.txt"), 65001);
+  writeAnsiDatabase(u" \r\n \r\n \r\n#"_qs + a + u"\r\n==\r\nDer Bär.\r\n"_qs, 9, a);
+  writeUnicodeDatabase(u" \r\n \r\n \r\n#"_qs + u + u"\r\n==\r\nDer große Bär.\r\n"_qs, 9, u);
   const DatabaseSearchOutcome outcome = run(u"bär"_qs);
   ASSERT_EQ(outcome.ResultList.size(), 2) << outcome.ResultList.join('\n').toStdString();
   EXPECT_EQ(decodeUtf8ByteText(outcome.ResultList[0]), a + u"##text##Der Bär.  <br>"_qs);
   EXPECT_EQ(decodeUtf8ByteText(outcome.ResultList[1]), u + u"##text##Der große Bär.  <br>"_qs);
   EXPECT_TRUE(host.unicode);  // the UTF-16 kind ticks chkUnicode
 }
+
+// A snippet shorter than 150 units grows by the lines found two units past its length from the
+// hit; an ANSI and a UTF-16 document with the same text give the same snippet, the UTF-16 one
+// stepping two bytes per unit.
+struct GrowthCase {
+  const char* name;
+  QString term;
+  QString snippet;
+};
+void PrintTo(const GrowthCase& c, std::ostream* os) {
+  *os << c.name;
+}
+class SnippetGrowth : public DatabaseSearch, public ::testing::WithParamInterface<GrowthCase> {};
+
+TEST_P(SnippetGrowth, SameLinesInAnsiAndUtf16Documents) {
+  // The marker line at unit 9, its "=" line at 30, the text from 41 on.
+  const QString path = u"C:\\Akte Zürich.pdf"_qs;
+  const QString text = u" \r\n \r\n \r\n#"_qs + path + u"\r\n=========\r\n"_qs +
+                       u"Frau MÜLLER kommt\r\nzum Termin am Montag.\r\n"
+                       u"Danach folgt nichts mehr.\r\n"_qs;
+  writeAnsiDatabase(text, 9, path);
+  writeUnicodeDatabase(text, 9, path);
+  const DatabaseSearchOutcome outcome = run(GetParam().term);
+  const QString entry = u"Existiert nicht! "_qs + path + "##text##" + GetParam().snippet + "<br>";
+  ASSERT_EQ(outcome.ResultList.size(), 2) << outcome.ResultList.join('\n').toStdString();
+  EXPECT_EQ(decodeUtf8ByteText(outcome.ResultList[0]), entry) << "ANSI";
+  EXPECT_EQ(decodeUtf8ByteText(outcome.ResultList[1]), entry) << "UTF-16";
+  EXPECT_TRUE(host.unicode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SnippetGrowth,
+    ::testing::Values(
+        // Hit at 46 in a line of 17: the next lines at 46 + 19 and 46 + 41.
+        GrowthCase{"HitInsideALine", u"müller"_qs,
+                   u"Frau MÜLLER kommt zum Termin am Montag. Danach folgt nichts mehr."_qs},
+        // Hit at 13 in the marker line of 19: the "=" line at 34, the text at 44.
+        GrowthCase{"HitInTheMarkerLine", u"akte"_qs,
+                   u"#C:\\Akte Zürich.pdf ========= Frau MÜLLER kommt"_qs},
+        // Hit at 60, the start of a line of 21: the next line at 83, then its line break at 109,
+        // which stands as a blank.
+        GrowthCase{"HitAtALineStart", u"zum termin"_qs,
+                   u"zum Termin am Montag. Danach folgt nichts mehr.  "_qs}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseSearch, ADocumentFileThatCannotBeOpenedIsReported) {
   QFile file(folder.hostPath("Datenbank/Probe_UTF8Dokument.txt"));

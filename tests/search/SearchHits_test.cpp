@@ -91,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8SnippetCase{"WholeSequenceAtTheEndStays",
                         repeat("x", 50) + "Plan" + repeat("y", 292) + repeat("\xE2\x82\xAC", 100),
                         "Plan", true, repeat("x", 50) + "Plan" + repeat("y", 292) + "\xE2\x82\xAC"},
+        // A character above U+FFFF as the document holds it: a surrogate half per three-byte
+        // group. A cut between the groups drops the half it leaves.
+        Utf8SnippetCase{
+            "EndCutBetweenSurrogateGroups",
+            repeat("x", 50) + "Plan" + repeat("y", 292) + repeat("\xED\xA0\xB5\xED\xBC\x80", 100),
+            "Plan", true, repeat("x", 50) + "Plan" + repeat("y", 292)},
+        Utf8SnippetCase{
+            "FrontCutBetweenSurrogateGroups",
+            repeat("x", 60) + repeat("\xED\xA0\xB5\xED\xBC\x80", 10) + "Plan" + repeat("y", 200),
+            "Plan", true, repeat("\xED\xA0\xB5\xED\xBC\x80", 6) + "Plan" + repeat("y", 200)},
+        Utf8SnippetCase{
+            "WholePairAtTheEndStays",
+            repeat("x", 50) + "Plan" + repeat("y", 289) + repeat("\xED\xA0\xB5\xED\xBC\x80", 100),
+            "Plan", true, repeat("x", 50) + "Plan" + repeat("y", 289) + "\xED\xA0\xB5\xED\xBC\x80"},
         // An offset that meets a line break selects the break, which stands as a blank.
         Utf8SnippetCase{"ABreakIsABlank",
                         "kurz Plan",

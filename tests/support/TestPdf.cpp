@@ -11,6 +11,7 @@ namespace testing_support {
 bool writeTestPdf(const QString& hostPath, const QStringList& lines) {
   pdfmaker::TextDocument document;
   document.pages = {lines.join('\n')};
+  document.mapOtherCharacters = true;
   return pdfmaker::writeFile(hostPath, pdfmaker::textDocumentBytes(document));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Small real PDF files for tests, written by the project's PDF writer: one page, the given lines
-// (so umlauts work), readable by pdftotext.
+// (umlauts, and any other character through the font's ToUnicode map), readable by pdftotext.
 #include <QString>
 #include <QStringList>
 

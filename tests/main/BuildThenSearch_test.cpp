@@ -1,0 +1,195 @@
+// Real PDFs through the build's conversion into a database (document file and title positions)
+// and the database search over it: what a document holds can be found and read again.
+#include <gtest/gtest.h>
+#include "tests/support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "app/DatabaseFiles.h"
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
+#include "common/Utf8ByteText.h"
+#include "common/Utf8Lenient.h"
+#include "main/FileSelection.h"
+#include "main/PdfConversion.h"
+#include "platform/Dialogs.h"
+#include "search/BinHexModel.h"
+#include "search/DatabaseSearch.h"
+#include "search/SearchHits.h"
+#include "search/StreamSearch.h"
+#include "search/TitlePositions.h"
+#include "search/ViewerMemoFeed.h"
+#include "tests/support/HostFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestPdf.h"
+
+using databasefiles::DatabaseFiles;
+using databasefiles::DocumentKind;
+
+namespace {
+
+struct QuietConversionHost : pdfconversion::ConversionHost {
+  QStringList boxes;
+  void setCaption(const QString&) override {}
+  bool abortRequested() override { return false; }
+  void showMessage(const QString& text) override { boxes.append(text); }
+  void showBox(const QString& text, const QString&) override { boxes.append(text); }
+};
+
+struct QuietScanHost : TitleScanHost {
+  void setMainCaption(const QString&) override {}
+  void setSearchCaption(const QString&) override {}
+  void setSearchWindowEnabled(bool) override {}
+  void clearMemo() override {}
+  bool caseSensitive() const override { return false; }
+};
+
+struct TextSearchHost : databasesearch::DatabaseSearchHost {
+  QString text;
+  QString searchText() const override { return text; }
+  bool caseSensitive() const override { return false; }
+  bool wholeWords() const override { return false; }
+  void setSearchWindowEnabled(bool) override {}
+  void setUnicodeBoxes(bool, bool) override {}
+  bool unicodeBigEndian() const override { return false; }
+};
+
+// The document pane's memo: the lines of the page the viewer draws, decoded.
+struct PaneMemo : viewermemo::ViewerMemoTarget {
+  QStringList lines;
+  void clearMemo() override { lines.clear(); }
+  void addMemoLine(const QString& line) override { lines << line; }
+  void finishMemoPage() override {}
+  void matchViewerHeight() override {}
+  void fitViewerWidth(bool) override {}
+  void startTitleTimer() override {}
+};
+
+// A program folder with the real pdftotext and a folder of PDFs, built into the database
+// "Formeln" as the build's conversion and title-position steps do it.
+class BuildThenSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDir(folder.hostPath()).mkpath("Datenbank/Temp");
+    QDir(folder.hostPath()).mkpath("Dokumente");
+    QFile::link("/usr/bin/pdftotext", folder.hostPath("pdftotext"));
+    mainModuleState().BaseFolder = folder.windowsPath();
+    mainModuleState().CurrentDatabaseName = "Formeln";
+    searchModuleState().FallbackDriveLetter = "C";
+  }
+  void TearDown() override { searchModuleState() = SearchModuleState(); }
+  // A one-page PDF of these lines in Dokumente; its Windows path.
+  QString pdf(const QString& name, const QStringList& lines) {
+    EXPECT_TRUE(testing_support::writeTestPdf(folder.hostPath("Dokumente/" + name), lines));
+    return folder.windowsPath("Dokumente\\" + name);
+  }
+  void build(const QStringList& paths) {
+    using namespace fileselection;
+    const DatabaseFiles names(folder.windowsPath(), "Formeln");
+    pdfconversion::ConversionFiles files;
+    files.pdftotextProgram = folder.windowsPath("pdftotext.exe");
+    files.databaseInfoFile = names.infoFile();
+    files.documentFile = names.documentFile(DocumentKind::Utf8);
+    files.documentPartFile = [names](int n) { return names.documentPartFile(n); };
+    const QString base = folder.windowsPath();
+    files.pdfTextFile = [base](int n) { return databasefiles::pdfTextFile(base, n); };
+    ConversionState state;
+    state.FinishedMasks = finishExtensionMasks(extensionMasksFromText("*.pdf"));
+    QStringList lines{databaseHeaderLine(folder.windowsPath("Dokumente"), state.FinishedMasks)};
+    for (const QString& path : paths) lines.append(makeUtf8ByteText(path));
+    writeDatabaseInfoFile(files.databaseInfoFile, lines);
+    ErstelleDiePDFtextDokumente(state, files, conversionHost);
+    EXPECT_EQ(state.DocumentCount, paths.size());
+
+    BinHexModel viewer;
+    viewer.SetPaintPicture(false);
+    TKvStreamSearch search;
+    QuietScanHost scanHost;
+    TitlePositionsScan(scanHost, viewer, search).Button4Click();
+    search.FreeStream();
+  }
+  QStringList search(const QString& text) {
+    searchHost.text = text;
+    BinHexModel viewer2;
+    viewer2.SetPaintPicture(false);
+    TKvStreamSearch search;
+    databasesearch::DatabaseSearchRun run(searchHost, viewer2, search,
+                                          DatabaseFiles(folder.windowsPath(), "Formeln"));
+    run.searchAllKinds();
+    search.FreeStream();
+    return databasesearch::decodedEntries(run.outcome.ResultList);
+  }
+  // The lines the document pane shows of the document file's first page.
+  QStringList paneLines() {
+    searchModuleState().SearchModeActive = false;  // as at the end of a search run
+    searchModuleState().CurrentKindUtf8 = true;
+    PaneMemo memo;
+    viewermemo::ViewerMemoFeed feed{memo};
+    BinHexModel pane;
+    pane.Font.setPixelSize(16);
+    pane.SetClientSize(800, 16 * 40);
+    pane.SetPageHooks(&feed);
+    EXPECT_TRUE(pane.OpenFile(folder.windowsPath("Datenbank\\Formeln_UTF8Dokument.txt"), true));
+    pane.SetPageHooks(nullptr);
+    searchModuleState().CurrentKindUtf8 = false;
+    return memo.lines;
+  }
+  QByteArray documentFile() {
+    return testing_support::readHostFile(folder.hostPath("Datenbank/Formeln_UTF8Dokument.txt"));
+  }
+
+  testing_support::TempFolder folder;
+  platform::DialogScript dialogs;
+  QuietConversionHost conversionHost;
+  TextSearchHost searchHost;
+};
+
+}  // namespace
+
+// A mathematical letter (U+1D700, four bytes in pdftotext's UTF-8) stays one character: the
+// document file holds its surrogate pair as the text writer writes pairs, the search text is
+// encoded the same way, so the search finds it and the snippet shows it.
+TEST_F(BuildThenSearch, ACharacterAboveFfffIsFoundAndKept) {
+  const QString epsilon = u"\U0001D700"_qs;
+  const QString formulas = pdf("Formeln.pdf", {u"Die Dichte "_qs + epsilon + u" wächst"_qs});
+  const QString other = pdf("Andere.pdf", {u"Nur Wörter"_qs});
+  ASSERT_TRUE(testing_support::pdfText(folder.hostPath("Dokumente/Formeln.pdf"))
+                  .contains("\xF0\x9D\x9C\x80"));  // pdftotext writes the four bytes
+  build({formulas, other});
+
+  const QByteArray pair = "\xED\xA0\xB5\xED\xBC\x80";
+  EXPECT_EQ(searchhits::utf8SearchTermBytes(epsilon), pair);
+  const QByteArray document = documentFile();
+  EXPECT_TRUE(document.contains(u"Die Dichte "_qs.toUtf8() + pair + u" wächst"_qs.toUtf8()))
+      << document.toStdString();
+  EXPECT_TRUE(Utf8DecodeLenient(document).contains(u"Die Dichte "_qs + epsilon + u" wächst"_qs));
+
+  const QStringList entries = search(epsilon);
+  ASSERT_EQ(entries.size(), 1) << entries.join('\n').toStdString();
+  EXPECT_TRUE(entries[0].startsWith(formulas + u"##text##Die Dichte "_qs + epsilon + u" wächst"_qs))
+      << entries[0].toStdString();
+  EXPECT_EQ(search(u"wächst"_qs).size(), 1);
+  EXPECT_TRUE(paneLines().join('\n').contains(u"Die Dichte "_qs + epsilon + u" wächst"_qs))
+      << paneLines().join('\n').toStdString();
+  EXPECT_TRUE(conversionHost.boxes.isEmpty()) << conversionHost.boxes.join('|').toStdString();
+}
+
+// A double quote in a file name is part of the path handed to pdftotext: the document's text
+// is indexed and found like any other.
+TEST_F(BuildThenSearch, AFileNameWithADoubleQuoteKeepsItsText) {
+  const QString quoted = pdf(u"Akte \"Müller\" 2.pdf"_qs, {u"Vertrag mit Frau Müller"_qs});
+  const QString plain = pdf(u"Akte Meier.pdf"_qs, {u"Vertrag mit Herrn Meier"_qs});
+  build({quoted, plain});
+
+  const QByteArray document = documentFile();
+  EXPECT_TRUE(document.contains(u"Vertrag mit Frau Müller"_qs.toUtf8())) << document.toStdString();
+  EXPECT_TRUE(document.contains(u"Vertrag mit Herrn Meier"_qs.toUtf8()));
+  const QStringList entries = search(u"Vertrag"_qs);
+  ASSERT_EQ(entries.size(), 2) << entries.join('\n').toStdString();
+  EXPECT_TRUE(entries[0].startsWith(quoted + u"##text##Vertrag mit Frau Müller"_qs))
+      << entries[0].toStdString();
+  EXPECT_TRUE(entries[1].startsWith(plain + u"##text##Vertrag mit Herrn Meier"_qs));
+  EXPECT_TRUE(QDir(folder.hostPath("Datenbank/Temp")).isEmpty());
+  EXPECT_TRUE(conversionHost.boxes.isEmpty()) << conversionHost.boxes.join('|').toStdString();
+}
