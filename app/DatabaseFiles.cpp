@@ -87,8 +87,7 @@ QString DatabaseFiles::historyFile(HistoryKind kind) const {
   return historyFolder(baseFolder_) + name_ + historyEnding(kind);
 }
 QString DatabaseFiles::documentPartFile(int partNumber) const {
-  return tempFolder(baseFolder_) + name_ + QStringLiteral("_UTF8Dokument") +
-         QString::number(partNumber) + QStringLiteral(".txt");
+  return documentPartFileIn(tempFolder(baseFolder_), name_, partNumber);
 }
 
 QStringList DatabaseFiles::all() const {
@@ -120,7 +119,16 @@ QString resultPageFile(const QString& baseFolder, int pageNumber) {
 }
 
 QString pdfTextFile(const QString& baseFolder, int lineIndex) {
-  return tempFolder(baseFolder) + QString::number(lineIndex) + QStringLiteral(".txt");
+  return pdfTextFileIn(tempFolder(baseFolder), lineIndex);
+}
+
+QString pdfTextFileIn(const QString& folder, int lineIndex) {
+  return folder + QString::number(lineIndex) + QStringLiteral(".txt");
+}
+
+QString documentPartFileIn(const QString& folder, const QString& databaseName, int partNumber) {
+  return folder + databaseName + QStringLiteral("_UTF8Dokument") + QString::number(partNumber) +
+         QStringLiteral(".txt");
 }
 
 QString splitPieceFile(const QString& baseFolder, int pieceNumber) {

@@ -53,6 +53,9 @@ QString driveFileListFile(const QString& baseFolder, QChar driveLetter);
 QString resultPageFile(const QString& baseFolder, int pageNumber);
 // pdftotext's output for the document of the given line of the information file: Temp\<n>.txt.
 QString pdfTextFile(const QString& baseFolder, int lineIndex);
+// The same passing files in another folder (Windows path ending in "\"): a build's own one.
+QString pdfTextFileIn(const QString& folder, int lineIndex);
+QString documentPartFileIn(const QString& folder, const QString& databaseName, int partNumber);
 // A piece of a document cut for the sorted lists: Temp\SplitDokument<nnn>.txt (three digits
 // at least).
 QString splitPieceFile(const QString& baseFolder, int pieceNumber);

@@ -23,11 +23,10 @@ pdfconversion::ConversionFiles buildConversionFiles(const QString& baseFolder,
   conversion.databaseInfoFile = buildFolder + databaseName + QStringLiteral(".dat");
   conversion.documentFile = files.documentFile(databasefiles::DocumentKind::Utf8);
   conversion.documentPartFile = [buildFolder, databaseName](int n) {
-    return buildFolder + databaseName + QStringLiteral("_UTF8Dokument") + QString::number(n) +
-           QStringLiteral(".txt");
+    return databasefiles::documentPartFileIn(buildFolder, databaseName, n);
   };
   conversion.pdfTextFile = [buildFolder](int n) {
-    return buildFolder + QString::number(n) + QStringLiteral(".txt");
+    return databasefiles::pdfTextFileIn(buildFolder, n);
   };
   return conversion;
 }
@@ -45,6 +44,11 @@ QString noDriveListStatusText(QChar driveLetter) {
   return QStringLiteral("Keine Hauptdatei-Liste von Laufwerk ") +
          programmeeting::driveFileLetter(driveLetter) +
          QStringLiteral(": gefunden. Es wurde nichts indiziert.");
+}
+
+QString finishedStatusText(bool aborted) {
+  return aborted ? QStringLiteral("Fertig mit der abgebrochenen Indizierung.")
+                 : QStringLiteral("Fertig mit der Indizierung.");
 }
 
 SourcePathParts splitSourcePath(const QString& sourceText) {

@@ -60,6 +60,10 @@ QString timeLimitMessage();
 // gefunden. Es wurde nichts indiziert.", the letter as the list's name carries it.
 QString noDriveListStatusText(QChar driveLetter);
 
+// "Fertig mit der Indizierung." or, after an abort or a write error, "Fertig mit der
+// abgebrochenen Indizierung.".
+QString finishedStatusText(bool aborted);
+
 // "Datenbank wird neu erstellt." or, in re-index mode, "Datenbank wird aktualisiert.".
 QString buildStatusText(bool reindexMode);
 

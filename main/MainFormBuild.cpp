@@ -59,16 +59,21 @@ class MainWindowConversionHost : public ConversionHost {
   TMainForm_QX_PDF& window_;
 };
 
+// The folder of the build's passing files; where no folder of its own could be made, the build
+// works in Temp itself.
+QString buildFolderPath(const QString& base) {
+  const BuildModuleState& build = buildModuleState();
+  return build.BuildFolder && build.BuildFolder->isClaimed() ? build.BuildFolder->windowsPath()
+                                                             : databasefiles::tempFolder(base);
+}
+
 // The build's conversion files, in the build's own folder (made when first asked for).
 ConversionFiles conversionFiles(const QString& base, const QString& name) {
   BuildModuleState& build = buildModuleState();
   if (!build.BuildFolder)
     build.BuildFolder = std::make_unique<platform::ClaimedFolder>(
         databasefiles::tempFolder(base), QString::fromLatin1(kBuildFolderPrefix));
-  // Where no folder of its own can be made the build works in Temp itself.
-  const QString folder = build.BuildFolder->isClaimed() ? build.BuildFolder->windowsPath()
-                                                        : databasefiles::tempFolder(base);
-  return buildConversionFiles(base, name, folder);
+  return buildConversionFiles(base, name, buildFolderPath(base));
 }
 
 // The files of a database whose first build failed: none of them is left behind.
@@ -334,9 +339,7 @@ void TMainForm_QX_PDF::LiesDieListeEin() {
   ErstelleDiePDFtextDokumente(build.Conversion, files, host);
   // 12. Finish.
   state.BuildRunning = false;
-  if (build.Watch.WatchTicks == 0)
-    Label1->setText(state.BuildAborted ? QStringLiteral("Fertig mit der abgebrochenen Indizierung.")
-                                       : QStringLiteral("Fertig mit der Indizierung."));
+  if (build.Watch.WatchTicks == 0) Label1->setText(finishedStatusText(state.BuildAborted));
   setCaption(QString());
   GeduldLabel->move(BitBtn2->x() + BitBtn2->width() / 2 - 20, GeduldLabel->y());
   BitBtn2->setEnabled(true);
@@ -357,7 +360,7 @@ void TMainForm_QX_PDF::runSelectionAndCompletion() {
     build.BuildFolder.reset();
     if (build.NewDatabase) removeFailedNewDatabase(state.BaseFolder, state.CurrentDatabaseName);
     state.BuildAborted = true;
-    Label1->setText(QStringLiteral("Fertig mit der abgebrochenen Indizierung."));
+    Label1->setText(finishedStatusText(true));
     state.BuildRunning = false;
     state.UpdateRunning = false;
     state.ReindexMode = false;
@@ -385,10 +388,8 @@ void TMainForm_QX_PDF::completeBuild() {
         conversion.PartNumberText = QString::number(conversion.PartCounter);
         platform::MoveFileW(files.documentFile, files.documentPartFile(conversion.PartCounter));
       }
-      JoinSplitDocuments(build.BuildFolder && build.BuildFolder->isClaimed()
-                             ? build.BuildFolder->windowsPath()
-                             : databasefiles::tempFolder(state.BaseFolder),
-                         files.documentFile, [this](const QString& text) { setCaption(text); });
+      JoinSplitDocuments(buildFolderPath(state.BaseFolder), files.documentFile,
+                         [this](const QString& text) { setCaption(text); });
     }
     // The document is complete: the new information file takes the database's place.
     const QString infoFile =
@@ -400,8 +401,7 @@ void TMainForm_QX_PDF::completeBuild() {
     pauseFor(100);
     if (SearchWindowServices* search = searchWindowServices()) search->runTitleScan();
     // 3. The finish text.
-    Label1->setText(state.BuildAborted ? QStringLiteral("Fertig mit der abgebrochenen Indizierung.")
-                                       : QStringLiteral("Fertig mit der Indizierung."));
+    Label1->setText(finishedStatusText(state.BuildAborted));
   } else {
     // Without a drive file list nothing of this database was written: neither the title
     // positions nor the log of another database are touched.

@@ -87,8 +87,7 @@ void TSuchForm::FormPaint() {
   // A database search holds its inputs from their disabling to their enabling: the paints
   // that its own disabling causes must not give them back (a second search would start inside
   // the first, or the field change under it).
-  if (!mainModuleState().SortedListsRunning && !searchModuleState().SearchRunning &&
-      !searchRunHoldsInputs_) {
+  if (!mainModuleState().SortedListsRunning && !search.SearchRunning && !searchRunHoldsInputs_) {
     const auto& main = mainModuleState();
     const databasefiles::DatabaseFiles files(main.BaseFolder, main.CurrentDatabaseName);
     auto hasDocument = [&](databasefiles::DocumentKind kind) {
