@@ -109,8 +109,14 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
   EXPECT_EQ(display.findWindowByClass("tmainform_qx_pdf"), window);
   EXPECT_EQ(display.findWindowByClass("tmainform_qx_pdf", Qt::CaseSensitive), 0u);
   EXPECT_TRUE(display.bringToFront(window));
-  EXPECT_TRUE(display.findWindowByTitle("Die Suchmaschine", Qt::CaseSensitive) == window ||
-              display.findWindowByTitle("Administratorberechtigung", Qt::CaseSensitive) == window);
+  // The caption is set in the first paint too, but reaches the server only when the program
+  // flushes its connection, which may come after the registry file is written.
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return display.findWindowByTitle("Die Suchmaschine", Qt::CaseSensitive) == window ||
+               display.findWindowByTitle("Administratorberechtigung", Qt::CaseSensitive) == window;
+      },
+      10000));
 
   // Another wParam is not the close request.
   ASSERT_TRUE(display.postMessage(window, platform::CloseRequestMessage, 98));
