@@ -63,10 +63,8 @@ class TitleScan : public ::testing::Test {
     return file.readAll();
   }
   void scan() {
-    BinHexModel viewer2;
-    viewer2.SetPaintPicture(false);
     TKvStreamSearch search;
-    TitlePositionsScan(host, viewer2, search).Button4Click();
+    TitlePositionsScan(host, search).Button4Click();
     EXPECT_EQ(search.Stream(), nullptr);
   }
   testing_support::TempFolder folder;
