@@ -499,6 +499,28 @@ TEST(Conversion, AheadAndOneByOneGiveTheSameBoxesCaptionsAndBytes) {
   EXPECT_EQ(ahead.documents, one.documents);
 }
 
+// The document at the walk's turn is converted first, then the largest ahead of it: a long
+// conversion started last would keep the build waiting alone at its end.
+TEST(Conversion, TheLargestDocumentAheadIsConvertedBeforeTheSmallOnes) {
+  Build build;
+  build.host.ahead = 2;
+  build.useStandIn(
+      "echo \"$4\" >> \"$(dirname \"$0\")/gestartet.txt\"\nsleep 0.3\n"
+      "printf 'Text\\n' > \"$5\"\n");
+  QStringList paths;
+  for (const char* name : {"a", "b", "c", "d", "gross", "f"})
+    paths.append(build.pdfOfText(QString(name) + ".pdf", lines(name[1] ? 3000 : 20, "Zeile")));
+  build.list(paths);
+  build.run();
+  EXPECT_EQ(build.state.DocumentCount, 6);
+  const QList<QByteArray> started =
+      readHost(build.folder.hostPath("gestartet.txt")).trimmed().split('\n');
+  ASSERT_EQ(started.size(), 6);
+  EXPECT_TRUE(started[0].endsWith("a.pdf")) << started[0].constData();
+  EXPECT_TRUE(started[1].endsWith("gross.pdf")) << started[1].constData();
+  EXPECT_TRUE(started[2].endsWith("b.pdf")) << started[2].constData();
+}
+
 // pdftotext ended well but its text file is gone (another program removed it): the document
 // counts as not indexed, its marker lines do not stand there without text.
 TEST(Conversion, TextGoneAfterASuccessfulRunIsNotIndexed) {
