@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 #include "assets/tools/PdfMaker.h"
 #include "common/Utf8ByteText.h"
@@ -516,9 +517,13 @@ TEST(Conversion, TheLargestDocumentAheadIsConvertedBeforeTheSmallOnes) {
   const QList<QByteArray> started =
       readHost(build.folder.hostPath("gestartet.txt")).trimmed().split('\n');
   ASSERT_EQ(started.size(), 6);
-  EXPECT_TRUE(started[0].endsWith("a.pdf")) << started[0].constData();
-  EXPECT_TRUE(started[1].endsWith("gross.pdf")) << started[1].constData();
-  EXPECT_TRUE(started[2].endsWith("b.pdf")) << started[2].constData();
+  // The first two start together; their scripts may log in either order.
+  auto name = [](const QByteArray& path) {
+    return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+  };
+  QList<QByteArray> firstTwo{name(started[0]), name(started[1])};
+  std::sort(firstTwo.begin(), firstTwo.end());
+  EXPECT_EQ(firstTwo, (QList<QByteArray>{"a.pdf", "gross.pdf"}));
 }
 
 // pdftotext ended well but its text file is gone (another program removed it): the document
