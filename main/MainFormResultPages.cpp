@@ -2,9 +2,9 @@
 // TntRichEdit1, the result-page writer and the browser start.
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
+#include "engine/ResultPages.h"
 #include "main/BrowserStart.h"
 #include "main/MainForm.h"
-#include "main/ResultPages.h"
 #include "platform/DriveMap.h"
 #include "platform/MessagePump.h"
 

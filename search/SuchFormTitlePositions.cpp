@@ -4,13 +4,13 @@
 
 #include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
+#include "engine/StreamSearch.h"
+#include "engine/TitlePositions.h"
 #include "platform/ClassLib.h"
-#include "search/BinHexModel.h"
-#include "search/KvBinHex.h"
-#include "search/StreamSearch.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormDeferredEnabling.h"
-#include "search/TitlePositions.h"
+#include "viewer/BinHexModel.h"
+#include "viewer/KvBinHex.h"
 
 namespace {
 

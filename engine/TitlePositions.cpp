@@ -1,0 +1,182 @@
+#include "engine/TitlePositions.h"
+
+#include <vector>
+
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
+#include "common/WriteToStream.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/HitLines.h"
+#include "engine/ReadDatabaseSourcePath.h"
+#include "engine/SearchStepErrors.h"
+#include "engine/StreamSearch.h"
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/MessagePump.h"
+#include "platform/UnicodeUnit.h"
+#include "platform/WideStringList.h"
+#include "platform/WinFiles.h"
+
+namespace {
+
+platform::TWideStringList& titlePositionsList() {
+  auto& list = mainModuleState().TitlePositionsList;
+  if (!list) list = std::make_unique<platform::TWideStringList>();
+  return *list;
+}
+
+databasefiles::DatabaseFiles currentDatabase() {
+  const MainModuleState& state = mainModuleState();
+  return databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName);
+}
+
+// Ends the scan however it ends, so a failed scan leaves the window usable.
+struct ScanEnd {
+  TitleScanHost& host;
+  TKvStreamSearch& search;
+  hitlines::HitLineReader& lines;
+  ~ScanEnd() {
+    lines.close();
+    search.FreeStream();
+    platform::ProcessMessages();
+    host.documentScanEnds();
+  }
+};
+
+}  // namespace
+
+void processMessagesNowAndThen() {
+  platform::ProcessMessagesNowAndThen();
+}
+
+void TitleScanHost::processMessages() {
+  processMessagesNowAndThen();
+}
+
+void TitleScanHost::documentScanStarts(const QString&) {}
+
+void TitleScanHost::documentScanEnds() {}
+
+TitlePositionsScan::TitlePositionsScan(TitleScanHost& host, TKvStreamSearch& search)
+    : host_(host), search_(search) {}
+
+void TitlePositionsScan::Button4Click() {
+  SearchModuleState& state = searchModuleState();
+  const QString source = ReadDatabaseSourcePath(currentDatabase().infoFile());
+  state.DocumentMarkerPrefix =
+      QStringLiteral("#") + platform::wideTrim(source).left(1) + QStringLiteral(":\\");
+  host_.clearMemo();
+  // The build writes "_UTF8Dokument.txt"; the host's file names compare with regard to case.
+  BuildUtf8TitlePositions(currentDatabase().documentFile(databasefiles::DocumentKind::Utf8));
+}
+
+void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
+  markerPrefix_ = searchModuleState().DocumentMarkerPrefix;
+  documentPath_ = documentPath;
+  titlePositionsList().Clear();
+  host_.documentScanStarts(documentPath);
+  ScanEnd end{host_, search_, lines_};
+  host_.clearMemo();
+  if (FindUtf8_TitelPos(true)) {
+    do {
+      host_.processMessages();
+      host_.clearMemo();
+    } while (FindUtf8_TitelPos(false));
+  }
+  WriteToStream(titlePositionsList().Text(),
+                currentDatabase().titlePositionsFile(databasefiles::DocumentKind::Utf8), 65001);
+}
+
+bool TitlePositionsScan::FindUtf8_TitelPos(bool first) {
+  host_.setMainCaption(QStringLiteral("UTF8-DB: Erstelle Liste der Datei-Positionen"));
+  // The first step seeks the prefix as the ANSI code page gives it back, the later ones the
+  // prefix itself.
+  const QString term = platform::ansiToWide(platform::wideToAnsi(markerPrefix_));
+  host_.processMessages();
+  host_.setSearchWindowEnabled(false);
+  const TKvStreamSearchOptions options = host_.caseSensitive() ? ssoCaseSensitive : 0;
+  auto noHit = [&] {
+    host_.setSearchCaption(QString());
+    return false;
+  };
+  bool found = false;
+  if (first) {
+    if (!openDocumentForSearch(search_, documentPath_)) {
+      host_.setSearchWindowEnabled(true);
+      return noHit();
+    }
+    lines_.attach(search_.Reader(), 1);
+  }
+  try {
+    found = first ? search_.FindFirst(term, vEncANSI, options, 0)
+                  : search_.FindNext(markerPrefix_, options);
+  } catch (const std::exception& error) {
+    host_.setSearchWindowEnabled(true);
+    showSearchFailure(error);
+    return noHit();
+  }
+  host_.setSearchWindowEnabled(true);
+  if (!found) return noHit();
+  host_.processMessages();
+  titlePositionsList().Add(QString::number(search_.FoundStart()) + u' ' +
+                           platform::ansiToWide(lines_.lineBytes(search_.FoundStart())));
+  return true;
+}
+
+QString lookupTitlePath(const QStringList& liveLines, int64_t offset) {
+  // The messages processed below may run another lookup that reloads the list liveLines
+  // belongs to; this copy shares the lines and keeps them alive until the lookup ends.
+  const QStringList lines = liveLines;
+  struct Entry {
+    int64_t offset;
+    const QString* line;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(size_t(lines.size()));
+  for (const QString& line : lines) {
+    processMessagesNowAndThen();
+    const qsizetype blank = line.indexOf(u' ');
+    if (blank < 0) {
+      entries.push_back({0, &line});
+      continue;
+    }
+    bool ok = false;
+    const int64_t value = line.left(blank).toLongLong(&ok, 10);
+    if (ok) entries.push_back({value, &line});
+  }
+  QString result;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    processMessagesNowAndThen();
+    const bool last = i + 1 == entries.size();
+    const bool taken = last ? entries[i].offset <= offset
+                            : entries[i].offset <= offset && offset <= entries[i + 1].offset;
+    if (!taken) continue;
+    QString rest = *entries[i].line;
+    const qsizetype marker = rest.indexOf(QStringLiteral(" #"));
+    if (marker >= 0) rest.remove(0, marker + 2);
+    result = platform::Utf8Decode(platform::wideToAnsi(rest));
+    if (!last && !result.isEmpty()) break;
+  }
+  return result;
+}
+
+QString GetPfadFromTitleFile(databasefiles::DocumentKind kind, int64_t offset) {
+  platform::TWideStringList& list = titlePositionsList();
+  const QString file = currentDatabase().titlePositionsFile(kind);
+  if (platform::FileExists(file))
+    list.LoadFromFile(file);
+  else
+    list.Clear();
+  return lookupTitlePath(list.lines(), offset);
+}
+
+QString GetPfadAnsi(int64_t offset) {
+  return GetPfadFromTitleFile(databasefiles::DocumentKind::Ansi, offset);
+}
+QString GetPfadUtf8(int64_t offset) {
+  return GetPfadFromTitleFile(databasefiles::DocumentKind::Utf8, offset);
+}
+QString GetPfadUnicode(int64_t offset) {
+  return GetPfadFromTitleFile(databasefiles::DocumentKind::Unicode, offset);
+}

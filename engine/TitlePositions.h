@@ -1,0 +1,65 @@
+#pragma once
+// The title positions of a database: the scan that writes "<name>_Utf8_TitelPositionen.txt"
+// (the offset of every document marker's "#" and its marker line) and the lookup that maps a
+// byte offset of a document file to the path of the document holding it.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "engine/HitLines.h"
+
+class TKvStreamSearch;
+
+// What the scan needs of the search window and the main window.
+struct TitleScanHost {
+  virtual ~TitleScanHost() = default;
+  virtual void setMainCaption(const QString& caption) = 0;    // the main window's caption
+  virtual void setSearchCaption(const QString& caption) = 0;  // the search window's caption
+  virtual void setSearchWindowEnabled(bool enabled) = 0;
+  virtual void clearMemo() = 0;            // the hidden memo TntMemo1
+  virtual bool caseSensitive() const = 0;  // GrossKleinBeachten
+  // Lets the application process pending messages (at most every few milliseconds).
+  virtual void processMessages();
+  // The scan of the document file starts, and has ended (however it ended).
+  virtual void documentScanStarts(const QString& documentPath);
+  virtual void documentScanEnds();
+};
+
+// The scan over the document file with the given stream search, the marker lines read through
+// the search's reader; the
+// database from mainModuleState(), the marker prefix written to searchModuleState(). Its steps
+// take the host's case option and never whole words (a marker search).
+class TitlePositionsScan {
+ public:
+  TitlePositionsScan(TitleScanHost& host, TKvStreamSearch& search);
+  // Writes the title file of CurrentDatabaseName.
+  void Button4Click();
+  void BuildUtf8TitlePositions(const QString& documentPath);
+
+ private:
+  // One step; false when it found no further marker (or failed).
+  bool FindUtf8_TitelPos(bool first);
+
+  TitleScanHost& host_;
+  TKvStreamSearch& search_;
+  QString documentPath_;
+  QString markerPrefix_;
+  hitlines::HitLineReader lines_;  // the marker lines, by the viewer's line rule
+};
+
+// The path (Utf8ByteText) of the document holding offset, from the title file of the current
+// database with the given name ending ("_Utf8_TitelPositionen.txt" ...); empty when the file
+// is missing or no line covers the offset. Loads the file into TitlePositionsList.
+QString GetPfadFromTitleFile(const QString& nameEnding, int64_t offset);
+QString GetPfadAnsi(int64_t offset);
+QString GetPfadUtf8(int64_t offset);
+QString GetPfadUnicode(int64_t offset);
+
+// The lookup on lines already loaded. A line whose text before its first blank is not a
+// number is passed over. Works on its own copy of lines, so a lookup run from the messages it
+// processes may reload the list the lines come from.
+QString lookupTitlePath(const QStringList& lines, int64_t offset);
+
+// Lets the application process its messages at most every few milliseconds.
+void processMessagesNowAndThen();
