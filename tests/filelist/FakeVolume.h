@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 
 namespace fake_volume {
 

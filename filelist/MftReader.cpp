@@ -1,4 +1,4 @@
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 
 #include <algorithm>
 #include <chrono>
