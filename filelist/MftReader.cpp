@@ -20,10 +20,6 @@ namespace ntfs = platform::ntfs;
 
 constexpr uint32_t kMaxRecordSize = 65536;
 
-// Records are parsed as the volume returns them: the walk steps by the 16-bit length at
-// offset 4 and takes any length that moves on and stays inside the record.
-constexpr ntfs::AttributeWalkRules kReaderWalk{false, false, 1, 1};
-
 // The record inside an answer buffer, bounded by the buffer and by the length answered.
 struct RecordView {
   const uint8_t* p = nullptr;
@@ -42,11 +38,12 @@ bool validFileRecord(const RecordView& r) {
          ntfs::firstAttributeOffset(r.p) < r.size;
 }
 
-// An attribute of length 0 or one that would reach past the record ends the walk as the end
-// marker does: what the attributes before it gave stays.
+// The reader steps by the 16-bit length at offset 4, as its record layout gives it (the lenient
+// rules): an attribute of length 0 or one that would reach past the record ends the walk as
+// the end marker does, and what the attributes before it gave stays.
 template <typename Visit>
 void walkAttributes(const RecordView& r, Visit&& visit) {
-  ntfs::walkAttributes<kReaderWalk>(r.p, r.size, std::forward<Visit>(visit));
+  ntfs::walkAttributes<ntfs::kLenientWalk>(r.p, r.size, std::forward<Visit>(visit));
 }
 
 // The sizes an unnamed $DATA attribute gives; false when the attribute is too short.

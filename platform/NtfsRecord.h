@@ -161,6 +161,13 @@ struct AttributeWalkRules {
   uint32_t lengthMultiple;  // the length must be a multiple of this
 };
 
+// Steps by the low 16 bits of the length and takes any length that moves on and stays inside
+// the record.
+constexpr AttributeWalkRules kLenientWalk{false, false, 1, 1};
+// Steps by the full 32-bit length, which must cover a header, be a multiple of 8 and stay
+// inside the bytes in use.
+constexpr AttributeWalkRules kStrictWalk{true, true, kResidentHeaderSize, 8};
+
 // Walks the attributes of a record of `size` bytes from its first-attribute offset; `visit`
 // takes each Attribute and answers whether the walk goes on. Every attribute it is handed
 // lies inside the record.

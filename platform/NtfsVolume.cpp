@@ -22,18 +22,16 @@ using ntfs::Attribute;
 using ntfs::le16;
 using ntfs::le64;
 
-// The table's own records are read by the format's rules: 32-bit attribute lengths of at
-// least a header, in steps of 8, inside the bytes the record says are in use.
-constexpr ntfs::AttributeWalkRules kVolumeWalk{true, true, ntfs::kResidentHeaderSize, 8};
-
 // The first 512 bytes of an NTFS volume: its name and the boot signature.
 bool isNtfsBootSector(const uint8_t* boot) {
   return std::memcmp(boot + 3, "NTFS    ", 8) == 0 && boot[510] == 0x55 && boot[511] == 0xAA;
 }
 
+// The table's own records give the run lists every later read follows, so they are walked by
+// the strict rules: a damaged length ends the walk rather than misplace an attribute.
 template <typename Visit>
 void walkAttributes(const uint8_t* record, int size, Visit&& visit) {
-  ntfs::walkAttributes<kVolumeWalk>(record, uint32_t(size), std::forward<Visit>(visit));
+  ntfs::walkAttributes<ntfs::kStrictWalk>(record, uint32_t(size), std::forward<Visit>(visit));
 }
 
 constexpr int64_t kChunkBytes =
