@@ -19,6 +19,8 @@ using platform::ntfs::le64;
 namespace ntfs = platform::ntfs;
 
 constexpr uint32_t kMaxRecordSize = 65536;
+// Each buffer holds the answer header, one record and the 15 bytes every read passes beyond it.
+constexpr uint32_t kBeyondRecord = kFileRecordAnswerHeader + 15;
 
 // The record inside an answer buffer, bounded by the buffer and by the length answered.
 struct RecordView {
@@ -84,8 +86,8 @@ TNTFSVolume::TNTFSVolume(const QString& drive, VolumeApi& api) : api_(api) {
   // A volume that names no usable record size still gets buffers that hold a 1024-byte one.
   uint32_t recordSize = volumeData_.BytesPerFileRecordSegment;
   if (recordSize == 0 || recordSize > kMaxRecordSize) recordSize = 1024;
-  peekBuffer_.assign(recordSize + 15 + 12, 0);
-  parseBuffer_.assign(recordSize + 15 + 12, 0);
+  peekBuffer_.assign(recordSize + kBeyondRecord, 0);
+  parseBuffer_.assign(recordSize + kBeyondRecord, 0);
 }
 
 TNTFSVolume::~TNTFSVolume() = default;
@@ -123,7 +125,7 @@ bool TNTFSVolume::lastRecord(uint64_t& last) {
 
 bool TNTFSVolume::parseBaseRecord(uint64_t wanted, bool reachedThroughBase, TFileID& entry,
                                   bool& directory) {
-  const uint32_t recordSize = uint32_t(parseBuffer_.size() - 27);
+  const uint32_t recordSize = uint32_t(parseBuffer_.size() - kBeyondRecord);
   uint64_t number = wanted, returned = 0;
   RecordView r;
   // A record reached through a base reference must be a base record itself. A record that
@@ -190,7 +192,7 @@ bool TNTFSVolume::parseBaseRecord(uint64_t wanted, bool reachedThroughBase, TFil
 }
 
 void TNTFSVolume::readExtensionSizes(uint64_t number, TFileID& entry) {
-  const uint32_t recordSize = uint32_t(parseBuffer_.size() - 27);
+  const uint32_t recordSize = uint32_t(parseBuffer_.size() - kBeyondRecord);
   uint64_t returned = 0;
   if (!readRecord(*walkHandle_, number, parseBuffer_, returned) || returned != number) return;
   const RecordView r = recordOf(parseBuffer_, recordSize);
@@ -232,7 +234,7 @@ void TNTFSVolume::WalkMft(const std::function<void(uint64_t records)>& expect,
   if (haveLast && walkHandle_) {
     if (expect) expect(last + 1);
     TFileID entry;
-    const uint32_t recordSize = uint32_t(peekBuffer_.size() - 27);
+    const uint32_t recordSize = uint32_t(peekBuffer_.size() - kBeyondRecord);
     uint64_t wanted = last;
     for (;;) {
       uint64_t returned = 0, base = 0;
