@@ -6,6 +6,7 @@
 #include "app/SearchModuleState.h"
 #include "common/WriteToStream.h"
 #include "engine/DatabaseFiles.h"
+#include "engine/DocumentReader.h"
 #include "engine/HitLines.h"
 #include "engine/ReadDatabaseSourcePath.h"
 #include "engine/SearchStepErrors.h"
@@ -54,7 +55,14 @@ void TitleScanHost::processMessages() {
   processMessagesNowAndThen();
 }
 
-void TitleScanHost::documentScanStarts(const QString&) {}
+void TitleScanHost::documentScanStarts(const QString& documentPath) {
+  // A host without a viewer of its own reports a document that cannot be opened as the
+  // viewer that opens it in the search window does.
+  DocumentReader probe;
+  if (!probe.open(documentPath))
+    platform::MessageBoxW(nullptr, QStringLiteral("Cannot open file: \"%1\"").arg(documentPath),
+                          QStringLiteral("Viewer"), platform::MB_OK | platform::MB_ICONERROR);
+}
 
 void TitleScanHost::documentScanEnds() {}
 

@@ -21,7 +21,8 @@ struct TitleScanHost {
   virtual bool caseSensitive() const = 0;  // GrossKleinBeachten
   // Lets the application process pending messages (at most every few milliseconds).
   virtual void processMessages();
-  // The scan of the document file starts, and has ended (however it ended).
+  // The scan of the document file starts (by default a document that cannot be opened is
+  // reported as the window's viewer reports it), and has ended (however it ended).
   virtual void documentScanStarts(const QString& documentPath);
   virtual void documentScanEnds();
 };
