@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "filelist/DriveRecords.h"
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 
 class QLabel;
 class QStatusBar;

@@ -1,4 +1,4 @@
-#include "filelist/MainForm.h"
+#include "filelist/KoridexForm.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "filelist/VolumeAccess.h"
-#include "platform/NtfsVolume.h"
+#include "platform/NtfsControlCodes.h"
 
 namespace filelist {
 

@@ -1,33 +1,26 @@
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "platform/Dialogs.h"
 #include "platform/MessagePump.h"
+#include "platform/NtfsRecord.h"
 
 namespace filelist {
 namespace {
 
-constexpr uint64_t kReferenceMask = 0xFFFFFFFFFFFFull;  // the record number of a reference
-constexpr uint32_t kMaxRecordSize = 65536;
+using platform::kFileRecordAnswerHeader;
+using platform::ntfs::Attribute;
+using platform::ntfs::le32;
+using platform::ntfs::le64;
+namespace ntfs = platform::ntfs;
 
-uint16_t get16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-uint32_t get32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-uint64_t get64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+constexpr uint32_t kMaxRecordSize = 65536;
+// Each buffer holds the answer header, one record and the 15 bytes every read passes beyond it.
+constexpr uint32_t kBeyondRecord = kFileRecordAnswerHeader + 15;
 
 // The record inside an answer buffer, bounded by the buffer and by the length answered.
 struct RecordView {
@@ -36,48 +29,36 @@ struct RecordView {
 };
 
 RecordView recordOf(const std::vector<uint8_t>& buffer, uint32_t recordSize) {
-  if (buffer.size() < 12) return {};
-  const uint32_t answered = get32(buffer.data() + 8);
-  return {buffer.data() + 12, std::min({answered, recordSize, uint32_t(buffer.size() - 12)})};
+  if (buffer.size() < kFileRecordAnswerHeader) return {};
+  const uint32_t answered = le32(buffer.data() + platform::kFileRecordAnswerLength);
+  return {buffer.data() + kFileRecordAnswerHeader,
+          std::min({answered, recordSize, uint32_t(buffer.size() - kFileRecordAnswerHeader)})};
 }
 
 bool validFileRecord(const RecordView& r) {
-  return r.size >= 0x30 && std::memcmp(r.p, "FILE", 4) == 0 && get16(r.p + 0x14) < 1024 &&
-         get16(r.p + 0x14) < r.size;
+  return r.size >= 0x30 && ntfs::hasFileSignature(r.p) && ntfs::firstAttributeOffset(r.p) < 1024 &&
+         ntfs::firstAttributeOffset(r.p) < r.size;
 }
 
-// Walks the attributes of a record. An attribute of length 0 or one that would reach past
-// the record ends the walk as the end marker does: what the attributes before it gave stays.
+// The reader steps by the 16-bit length at offset 4, as its record layout gives it (the lenient
+// rules): an attribute of length 0 or one that would reach past the record ends the walk as
+// the end marker does, and what the attributes before it gave stays.
 template <typename Visit>
 void walkAttributes(const RecordView& r, Visit&& visit) {
-  uint32_t pos = get16(r.p + 0x14);
-  while (pos + 8 <= r.size) {
-    const uint8_t* a = r.p + pos;
-    const uint32_t type = get32(a);
-    if (type == 0xFFFFFFFF) break;
-    const uint32_t length = get16(a + 4);
-    if (length == 0 || length > r.size - pos) break;
-    if (!visit(type, a, length)) break;
-    pos += length;
-  }
-}
-
-// A resident attribute's value, taken 24 bytes after its start, when `needed` bytes of it lie
-// inside the attribute.
-const uint8_t* valueAt(const uint8_t* a, uint32_t length, uint32_t needed) {
-  return length >= 24 && needed <= length - 24 ? a + 24 : nullptr;
+  ntfs::walkAttributes<ntfs::kLenientWalk>(r.p, r.size, std::forward<Visit>(visit));
 }
 
 // The sizes an unnamed $DATA attribute gives; false when the attribute is too short.
-bool dataSizes(const uint8_t* a, uint32_t length, TFileID& entry) {
-  if (length < 9) return false;
-  if (a[8] == 1) {
-    if (length < 0x38) return false;
-    entry.AllocatedSize = get64(a + 0x28);
-    entry.DataSize = get64(a + 0x30);
+bool dataSizes(const Attribute& a, TFileID& entry) {
+  if (a.length < 9) return false;
+  if (a.formCode() == 1) {
+    if (a.length < 0x38) return false;
+    entry.AllocatedSize = a.allocatedSize();
+    entry.DataSize = a.dataSize();
   } else {
-    if (length < 0x14) return false;
-    entry.AllocatedSize = entry.DataSize = get32(a + 0x10);
+    // Any other form byte is read as resident.
+    if (a.length < 0x14) return false;
+    entry.AllocatedSize = entry.DataSize = a.valueLength();
   }
   return true;
 }
@@ -97,16 +78,16 @@ TNTFSVolume::TNTFSVolume(const QString& drive, VolumeApi& api) : api_(api) {
     if (std::unique_ptr<VolumeHandle> handle = api_.CreateFile(devicePath_)) {
       NtfsVolumeData answer;
       uint32_t returned = 0;
-      if (handle->DeviceIoControl(FSCTL_GET_NTFS_VOLUME_DATA, nullptr, 0, &answer, sizeof answer,
-                                  &returned))
+      if (handle->DeviceIoControl(platform::FSCTL_GET_NTFS_VOLUME_DATA, nullptr, 0, &answer,
+                                  sizeof answer, &returned))
         volumeData_ = answer;
     }
   }
   // A volume that names no usable record size still gets buffers that hold a 1024-byte one.
   uint32_t recordSize = volumeData_.BytesPerFileRecordSegment;
   if (recordSize == 0 || recordSize > kMaxRecordSize) recordSize = 1024;
-  peekBuffer_.assign(recordSize + 15 + 12, 0);
-  parseBuffer_.assign(recordSize + 15 + 12, 0);
+  peekBuffer_.assign(recordSize + kBeyondRecord, 0);
+  parseBuffer_.assign(recordSize + kBeyondRecord, 0);
 }
 
 TNTFSVolume::~TNTFSVolume() = default;
@@ -115,12 +96,12 @@ bool TNTFSVolume::readRecord(VolumeHandle& handle, uint64_t wanted, std::vector<
                              uint64_t& returned) {
   uint32_t bytes = 0;
   // The output room is the record size + 15, as the answer header needs 12 of it.
-  const uint32_t room = uint32_t(buffer.size() - 12);
-  if (!handle.DeviceIoControl(FSCTL_GET_NTFS_FILE_RECORD, &wanted, sizeof wanted, buffer.data(),
-                              room, &bytes) ||
-      bytes < 12)
+  const uint32_t room = uint32_t(buffer.size() - kFileRecordAnswerHeader);
+  if (!handle.DeviceIoControl(platform::FSCTL_GET_NTFS_FILE_RECORD, &wanted, sizeof wanted,
+                              buffer.data(), room, &bytes) ||
+      bytes < kFileRecordAnswerHeader)
     return false;
-  returned = get64(buffer.data());
+  returned = le64(buffer.data() + platform::kFileRecordAnswerNumber);
   return true;
 }
 
@@ -144,7 +125,7 @@ bool TNTFSVolume::lastRecord(uint64_t& last) {
 
 bool TNTFSVolume::parseBaseRecord(uint64_t wanted, bool reachedThroughBase, TFileID& entry,
                                   bool& directory) {
-  const uint32_t recordSize = uint32_t(parseBuffer_.size() - 27);
+  const uint32_t recordSize = uint32_t(parseBuffer_.size() - kBeyondRecord);
   uint64_t number = wanted, returned = 0;
   RecordView r;
   // A record reached through a base reference must be a base record itself. A record that
@@ -155,46 +136,50 @@ bool TNTFSVolume::parseBaseRecord(uint64_t wanted, bool reachedThroughBase, TFil
       return false;
     r = recordOf(parseBuffer_, recordSize);
     if (!validFileRecord(r)) return false;
-    const uint64_t base = get64(r.p + 0x20) & kReferenceMask;
+    const uint64_t base = ntfs::baseRecord(r.p);
     if (base == 0) break;
     if (step == 1 || reachedThroughBase || base == number) return false;
     number = base;
   }
-  directory = (get16(r.p + 0x16) & 0x02) != 0;
+  directory = (ntfs::recordFlags(r.p) & ntfs::kRecordIsDirectory) != 0;
   entry.ParentRecordNumber = 5;
   entry.Attributes = 0;
   bool haveData = false, haveName = false, haveLongName = false;
   QString& dosName = dosName_;
   dosName.resize(0);  // both keep their room
   entry.Name.resize(0);
-  walkAttributes(r, [&](uint32_t type, const uint8_t* a, uint32_t length) {
-    if (type == 0x10) {
-      if (const uint8_t* v = valueAt(a, length, 0x24)) {
-        entry.CreationTime = int64_t(get64(v));
-        entry.ModificationTime = int64_t(get64(v + 8));
-        entry.LastAccessTime = int64_t(get64(v + 0x18));
-        entry.Attributes |= get32(v + 0x20);
+  walkAttributes(r, [&](const Attribute& a) {
+    if (a.type == ntfs::kStandardInformation) {
+      if (const uint8_t* v =
+              ntfs::valueAfterHeader(a, ntfs::StandardInformation::kThroughAttributes)) {
+        const ntfs::StandardInformation info{v};
+        entry.CreationTime = info.creationTime();
+        entry.ModificationTime = info.modificationTime();
+        entry.LastAccessTime = info.lastAccessTime();
+        entry.Attributes |= info.fileAttributes();
       }
-    } else if (type == 0x30) {
-      if (const uint8_t* v = valueAt(a, length, 0x42)) {
+    } else if (a.type == ntfs::kFileName) {
+      if (const uint8_t* v = ntfs::valueAfterHeader(a, ntfs::FileName::kNameOffset)) {
+        const ntfs::FileName fileName{v};
         haveName = true;
-        entry.ParentRecordNumber = get64(v) & kReferenceMask;
-        entry.AllocatedSize = get64(v + 0x28);
-        entry.DataSize = get64(v + 0x30);
-        entry.Attributes |= get32(v + 0x38);
-        const uint32_t units = v[0x40];
-        if (0x42 + 2 * units <= length - 24) {
+        entry.ParentRecordNumber = fileName.parentRecord();
+        entry.AllocatedSize = fileName.allocatedSize();
+        entry.DataSize = fileName.dataSize();
+        entry.Attributes |= fileName.flags();
+        const uint32_t units = fileName.nameLength();
+        if (ntfs::FileName::kNameOffset + 2 * units <= a.length - ntfs::kResidentHeaderSize) {
           // "\" and the name, written into the text's own room when it has enough: a walk
           // makes a million of these.
-          QString& name = v[0x41] != 2 ? entry.Name : dosName;
+          const bool dos = fileName.nameSpace() == ntfs::FileName::kDosNameSpace;
+          QString& name = dos ? dosName : entry.Name;
           name.resize(qsizetype(units) + 1);
           name[0] = '\\';
-          std::memcpy(name.data() + 1, v + 0x42, 2 * units);
-          if (v[0x41] != 2) haveLongName = true;
+          std::memcpy(name.data() + 1, fileName.name(), 2 * units);
+          if (!dos) haveLongName = true;
         }
       }
-    } else if (type == 0x80 && !haveData) {
-      haveData = dataSizes(a, length, entry);
+    } else if (a.type == ntfs::kData && !haveData) {
+      haveData = dataSizes(a, entry);
     }
     return true;
   });
@@ -207,20 +192,21 @@ bool TNTFSVolume::parseBaseRecord(uint64_t wanted, bool reachedThroughBase, TFil
 }
 
 void TNTFSVolume::readExtensionSizes(uint64_t number, TFileID& entry) {
-  const uint32_t recordSize = uint32_t(parseBuffer_.size() - 27);
+  const uint32_t recordSize = uint32_t(parseBuffer_.size() - kBeyondRecord);
   uint64_t returned = 0;
   if (!readRecord(*walkHandle_, number, parseBuffer_, returned) || returned != number) return;
   const RecordView r = recordOf(parseBuffer_, recordSize);
   if (!validFileRecord(r)) return;
-  walkAttributes(r, [&](uint32_t type, const uint8_t* a, uint32_t length) {
-    if (type == 0x30) {
-      if (const uint8_t* v = valueAt(a, length, 0x38)) {
-        entry.AllocatedSize = get64(v + 0x28);
-        entry.DataSize = get64(v + 0x30);
+  walkAttributes(r, [&](const Attribute& a) {
+    if (a.type == ntfs::kFileName) {
+      if (const uint8_t* v = ntfs::valueAfterHeader(a, ntfs::FileName::kThroughSizes)) {
+        const ntfs::FileName fileName{v};
+        entry.AllocatedSize = fileName.allocatedSize();
+        entry.DataSize = fileName.dataSize();
         return entry.AllocatedSize == 0 || entry.DataSize == 0;
       }
-    } else if (type == 0x80) {
-      dataSizes(a, length, entry);
+    } else if (a.type == ntfs::kData) {
+      dataSizes(a, entry);
       return false;
     }
     return true;
@@ -248,13 +234,13 @@ void TNTFSVolume::WalkMft(const std::function<void(uint64_t records)>& expect,
   if (haveLast && walkHandle_) {
     if (expect) expect(last + 1);
     TFileID entry;
-    const uint32_t recordSize = uint32_t(peekBuffer_.size() - 27);
+    const uint32_t recordSize = uint32_t(peekBuffer_.size() - kBeyondRecord);
     uint64_t wanted = last;
     for (;;) {
       uint64_t returned = 0, base = 0;
       if (readRecord(*walkHandle_, wanted, peekBuffer_, returned)) {
         const RecordView r = recordOf(peekBuffer_, recordSize);
-        if (r.size >= 0x28) base = get64(r.p + 0x20) & kReferenceMask;
+        if (r.size >= ntfs::kBaseReferenceEnd) base = ntfs::baseRecord(r.p);
       } else {
         returned = 0;  // a failed peek answers record 0: the walk ends there
       }
