@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   std::printf("documents=%d document_file_mb=%.1f\n", documents,
               QFileInfo(documentFile).size() / 1e6);
 
-  for (const QString word : {QStringLiteral("Zielwort"), QStringLiteral("Nirgendwort")}) {
+  for (const QString& word : {QStringLiteral("Zielwort"), QStringLiteral("Nirgendwort")}) {
     QByteArray grepCount;
     const double grep = grepSeconds(word, documentFile, grepCount);
     SearchModuleState& state = searchModuleState();

@@ -1,8 +1,6 @@
 // The table of settings: the names and first-run values the registry holds.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "app/Settings.h"
 
 namespace {
@@ -11,9 +9,6 @@ struct FirstRunCase {
   const char* name;
   const char* value;  // nullptr: worked out by the main window
 };
-void PrintTo(const FirstRunCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // The first run writes these values in this order.
 const FirstRunCase kFirstRun[] = {

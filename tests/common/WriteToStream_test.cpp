@@ -230,7 +230,9 @@ void asOrdinaryUser(Body body) {
   struct Restore {
     bool root;
     ~Restore() {
-      if (root) EXPECT_TRUE(::seteuid(0) == 0 && ::setegid(0) == 0);
+      if (root) {
+        EXPECT_TRUE(::seteuid(0) == 0 && ::setegid(0) == 0);
+      }
     }
   } restore{root};  // also when the body throws
   body();

@@ -116,7 +116,7 @@ int64_t refBlocks(const QByteArray& file, const QString& t, int c, bool cs, bool
     if (c == 2) {
       QString wide(r / 2, Qt::Uninitialized);
       for (int64_t k = 0; k < r / 2; ++k)
-        wide[k] = QChar(char16_t(uchar(block[2 * k]) | (uchar(block[2 * k + 1]) << 8)));
+        wide[k] = QChar(char16_t(uchar(block.at(2 * k)) | (uchar(block.at(2 * k + 1)) << 8)));
       i = refFind<QString>(t, wide, lastBlock, cs, ww);
     } else {
       i = refFind<QByteArray>(platform::wideToAnsi(t), block, lastBlock, cs, ww);
@@ -523,7 +523,9 @@ TEST_P(StreamSearchRewrite, NextStepSearchesWhatTheOpenFileHolds) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_EQ(file.write(after), after.size());
-    if (param.how == Rewrite::InPlaceShorter) ASSERT_TRUE(file.resize(after.size()));
+    if (param.how == Rewrite::InPlaceShorter) {
+      ASSERT_TRUE(file.resize(after.size()));
+    }
     file.close();
     // The write time as before, as a rewrite within one tick of the clock leaves it.
     if (param.how == Rewrite::InPlaceOldWriteTime)

@@ -114,7 +114,9 @@ TEST_P(ElevatedFileOwner, IsTheUserWhoStartedTheProgram) {
   const QFileInfo info(target);
   const int64_t expectedOwner = c.owner >= 0 ? c.owner : int64_t(QFileInfo(dir.path()).ownerId());
   EXPECT_EQ(int64_t(info.ownerId()), expectedOwner);
-  if (c.group >= 0) EXPECT_EQ(int64_t(info.groupId()), c.group);
+  if (c.group >= 0) {
+    EXPECT_EQ(int64_t(info.groupId()), c.group);
+  }
   EXPECT_EQ(platform::invokingUserId(), c.owner);
 }
 

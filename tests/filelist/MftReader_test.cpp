@@ -169,7 +169,9 @@ TEST_P(LyingRecords, AreListedAsFarAsTheyCanBeRead) {
   const TFileIDs list = scan(v);
   const TFileID* e = entry(list, 100);
   EXPECT_EQ(e != nullptr, GetParam().listed);
-  if (e && GetParam().listed) EXPECT_EQ(e->Name, GetParam().name);
+  if (e && GetParam().listed) {
+    EXPECT_EQ(e->Name, GetParam().name);
+  }
   EXPECT_NE(entry(list, 200), nullptr);
   EXPECT_NE(entry(list, 62), nullptr);
   EXPECT_EQ(entry(list, 60), nullptr) << "a base chain of two steps is damaged";

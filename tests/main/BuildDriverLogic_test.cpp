@@ -123,7 +123,9 @@ TEST(DefenderNote, ShowsFromTheSecondToTheFourthSecondAndEndsInTheFifth) {
   for (int second = 1; second <= 5; ++second) {
     view = defenderNoteStep(ticks, true, view, false);
     captions.push_back(view.caption);
-    if (second < 5) EXPECT_FALSE(view.stopTimer);
+    if (second < 5) {
+      EXPECT_FALSE(view.stopTimer);
+    }
   }
   EXPECT_TRUE(view.stopTimer);
   EXPECT_EQ(captions[0], "Varnik");

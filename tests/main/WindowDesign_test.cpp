@@ -131,8 +131,12 @@ TEST_P(Control, IsThereAsDesigned) {
   const ControlCase& c = GetParam();
   QWidget* control = windows->window(c.window)->findChild<QWidget*>(QString::fromLatin1(c.name));
   ASSERT_NE(control, nullptr) << c.name;
-  if (c.caption) EXPECT_EQ(captionOf(control), QString::fromUtf8(c.caption));
-  if (c.hint) EXPECT_EQ(control->toolTip(), QString::fromUtf8(c.hint));
+  if (c.caption) {
+    EXPECT_EQ(captionOf(control), QString::fromUtf8(c.caption));
+  }
+  if (c.hint) {
+    EXPECT_EQ(control->toolTip(), QString::fromUtf8(c.hint));
+  }
   EXPECT_EQ(!control->isHidden(), c.visible);
   EXPECT_EQ(control->isEnabled(), c.enabled);
 }

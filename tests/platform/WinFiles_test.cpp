@@ -226,7 +226,9 @@ TEST_P(ShareModes, SecondOpenHonoursTheFirst) {
   EXPECT_EQ(second.open(temp.windowsPath("s.bin"), GetParam().secondAccess, GetParam().secondShare,
                         Disposition::OpenExisting),
             GetParam().secondOpens);
-  if (!GetParam().secondOpens) EXPECT_EQ(second.lastError(), int(ERROR_SHARING_VIOLATION));
+  if (!GetParam().secondOpens) {
+    EXPECT_EQ(second.lastError(), int(ERROR_SHARING_VIOLATION));
+  }
   first.close();
   WinFile third;  // once the first handle is gone, nothing stands in the way
   EXPECT_TRUE(third.open(temp.windowsPath("s.bin"), GetParam().secondAccess, GetParam().secondShare,

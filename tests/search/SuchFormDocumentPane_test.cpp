@@ -431,7 +431,9 @@ TEST_F(DocumentPane, BookmarkRoundTrip) {
     searchModuleState().Utf8DocumentShown = false;
     f.UTF8LadenButtonClick();
     EXPECT_EQ(f.Viewer->AtEnd(), row.atEnd);
-    if (!row.atEnd) EXPECT_EQ(f.Viewer->ViewPos(), 0);
+    if (!row.atEnd) {
+      EXPECT_EQ(f.Viewer->ViewPos(), 0);
+    }
   }
   // Without a page drawn since the load the button stores nothing.
   writeSetting(QStringLiteral("Lesezeichen_Utf8_Akten"), QStringLiteral("7"));

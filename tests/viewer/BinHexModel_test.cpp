@@ -252,7 +252,9 @@ TEST_F(ViewerFiles, MegabytesWithoutALineBreakAndBinaryGarbage) {
     EXPECT_GE(model.ViewPos(), bytes.size() / 2 - 2 * 2048);
     model.SelectLineAt(false, bytes.size() / 2);
     EXPECT_LE(model.SelLength(), 2 * 2048 + 1);
-    if (noBreaks) EXPECT_EQ(model.SelLength(), 2 * 2048 + 1);
+    if (noBreaks) {
+      EXPECT_EQ(model.SelLength(), 2 * 2048 + 1);
+    }
     model.GoToPosition(int64_t(1) << 40, true);  // beyond the file: the end
     EXPECT_TRUE(model.AtEnd());
   }
@@ -307,7 +309,7 @@ TEST_F(ViewerFiles, WrapCutsAfterTheLastBlankThatFits) {
   for (int i = 0; i + 1 < drawn.size() && at[i] < words.size(); ++i) {
     EXPECT_FALSE(drawn[i].endsWith(' ')) << i;
     if (at[i + 1] <= words.size()) {
-      EXPECT_EQ(words[at[i + 1] - 1], ' ') << i;
+      EXPECT_EQ(words.at(at[i + 1] - 1), ' ') << i;
       joined += drawn[i] + " ";
     }
   }
