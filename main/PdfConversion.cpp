@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <vector>
 
 #include "common/WriteToStream.h"
@@ -172,8 +173,10 @@ constexpr int kMostDocumentsAhead = 2000;
 constexpr int64_t kMostTextBytesWaiting = int64_t(256) << 20;
 
 // The walk's candidates converted ahead: `width` pdftotext runs at once (one per core) for the
-// next documents that pass the tests that do not depend on the moment (exclusion, masks),
-// topped up whenever one ends, also while the walk waits for a long document. The walk still
+// documents ahead that pass the tests that do not depend on the moment (exclusion, masks),
+// topped up whenever one ends, also while the walk waits for a long document. The document at
+// the walk's turn comes first, then the largest PDF known ahead: a long conversion started late
+// would keep the build waiting after every other core is done. The walk still
 // takes every decision in its order and when the Part of the walk says; it only finds the text
 // already written, or waits for it. Every run still going when the walk ends, for whatever
 // reason, is stopped and its output removed.
@@ -189,9 +192,9 @@ class ConversionsAhead {
 
   // The result of the run for this index, started now when it was not started ahead.
   uint32_t resultFor(int index, const QString& path) {
-    topUp(index);
     auto found = jobs_.find(index);
     if (found == jobs_.end()) found = start(index, path);
+    topUp(index);
     Job& job = found->second;
     if (job.started) {
       // Wait for this run; the others that end meanwhile make room for the next ones.
@@ -208,7 +211,7 @@ class ConversionsAhead {
     }
     const uint32_t result = job.started ? job.child->exitCode() : job.startError;
     forget(found, false);  // the walk takes its output now
-    topUp(index);
+    topUp(index + 1);
     return result;
   }
 
@@ -218,7 +221,7 @@ class ConversionsAhead {
     if (found == jobs_.end()) return;
     stopRun(found->second);
     forget(found, true);
-    topUp(index);
+    topUp(index + 1);
   }
 
   // Every run stopped and its output removed; nothing more is started.
@@ -281,15 +284,31 @@ class ConversionsAhead {
     jobs_.erase(found);
   }
 
-  // Keeps `width` runs going for the candidates from `current` on, within the budget.
+  // Learns the sizes of a few more candidates ahead of the walk (a handful at a time, so that the
+  // first runs start at once even on a drive of many documents).
+  void learnSizesAhead() {
+    constexpr size_t kSizesAtATime = 64;
+    const size_t end = std::min(candidates_.size(), walkPosition_ + size_t(kMostDocumentsAhead));
+    for (size_t added = 0; known_ < end && added < kSizesAtATime; ++known_, ++added)
+      byLargest_.push({platform::GetFileSize64(candidates_[known_].second), -int64_t(known_)});
+  }
+
+  // Keeps `width` runs going for the candidates from `current` on, within the budget, the
+  // largest known first.
   void topUp(int current) {
     if (stopped_ || width_ <= 1) return;
     noteEnded();
-    while (next_ < candidates_.size() && candidates_[next_].first < current) ++next_;
-    while (running_ < width_ && next_ < candidates_.size() &&
-           int(jobs_.size()) < kMostDocumentsAhead && waitingBytes_ < kMostTextBytesWaiting) {
-      const auto& [index, path] = candidates_[next_++];
+    while (walkPosition_ < candidates_.size() && candidates_[walkPosition_].first < current)
+      ++walkPosition_;
+    learnSizesAhead();
+    while (running_ < width_ && !byLargest_.empty() && int(jobs_.size()) < kMostDocumentsAhead &&
+           waitingBytes_ < kMostTextBytesWaiting) {
+      const size_t position = size_t(-byLargest_.top().second);
+      byLargest_.pop();
+      if (position < walkPosition_) continue;  // the walk has passed it
+      const auto& [index, path] = candidates_[position];
       if (!jobs_.count(index)) start(index, path);
+      if (byLargest_.empty()) learnSizesAhead();
     }
   }
 
@@ -297,7 +316,10 @@ class ConversionsAhead {
   int width_;
   ConversionHost& host_;
   std::vector<std::pair<int, QString>> candidates_;
-  size_t next_ = 0;
+  size_t walkPosition_ = 0;  // the first candidate the walk has not passed
+  size_t known_ = 0;         // the candidates before this one have their size in byLargest_
+  // (size, -position): the largest first, of equal sizes the earlier.
+  std::priority_queue<std::pair<int64_t, int64_t>> byLargest_;
   Jobs jobs_;
   int running_ = 0;
   int64_t waitingBytes_ = 0;

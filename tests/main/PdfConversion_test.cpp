@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 #include "assets/tools/PdfMaker.h"
 #include "common/Utf8ByteText.h"
@@ -497,6 +498,32 @@ TEST(Conversion, AheadAndOneByOneGiveTheSameBoxesCaptionsAndBytes) {
   EXPECT_EQ(ahead.captions, one.captions);
   EXPECT_EQ(ahead.document, one.document);
   EXPECT_EQ(ahead.documents, one.documents);
+}
+
+// The document at the walk's turn is converted first, then the largest ahead of it: a long
+// conversion started last would keep the build waiting alone at its end.
+TEST(Conversion, TheLargestDocumentAheadIsConvertedBeforeTheSmallOnes) {
+  Build build;
+  build.host.ahead = 2;
+  build.useStandIn(
+      "echo \"$4\" >> \"$(dirname \"$0\")/gestartet.txt\"\nsleep 0.3\n"
+      "printf 'Text\\n' > \"$5\"\n");
+  QStringList paths;
+  for (const char* name : {"a", "b", "c", "d", "gross", "f"})
+    paths.append(build.pdfOfText(QString(name) + ".pdf", lines(name[1] ? 3000 : 20, "Zeile")));
+  build.list(paths);
+  build.run();
+  EXPECT_EQ(build.state.DocumentCount, 6);
+  const QList<QByteArray> started =
+      readHost(build.folder.hostPath("gestartet.txt")).trimmed().split('\n');
+  ASSERT_EQ(started.size(), 6);
+  // The first two start together; their scripts may log in either order.
+  auto name = [](const QByteArray& path) {
+    return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+  };
+  QList<QByteArray> firstTwo{name(started[0]), name(started[1])};
+  std::sort(firstTwo.begin(), firstTwo.end());
+  EXPECT_EQ(firstTwo, (QList<QByteArray>{"a.pdf", "gross.pdf"}));
 }
 
 // pdftotext ended well but its text file is gone (another program removed it): the document
