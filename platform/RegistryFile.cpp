@@ -111,7 +111,6 @@ bool sameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A key lies below another when its path continues the other's with "\".
 bool isBelow(const QString& key, const QString& parent) {
   if (parent.isEmpty()) return !key.isEmpty();
   return key.size() > parent.size() + 1 && key[parent.size()] == u'\\' &&
