@@ -1,6 +1,6 @@
 #include "app/MainModuleState.h"
 
-#include "app/PhraseBuckets.h"
+#include "engine/PhraseBuckets.h"
 #include "platform/WideStringList.h"
 
 MainModuleState::MainModuleState() = default;

@@ -16,16 +16,16 @@
 #include "bench/BenchSupport.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "main/ResultPages.h"
+#include "engine/ResultPages.h"
+#include "engine/SearchHits.h"
+#include "engine/StreamSearch.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
-#include "search/BinHexModel.h"
 #include "search/DatabaseSearch.h"
-#include "search/SearchHits.h"
-#include "search/StreamSearch.h"
 #include "search/TitlePositions.h"
+#include "viewer/BinHexModel.h"
 
 using namespace databasesearch;
 using namespace resultpages;

@@ -16,8 +16,8 @@
 #include "app/SearchModuleState.h"
 #include "bench/BenchSupport.h"
 #include "platform/Dialogs.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
+#include "viewer/KvBinHex.h"
 
 int main(int argc, char** argv) {
   bench::useOffscreenUnlessNamed();

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "engine/InDocumentSearch.h"
 #include "platform/UnicodeUnit.h"
-#include "search/InDocumentSearch.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -8,7 +8,7 @@
 #include "common/WriteToStream.h"
 #include "filelist/DriveFileList.h"
 #include "filelist/DriveRecords.h"
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 #include "platform/Volumes.h"
 
 int main(int argc, char** argv) {

@@ -9,12 +9,12 @@
 #include <QFile>
 #include <cstdio>
 
-#include "app/DatabaseFiles.h"
 #include "bench/BenchSupport.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/FileSelection.h"
+#include "engine/PartJoin.h"
+#include "engine/PdfConversion.h"
 #include "main/BuildDriverLogic.h"
-#include "main/FileSelection.h"
-#include "main/PartJoin.h"
-#include "main/PdfConversion.h"
 #include "platform/FolderClaim.h"
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <random>
 
-#include "main/SortedListBuilder.h"
+#include "engine/SortedListBuilder.h"
+#include "engine/SplitDocumentFile.h"
 #include "platform/DriveMap.h"
-#include "search/SplitDocumentFile.h"
 
 namespace {
 

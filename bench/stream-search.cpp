@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "common/Utf8ByteText.h"
+#include "engine/StreamSearch.h"
 #include "platform/ClassLib.h"
-#include "search/StreamSearch.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "bench/BenchSupport.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "engine/StreamSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/WideStringList.h"
-#include "search/BinHexModel.h"
-#include "search/StreamSearch.h"
 #include "search/TitlePositions.h"
+#include "viewer/BinHexModel.h"
 
 namespace {
 

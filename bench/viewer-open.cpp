@@ -10,7 +10,7 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/Dialogs.h"
-#include "search/KvBinHex.h"
+#include "viewer/KvBinHex.h"
 
 int main(int argc, char** argv) {
   bench::useOffscreenUnlessNamed();

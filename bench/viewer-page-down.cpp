@@ -14,7 +14,7 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/Dialogs.h"
-#include "search/KvBinHex.h"
+#include "viewer/KvBinHex.h"
 
 namespace {
 

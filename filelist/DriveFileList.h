@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "filelist/DriveRecords.h"
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 
 namespace filelist {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 
 namespace filelist {
 

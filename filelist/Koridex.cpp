@@ -2,7 +2,7 @@
 // program. Started with "open" and the drive letter; ends itself when the list is written.
 #include <QApplication>
 
-#include "filelist/MainForm.h"
+#include "filelist/KoridexForm.h"
 #include "platform/ClassLib.h"
 #include "platform/GuardedApplication.h"
 #include "platform/Volumes.h"

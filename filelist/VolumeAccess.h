@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace filelist {
+#include "platform/NtfsControlCodes.h"
 
-constexpr uint32_t FSCTL_GET_NTFS_VOLUME_DATA = 0x00090064;
-constexpr uint32_t FSCTL_GET_NTFS_FILE_RECORD = 0x00090068;
+namespace filelist {
 
 // An open volume (CreateFileA on the device path); closed when destroyed.
 class VolumeHandle {

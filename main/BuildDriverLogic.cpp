@@ -1,7 +1,7 @@
 #include "main/BuildDriverLogic.h"
 
-#include "app/DatabaseFiles.h"
 #include "common/ProgramMeeting.h"
+#include "engine/DatabaseFiles.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "main/PdfConversion.h"
+#include "engine/PdfConversion.h"
 
 // "h:m:s" without leading zeros (3725 seconds: "1:2:5").
 QString SecondsToTimeText(int64_t seconds);

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/FileSelection.h"
+#include "engine/PdfConversion.h"
 #include "main/BuildDriverLogic.h"
-#include "main/FileSelection.h"
-#include "main/PdfConversion.h"
 #include "platform/FolderClaim.h"
 
 struct BuildModuleState {

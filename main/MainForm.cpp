@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/DatabaseFiles.h"
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
 #include "app/Pictures.h"
@@ -21,6 +20,7 @@
 #include "app/Settings.h"
 #include "app/TitleBar.h"
 #include "common/MachPause.h"
+#include "engine/DatabaseFiles.h"
 #include "main/Einstellform.h"
 #include "main/HinweisForm.h"
 #include "main/MainWindowLogic.h"

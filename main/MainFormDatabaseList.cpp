@@ -6,12 +6,12 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
-#include "app/DatabaseFiles.h"
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "app/SearchWindowServices.h"
 #include "app/Settings.h"
+#include "engine/DatabaseFiles.h"
 #include "main/MainForm.h"
 #include "main/MainWindowLogic.h"
 #include "main/OKBottomDlg.h"

@@ -3,9 +3,9 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "app/SearchWindowServices.h"
+#include "engine/ResultPages.h"
 #include "main/BrowserStart.h"
 #include "main/MainForm.h"
-#include "main/ResultPages.h"
 #include "platform/DriveMap.h"
 #include "platform/MessagePump.h"
 

@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QListWidget>
 
-#include "app/DatabaseFiles.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "app/SearchWindowServices.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/SearchWordHistory.h"
 #include "main/MainForm.h"
-#include "main/SearchWordHistory.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/ControlLists.h"

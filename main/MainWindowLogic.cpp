@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/DatabaseFiles.h"
+#include "engine/DatabaseFiles.h"
 #include "platform/CodePage.h"
 
 namespace mainwindow {

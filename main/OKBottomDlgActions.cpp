@@ -9,9 +9,9 @@
 #include <QLocale>
 #include <QMouseEvent>
 
-#include "app/DatabaseFiles.h"
 #include "app/MainModuleState.h"
 #include "app/MainWindowServices.h"
+#include "engine/DatabaseFiles.h"
 #include "main/HinweisForm.h"
 #include "main/MainForm.h"
 #include "main/NewDatabaseDialogLogic.h"

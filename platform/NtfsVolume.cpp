@@ -10,23 +10,30 @@
 #include <cerrno>
 #include <cstring>
 #include <list>
+#include <utility>
 #include <vector>
+
+#include "platform/NtfsRecord.h"
 
 namespace platform {
 namespace {
 
-// Reading every field through these keeps all offsets checked against the buffer.
-uint16_t le16(const uint8_t* p) {
-  return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t le32(const uint8_t* p) {
-  return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16);
-}
-uint64_t le64(const uint8_t* p) {
-  return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32);
+using ntfs::Attribute;
+using ntfs::le16;
+using ntfs::le64;
+
+// The first 512 bytes of an NTFS volume: its name and the boot signature.
+bool isNtfsBootSector(const uint8_t* boot) {
+  return std::memcmp(boot + 3, "NTFS    ", 8) == 0 && boot[510] == 0x55 && boot[511] == 0xAA;
 }
 
-constexpr int kStride = 512;  // NTFS protects every 512 bytes of a record, whatever the sector
+// The table's own records give the run lists every later read follows, so they are walked by
+// the strict rules: a damaged length ends the walk rather than misplace an attribute.
+template <typename Visit>
+void walkAttributes(const uint8_t* record, int size, Visit&& visit) {
+  ntfs::walkAttributes<ntfs::kStrictWalk>(record, uint32_t(size), std::forward<Visit>(visit));
+}
+
 constexpr int64_t kChunkBytes =
     256 << 10;  // the table is read in pieces of this size, small enough to stay in the cache
 constexpr size_t kCachedChunks = 3;
@@ -100,62 +107,12 @@ void decodeRuns(const uint8_t* p, size_t size, int64_t startVcn, std::vector<Run
   }
 }
 
-// Applies the update-sequence fix-ups of one multi-sector record in place.
-bool applyFixups(uint8_t* record, int size) {
-  const int offset = le16(record + 4), count = le16(record + 6);
-  if (count < 2 || offset % 2 != 0 || (count - 1) * kStride != size || offset + 2 * count > size)
-    return false;
-  const uint8_t* usa = record + offset;
-  for (int i = 1; i < count; ++i) {
-    uint8_t* tail = record + i * kStride - 2;
-    if (tail[0] != usa[0] || tail[1] != usa[1]) return false;
-    tail[0] = usa[2 * i];
-    tail[1] = usa[2 * i + 1];
-  }
-  return true;
-}
-
-// One attribute of a record, found by a walk that never leaves the record.
-struct Attribute {
-  const uint8_t* p;
-  uint32_t type;
-  uint32_t length;
-  bool nonResident;
-  bool unnamed;
-};
-
-template <typename Visit>
-void walkAttributes(const uint8_t* record, int size, Visit&& visit) {
-  uint32_t limit = le32(record + 0x18);  // bytes in use
-  if (limit > uint32_t(size) || limit < 0x18) limit = uint32_t(size);
-  uint32_t pos = le16(record + 0x14);
-  while (pos + 8 <= limit) {
-    const uint8_t* p = record + pos;
-    const uint32_t type = le32(p);
-    if (type == 0xFFFFFFFF) break;
-    const uint32_t length = le32(p + 4);
-    if (length < 0x18 || length % 8 != 0 || length > limit - pos) break;
-    if (!visit(Attribute{p, type, length, p[8] != 0, p[9] == 0})) break;
-    pos += length;
-  }
-}
-
-// The value of a resident attribute, when it lies inside the attribute.
-bool residentValue(const Attribute& a, const uint8_t*& value, uint32_t& length) {
-  if (a.nonResident) return false;
-  length = le32(a.p + 0x10);
-  const uint32_t offset = le16(a.p + 0x14);
-  if (offset > a.length || length > a.length - offset) return false;
-  value = a.p + offset;
-  return true;
-}
-
 // The run list of a non-resident attribute.
 bool nonResidentRuns(const Attribute& a, std::vector<Run>& runs) {
-  if (!a.nonResident || a.length < 0x40) return false;
-  const uint32_t runsOffset = le16(a.p + 0x20);
-  if (runsOffset < 0x40 || runsOffset >= a.length) return false;
-  const int64_t startVcn = int64_t(le64(a.p + 0x10));
+  if (!a.nonResident() || a.length < ntfs::kNonResidentHeaderSize) return false;
+  const uint32_t runsOffset = a.runListOffset();
+  if (runsOffset < ntfs::kNonResidentHeaderSize || runsOffset >= a.length) return false;
+  const int64_t startVcn = a.startVcn();
   if (startVcn < 0) return false;
   decodeRuns(a.p + runsOffset, a.length - runsOffset, startVcn, runs);
   return true;
@@ -295,8 +252,7 @@ std::unique_ptr<NtfsVolume> NtfsVolume::open(std::unique_ptr<VolumeSource> sourc
   uint8_t boot[512];
   if (!source || source->size() < int64_t(sizeof boot) || !source->readAt(0, boot, sizeof boot))
     return fail(ERROR_UNRECOGNIZED_VOLUME);
-  if (std::memcmp(boot + 3, "NTFS    ", 8) != 0 || boot[510] != 0x55 || boot[511] != 0xAA)
-    return fail(ERROR_UNRECOGNIZED_VOLUME);
+  if (!isNtfsBootSector(boot)) return fail(ERROR_UNRECOGNIZED_VOLUME);
   const int bytesPerSector = le16(boot + 0x0B);
   if (bytesPerSector < 256 || bytesPerSector > 4096 || (bytesPerSector & (bytesPerSector - 1)))
     return fail(ERROR_UNRECOGNIZED_VOLUME);
@@ -310,7 +266,8 @@ std::unique_ptr<NtfsVolume> NtfsVolume::open(std::unique_ptr<VolumeSource> sourc
   const int8_t cpr = int8_t(boot[0x40]);
   int64_t recordSize =
       cpr > 0 ? cpr * clusterSize : (cpr >= -31 && cpr < 0 ? int64_t(1) << -cpr : 0);
-  if (recordSize < kStride || recordSize > 65536 || (recordSize & (recordSize - 1)))
+  if (recordSize < ntfs::kUpdateSequenceStride || recordSize > 65536 ||
+      (recordSize & (recordSize - 1)))
     return fail(ERROR_UNRECOGNIZED_VOLUME);
 
   auto state = std::make_unique<State>();
@@ -326,7 +283,8 @@ std::unique_ptr<NtfsVolume> NtfsVolume::open(std::unique_ptr<VolumeSource> sourc
   std::vector<uint8_t> record(static_cast<size_t>(recordSize));
   if (mftLcn * clusterSize > deviceSize - recordSize ||
       !source->readAt(mftLcn * clusterSize, record.data(), recordSize) ||
-      std::memcmp(record.data(), "FILE", 4) != 0 || !applyFixups(record.data(), int(recordSize)))
+      !ntfs::hasFileSignature(record.data()) ||
+      !ntfs::applyUpdateSequence(record.data(), int(recordSize)))
     return fail(ERROR_UNRECOGNIZED_VOLUME);
   s.source = std::move(source);
 
@@ -340,27 +298,27 @@ std::unique_ptr<NtfsVolume> NtfsVolume::open(std::unique_ptr<VolumeSource> sourc
   // Record 0 itself: its $DATA (the first extent of the table), its $BITMAP and, on a
   // fragmented table, the attribute list that names the records holding further extents.
   walkAttributes(record.data(), int(recordSize), [&](const Attribute& a) {
-    if (a.type == 0x80 && a.unnamed && a.nonResident && !haveData) {
+    if (a.type == ntfs::kData && a.unnamed() && a.nonResident() && !haveData) {
       if (nonResidentRuns(a, s.mftRuns)) {
         haveData = true;
-        dataSize = int64_t(le64(a.p + 0x30));
-        initializedSize = int64_t(le64(a.p + 0x38));
+        dataSize = int64_t(a.dataSize());
+        initializedSize = int64_t(a.initializedSize());
       }
-    } else if (a.type == 0xB0 && a.unnamed) {
-      if (a.nonResident) {
+    } else if (a.type == ntfs::kBitmap && a.unnamed()) {
+      if (a.nonResident()) {
         if (bitmapRuns.empty() && nonResidentRuns(a, bitmapRuns))
-          bitmapSize = int64_t(le64(a.p + 0x30));
+          bitmapSize = int64_t(a.dataSize());
       } else {
-        residentValue(a, residentBitmap, residentBitmapLength);
+        ntfs::residentValue(a, residentBitmap, residentBitmapLength);
       }
-    } else if (a.type == 0x20) {
+    } else if (a.type == ntfs::kAttributeList) {
       const uint8_t* value;
       uint32_t length;
-      if (residentValue(a, value, length)) {
+      if (ntfs::residentValue(a, value, length)) {
         attributeList.assign(value, value + length);
-      } else if (a.nonResident) {
+      } else if (a.nonResident()) {
         std::vector<Run> runs;
-        const int64_t size = std::min<int64_t>(int64_t(le64(a.p + 0x30)), 1 << 20);
+        const int64_t size = std::min<int64_t>(int64_t(a.dataSize()), 1 << 20);
         if (nonResidentRuns(a, runs) && size > 0) {
           attributeList.resize(size_t(size));
           s.readStream(runs, 0, attributeList.data(), size);
@@ -376,21 +334,24 @@ std::unique_ptr<NtfsVolume> NtfsVolume::open(std::unique_ptr<VolumeSource> sourc
 
   // Further extents of the table's $DATA, each in the record the attribute list names. They
   // are read through the extents known so far, lowest first, as the table is laid out.
-  for (size_t pos = 0; pos + 0x1A <= attributeList.size();) {
-    const uint8_t* e = attributeList.data() + pos;
-    const uint16_t length = le16(e + 4);
-    if (length < 0x1A || pos + length > attributeList.size()) break;
-    const uint64_t reference = le64(e + 0x10) & 0xFFFFFFFFFFFFull;
-    if (le32(e) == 0x80 && e[6] == 0 && reference != 0 && s.mftRuns.size() < kMaxRuns) {
-      const int64_t startVcn = int64_t(le64(e + 8));
+  for (size_t pos = 0; pos + ntfs::AttributeListEntry::kMinimumLength <= attributeList.size();) {
+    const ntfs::AttributeListEntry e{attributeList.data() + pos};
+    const uint16_t length = e.length();
+    if (length < ntfs::AttributeListEntry::kMinimumLength || pos + length > attributeList.size())
+      break;
+    const uint64_t reference = e.record();
+    if (e.type() == ntfs::kData && e.nameLength() == 0 && reference != 0 &&
+        s.mftRuns.size() < kMaxRuns) {
+      const int64_t startVcn = e.startVcn();
       std::vector<uint8_t> extension(static_cast<size_t>(recordSize));
       if (int64_t(reference) <= (int64_t(1) << 40)) {
         s.readStream(s.mftRuns, int64_t(reference) * recordSize, extension.data(), recordSize);
-        if (std::memcmp(extension.data(), "FILE", 4) == 0 &&
-            applyFixups(extension.data(), int(recordSize))) {
+        if (ntfs::hasFileSignature(extension.data()) &&
+            ntfs::applyUpdateSequence(extension.data(), int(recordSize))) {
           walkAttributes(extension.data(), int(recordSize), [&](const Attribute& a) {
-            if (a.type == 0x80 && a.unnamed && a.nonResident && a.length >= 0x40 &&
-                int64_t(le64(a.p + 0x10)) == startVcn && startVcn > 0) {
+            if (a.type == ntfs::kData && a.unnamed() && a.nonResident() &&
+                a.length >= ntfs::kNonResidentHeaderSize && a.startVcn() == startVcn &&
+                startVcn > 0) {
               std::vector<Run> more;
               nonResidentRuns(a, more);
               // Only extents that continue the table in order are taken.
@@ -461,23 +422,24 @@ bool NtfsVolume::deviceIoControl(uint32_t code, const void* in, uint32_t inSize,
   }
   if (code != FSCTL_GET_NTFS_FILE_RECORD) return fail(ERROR_INVALID_FUNCTION);
   if (!in || inSize < 8) return fail(ERROR_INVALID_PARAMETER);
-  if (!out || outSize < uint32_t(12 + s.recordSize)) return fail(ERROR_INSUFFICIENT_BUFFER);
+  if (!out || outSize < kFileRecordAnswerHeader + uint32_t(s.recordSize))
+    return fail(ERROR_INSUFFICIENT_BUFFER);
   int64_t wanted;
   std::memcpy(&wanted, in, 8);
   if (wanted < 0) wanted = INT64_MAX;
   const int64_t number = s.inUseAtOrBelow(wanted);
   if (number < 0) return fail(ERROR_INVALID_PARAMETER);
   auto* answer = static_cast<uint8_t*>(out);
-  uint8_t* record = answer + 12;
+  uint8_t* record = answer + kFileRecordAnswerHeader;
   std::memcpy(record, s.rawRecord(number), size_t(s.recordSize));
   // A record whose sectors do not agree is handed out marked as bad, as the file system does.
-  if (std::memcmp(record, "FILE", 4) == 0 && !applyFixups(record, s.recordSize))
+  if (ntfs::hasFileSignature(record) && !ntfs::applyUpdateSequence(record, s.recordSize))
     std::memcpy(record, "BAAD", 4);
   const uint64_t returned = uint64_t(number);
   const uint32_t length = uint32_t(s.recordSize);
-  std::memcpy(answer, &returned, 8);
-  std::memcpy(answer + 8, &length, 4);
-  if (bytesReturned) *bytesReturned = 12 + length;
+  std::memcpy(answer + kFileRecordAnswerNumber, &returned, 8);
+  std::memcpy(answer + kFileRecordAnswerLength, &length, 4);
+  if (bytesReturned) *bytesReturned = kFileRecordAnswerHeader + length;
   return true;
 }
 
@@ -498,8 +460,7 @@ bool hasNtfsBootSector(const QString& hostPath) {
   bool ok = false;
   if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
     uint8_t boot[512];
-    ok = ::pread(fd, boot, sizeof boot, 0) == ssize_t(sizeof boot) &&
-         std::memcmp(boot + 3, "NTFS    ", 8) == 0 && boot[510] == 0x55 && boot[511] == 0xAA;
+    ok = ::pread(fd, boot, sizeof boot, 0) == ssize_t(sizeof boot) && isNtfsBootSector(boot);
   }
   ::close(fd);
   return ok;

@@ -10,35 +10,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/NtfsControlCodes.h"
 #include "platform/WinFiles.h"
 
 namespace platform {
 
-constexpr uint32_t FSCTL_GET_NTFS_VOLUME_DATA = 0x00090064;
-constexpr uint32_t FSCTL_GET_NTFS_FILE_RECORD = 0x00090068;
-
 // The Windows error numbers the volume access answers with are those of WinFiles.h.
-
-#pragma pack(push, 1)
-// NTFS_VOLUME_DATA_BUFFER, 96 bytes.
-struct NtfsVolumeDataBuffer {
-  int64_t VolumeSerialNumber = 0;
-  int64_t NumberSectors = 0;
-  int64_t TotalClusters = 0;
-  int64_t FreeClusters = 0;
-  int64_t TotalReserved = 0;
-  uint32_t BytesPerSector = 0;
-  uint32_t BytesPerCluster = 0;
-  uint32_t BytesPerFileRecordSegment = 0;
-  uint32_t ClustersPerFileRecordSegment = 0;
-  int64_t MftValidDataLength = 0;
-  int64_t MftStartLcn = 0;
-  int64_t Mft2StartLcn = 0;
-  int64_t MftZoneStart = 0;
-  int64_t MftZoneEnd = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(NtfsVolumeDataBuffer) == 96);
 
 // Where the volume's bytes come from: a device, an image file, or memory (tests).
 class VolumeSource {

@@ -3,16 +3,16 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
+#include "engine/HitLines.h"
+#include "engine/SearchHits.h"
+#include "engine/SearchStepErrors.h"
+#include "engine/StreamSearch.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/MessagePump.h"
 #include "platform/WinFiles.h"
-#include "search/BinHexModel.h"
-#include "search/HitLines.h"
-#include "search/SearchHits.h"
-#include "search/SearchStepErrors.h"
-#include "search/StreamSearch.h"
+#include "viewer/BinHexModel.h"
 
 namespace databasesearch {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/DatabaseFiles.h"
-#include "search/HitLines.h"
-#include "search/TitleIndex.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/HitLines.h"
+#include "engine/TitleIndex.h"
 
 class BinHexModel;
 class TKvStreamSearch;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/DatabaseFiles.h"
+#include "engine/DatabaseFiles.h"
 
 namespace documentpane {
 

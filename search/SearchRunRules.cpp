@@ -1,6 +1,6 @@
 #include "search/SearchRunRules.h"
 
-#include "app/DriveLetters.h"
+#include "engine/DriveLetters.h"
 #include "platform/CodePage.h"
 
 namespace searchrun {

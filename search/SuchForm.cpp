@@ -6,9 +6,9 @@
 #include "app/Pictures.h"
 #include "app/SearchModuleState.h"
 #include "common/MachPause.h"
-#include "search/KvBinHex.h"
-#include "search/StreamSearch.h"
-#include "search/ViewerMemoFeed.h"
+#include "engine/StreamSearch.h"
+#include "viewer/KvBinHex.h"
+#include "viewer/ViewerMemoFeed.h"
 
 using namespace design;
 

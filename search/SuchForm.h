@@ -19,11 +19,11 @@
 #include <QToolButton>
 #include <memory>
 
-#include "app/DatabaseFiles.h"
 #include "app/SearchWindowServices.h"
-#include "app/SortedListRunHost.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/InDocumentSearch.h"
+#include "engine/SortedListRunHost.h"
 #include "platform/ClassLib.h"
-#include "search/InDocumentSearch.h"
 #include "search/SearchFieldRules.h"
 
 class QKeyEvent;

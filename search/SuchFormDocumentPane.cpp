@@ -9,21 +9,21 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "app/DatabaseFiles.h"
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
 #include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
 #include "app/Settings.h"
 #include "common/MachPause.h"
+#include "engine/DatabaseFiles.h"
 #include "platform/CodePage.h"
 #include "platform/ControlLists.h"
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
 #include "search/DocumentPaneRules.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
-#include "search/ViewerMemoFeed.h"
+#include "viewer/KvBinHex.h"
+#include "viewer/ViewerMemoFeed.h"
 
 using databasefiles::DocumentKind;
 

@@ -3,15 +3,15 @@
 // highlights it in the overlay memo.
 #include <QKeyEvent>
 
-#include "app/DatabaseFiles.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/InDocumentSearch.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/UnicodeUnit.h"
-#include "search/InDocumentSearch.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
+#include "viewer/KvBinHex.h"
 
 using databasefiles::DocumentKind;
 

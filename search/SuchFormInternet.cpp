@@ -6,17 +6,17 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
-#include "app/DatabaseFiles.h"
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
 #include "app/MainWindowServices.h"
 #include "app/Settings.h"
 #include "app/WindowColours.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/WebAddresses.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/WinFiles.h"
 #include "search/SuchForm.h"
-#include "search/WebAddresses.h"
 
 namespace {
 

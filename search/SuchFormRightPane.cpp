@@ -1,9 +1,9 @@
 // The search window's right pane: the document pane with the viewer and the overlay memo.
 #include "app/DesignControls.h"
 #include "app/Pictures.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormRegions.h"
+#include "viewer/KvBinHex.h"
 
 using namespace design;
 using namespace suchform;

@@ -6,23 +6,23 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "app/DatabaseFiles.h"
 #include "app/MainModuleState.h"
 #include "app/MainWindowServices.h"
-#include "app/ReadDatabaseSourcePath.h"
 #include "app/SearchModuleState.h"
 #include "app/Settings.h"
 #include "common/Utf8ByteText.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/ReadDatabaseSourcePath.h"
+#include "engine/SearchHits.h"
+#include "engine/StreamSearch.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
 #include "search/DatabaseSearch.h"
-#include "search/KvBinHex.h"
-#include "search/SearchHits.h"
 #include "search/SearchRunRules.h"
-#include "search/StreamSearch.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormDeferredEnabling.h"
+#include "viewer/KvBinHex.h"
 
 namespace {
 

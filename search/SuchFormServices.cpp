@@ -5,8 +5,8 @@
 
 #include "app/DesignControls.h"
 #include "platform/MessageBoxes.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
+#include "viewer/KvBinHex.h"
 
 int TSuchForm::showModalForSearch() {
   // Every search starts in the search field, also after "Lokale Suche" took the focus.

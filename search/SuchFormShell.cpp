@@ -10,22 +10,22 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "app/DatabaseFiles.h"
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
 #include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
 #include "app/Settings.h"
+#include "engine/DatabaseFiles.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
 #include "platform/Shell.h"
 #include "platform/X11Windows.h"
-#include "search/KvBinHex.h"
 #include "search/SearchRoutines.h"
 #include "search/SearchWindowRules.h"
 #include "search/SuchForm.h"
+#include "viewer/KvBinHex.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 // what the main window's list builder asks of this window's controls.
 #include <QPalette>
 
-#include "app/DatabaseFiles.h"
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
 #include "app/MainWindowServices.h"
-#include "app/PhraseBuckets.h"
 #include "app/SearchModuleState.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/PhraseBuckets.h"
+#include "engine/SplitDocumentFile.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
-#include "search/KvBinHex.h"
-#include "search/SplitDocumentFile.h"
 #include "search/SuchForm.h"
+#include "viewer/KvBinHex.h"
 
 using databasefiles::DocumentKind;
 

@@ -3,12 +3,12 @@
 #include <QPlainTextEdit>
 
 #include "app/MainWindowServices.h"
+#include "engine/StreamSearch.h"
 #include "platform/ClassLib.h"
-#include "search/KvBinHex.h"
-#include "search/StreamSearch.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormDeferredEnabling.h"
 #include "search/TitlePositions.h"
+#include "viewer/KvBinHex.h"
 
 namespace {
 

@@ -2,11 +2,13 @@
 
 #include <vector>
 
-#include "app/DatabaseFiles.h"
 #include "app/MainModuleState.h"
-#include "app/ReadDatabaseSourcePath.h"
 #include "app/SearchModuleState.h"
 #include "common/WriteToStream.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/ReadDatabaseSourcePath.h"
+#include "engine/SearchStepErrors.h"
+#include "engine/StreamSearch.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
@@ -14,9 +16,7 @@
 #include "platform/UnicodeUnit.h"
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
-#include "search/BinHexModel.h"
-#include "search/SearchStepErrors.h"
-#include "search/StreamSearch.h"
+#include "viewer/BinHexModel.h"
 
 namespace {
 

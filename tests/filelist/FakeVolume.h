@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 
 namespace fake_volume {
 
@@ -129,7 +129,7 @@ class FakeHandle : public filelist::VolumeHandle {
         failWithError_(failWithError) {}
   bool DeviceIoControl(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
                        uint32_t* bytesReturned) override {
-    if (code == filelist::FSCTL_GET_NTFS_VOLUME_DATA) {
+    if (code == platform::FSCTL_GET_NTFS_VOLUME_DATA) {
       if (outSize < sizeof data_) return fail(122);
       std::memcpy(out, &data_, sizeof data_);
       *bytesReturned = sizeof data_;

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "filelist/DriveFileList.h"
-#include "filelist/MainForm.h"
+#include "filelist/KoridexForm.h"
 #include "filelist/ProgressForm.h"
 #include "platform/ClassLib.h"
 #include "platform/Dialogs.h"

@@ -2,7 +2,7 @@
 // extension records, the two control-code calls per record, and records that lie.
 #include <gtest/gtest.h>
 
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 #include "platform/Dialogs.h"
 #include "tests/filelist/FakeVolume.h"
 

@@ -12,7 +12,7 @@
 
 #include "filelist/DriveFileList.h"
 #include "filelist/DriveRecords.h"
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 #include "platform/Dialogs.h"
 #include "platform/NtfsVolume.h"
 #include "tests/filelist/FakeVolume.h"

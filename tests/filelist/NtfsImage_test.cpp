@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 
-#include "filelist/NTFSVolume.h"
+#include "filelist/MftReader.h"
 #include "platform/DriveMap.h"
 #include "platform/NtfsVolume.h"
 #include "platform/Volumes.h"

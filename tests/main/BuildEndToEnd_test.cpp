@@ -7,8 +7,8 @@
 
 #include <QRegularExpression>
 
+#include "engine/PdfConversion.h"
 #include "main/NewDatabaseDialogLogic.h"
-#include "main/PdfConversion.h"
 #include "platform/Dialogs.h"
 #include "tests/filelist/NtfsTestImage.h"
 #include "tests/support/BuildDriving.h"

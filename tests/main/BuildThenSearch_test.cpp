@@ -6,23 +6,23 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/DatabaseFiles.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
 #include "common/Utf8Lenient.h"
-#include "main/FileSelection.h"
-#include "main/PdfConversion.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/FileSelection.h"
+#include "engine/PdfConversion.h"
+#include "engine/SearchHits.h"
+#include "engine/StreamSearch.h"
 #include "platform/Dialogs.h"
-#include "search/BinHexModel.h"
 #include "search/DatabaseSearch.h"
-#include "search/SearchHits.h"
-#include "search/StreamSearch.h"
 #include "search/TitlePositions.h"
-#include "search/ViewerMemoFeed.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPdf.h"
+#include "viewer/BinHexModel.h"
+#include "viewer/ViewerMemoFeed.h"
 
 using databasefiles::DatabaseFiles;
 using databasefiles::DocumentKind;

@@ -15,8 +15,8 @@
 #include "app/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBoxes.h"
-#include "search/KvBinHex.h"
 #include "tests/support/ProgramWindows.h"
+#include "viewer/KvBinHex.h"
 
 using testing_support::ProgramWindows;
 

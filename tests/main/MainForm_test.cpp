@@ -24,9 +24,9 @@
 #include "platform/Security.h"
 #include "platform/Shell.h"
 #include "platform/WinFiles.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
 #include "tests/support/TempFolder.h"
+#include "viewer/KvBinHex.h"
 
 namespace {
 

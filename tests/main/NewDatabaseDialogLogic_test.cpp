@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/DatabaseFiles.h"
+#include "engine/DatabaseFiles.h"
 #include "main/BuildDriverLogic.h"
 
 using namespace newdatabasedialog;

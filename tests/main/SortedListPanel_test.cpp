@@ -10,17 +10,17 @@
 
 #include "app/MainModuleState.h"
 #include "app/MainWindowServices.h"
-#include "app/PhraseBuckets.h"
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "engine/PhraseBuckets.h"
 #include "main/MainForm.h"
 #include "platform/Dialogs.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPdf.h"
+#include "viewer/KvBinHex.h"
 
 namespace {
 

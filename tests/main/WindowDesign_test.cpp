@@ -22,10 +22,10 @@
 #include "main/NewDatabaseDialogLogic.h"
 #include "main/OKBottomDlg.h"
 #include "platform/Dialogs.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
 #include "tests/support/MainWindowDesign.h"
 #include "tests/support/TempFolder.h"
+#include "viewer/KvBinHex.h"
 
 namespace {
 

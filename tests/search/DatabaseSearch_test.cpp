@@ -14,15 +14,15 @@
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "main/ResultPages.h"
+#include "engine/ResultPages.h"
+#include "engine/SearchHits.h"
+#include "engine/StreamSearch.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
-#include "search/BinHexModel.h"
-#include "search/SearchHits.h"
-#include "search/StreamSearch.h"
 #include "search/TitlePositions.h"
 #include "tests/support/TempFolder.h"
+#include "viewer/BinHexModel.h"
 
 using namespace databasesearch;
 

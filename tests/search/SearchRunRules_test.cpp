@@ -1,6 +1,6 @@
 #include "search/SearchRunRules.h"
 
-#include "app/DriveLetters.h"
+#include "engine/DriveLetters.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/QtPrinters.h"

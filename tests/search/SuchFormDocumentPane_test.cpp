@@ -20,9 +20,9 @@
 #include "common/WriteToStream.h"
 #include "platform/ClassLib.h"
 #include "platform/Dialogs.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
 #include "tests/support/TempFolder.h"
+#include "viewer/KvBinHex.h"
 
 #include <unistd.h>
 

@@ -16,10 +16,10 @@
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
 #include "platform/Dialogs.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
+#include "viewer/KvBinHex.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "app/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "search/KvBinHex.h"
 #include "search/SuchForm.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/TempFolder.h"
+#include "viewer/KvBinHex.h"
 
 namespace {
 

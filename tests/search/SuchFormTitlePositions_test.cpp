@@ -9,12 +9,12 @@
 #include "common/MachPause.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "engine/StreamSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/WideStringList.h"
-#include "search/KvBinHex.h"
-#include "search/StreamSearch.h"
 #include "search/SuchForm.h"
 #include "tests/support/TempFolder.h"
+#include "viewer/KvBinHex.h"
 
 TEST(SuchFormTitlePositions, Button4ClickWritesTheTitleFileAndLookupsUseIt) {
   testing_support::TempFolder folder;

@@ -9,13 +9,13 @@
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "engine/StreamSearch.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WideStringList.h"
-#include "search/BinHexModel.h"
-#include "search/StreamSearch.h"
 #include "search/TitlePositions.h"
 #include "tests/support/TempFolder.h"
+#include "viewer/BinHexModel.h"
 
 namespace {
 

@@ -1,0 +1,156 @@
+#include "engine/DatabaseFiles.h"
+
+#include "common/ProgramMeeting.h"
+
+namespace databasefiles {
+
+QString databaseFolder(const QString& baseFolder) {
+  return baseFolder + QStringLiteral("Datenbank\\");
+}
+QString historyFolder(const QString& baseFolder) {
+  return baseFolder + QStringLiteral("Datenbank\\Suchwoerterlisten\\");
+}
+QString tempFolder(const QString& baseFolder) {
+  return baseFolder + QStringLiteral("Datenbank\\Temp\\");
+}
+
+QString documentEnding(DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::Ansi:
+      return QStringLiteral("_AnsiDokument.txt");
+    case DocumentKind::Utf8:
+      return QStringLiteral("_UTF8Dokument.txt");
+    case DocumentKind::Unicode:
+      return QStringLiteral("_UnicodeDokument.txt");
+  }
+  return {};
+}
+
+QString titlePositionsEnding(DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::Ansi:
+      return QStringLiteral("_Ansi_TitelPositionen.txt");
+    case DocumentKind::Utf8:
+      return QStringLiteral("_Utf8_TitelPositionen.txt");
+    case DocumentKind::Unicode:
+      return QStringLiteral("_Unicode_TitelPositionen.txt");
+  }
+  return {};
+}
+
+QString sortedListEnding(DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::Ansi:
+      return QStringLiteral("_Phrasen_Woerter_AnsiListe.txt");
+    case DocumentKind::Utf8:
+      return QStringLiteral("_Phrasen_Woerter_Utf8Liste.txt");
+    case DocumentKind::Unicode:
+      return QStringLiteral("_Phrasen_Woerter_UnicodeListe.txt");
+  }
+  return {};
+}
+
+QString historyEnding(HistoryKind kind) {
+  switch (kind) {
+    case HistoryKind::Ansi:
+      return QStringLiteral("_Ansi_Suchwoerterliste.txt");
+    case HistoryKind::Utf8:
+      return QStringLiteral("_Utf8_Suchwoerterliste.txt");
+    case HistoryKind::Unicode:
+      return QStringLiteral("_Unicode_Suchwoerterliste.txt");
+    case HistoryKind::WithoutDocument:
+      return QStringLiteral("_Gesamt_OhneDB_Suchwoerterliste.txt");
+  }
+  return {};
+}
+
+QString DatabaseFiles::inDatabaseFolder(const char* ending) const {
+  return databaseFolder(baseFolder_) + name_ + QLatin1String(ending);
+}
+
+QString DatabaseFiles::infoFile() const {
+  return inDatabaseFolder(".dat");
+}
+QString DatabaseFiles::logFile() const {
+  return inDatabaseFolder(".log");
+}
+QString DatabaseFiles::documentFile(DocumentKind kind) const {
+  return databaseFolder(baseFolder_) + name_ + documentEnding(kind);
+}
+QString DatabaseFiles::titlePositionsFile(DocumentKind kind) const {
+  return databaseFolder(baseFolder_) + name_ + titlePositionsEnding(kind);
+}
+QString DatabaseFiles::sortedListFile(DocumentKind kind) const {
+  return databaseFolder(baseFolder_) + name_ + sortedListEnding(kind);
+}
+QString DatabaseFiles::historyFile(HistoryKind kind) const {
+  return historyFolder(baseFolder_) + name_ + historyEnding(kind);
+}
+QString DatabaseFiles::documentPartFile(int partNumber) const {
+  return documentPartFileIn(tempFolder(baseFolder_), name_, partNumber);
+}
+
+QStringList DatabaseFiles::all() const {
+  using enum DocumentKind;
+  return {logFile(),
+          infoFile(),
+          documentFile(Ansi),
+          documentFile(Utf8),
+          documentFile(Unicode),
+          titlePositionsFile(Ansi),
+          titlePositionsFile(Utf8),
+          titlePositionsFile(Unicode),
+          sortedListFile(Ansi),
+          sortedListFile(Unicode),
+          sortedListFile(Utf8),
+          historyFile(HistoryKind::Ansi),
+          historyFile(HistoryKind::Utf8),
+          historyFile(HistoryKind::Unicode),
+          historyFile(HistoryKind::WithoutDocument)};
+}
+
+QString driveFileListFile(const QString& baseFolder, QChar driveLetter) {
+  return databaseFolder(baseFolder) + programmeeting::driveFileListFileName(QString(driveLetter));
+}
+
+QString resultPageFile(const QString& baseFolder, int pageNumber) {
+  const QString number = pageNumber > 1 ? QString::number(pageNumber) : QString();
+  return tempFolder(baseFolder) + QStringLiteral("QX_Ergebnis") + number + QStringLiteral(".htm");
+}
+
+QString pdfTextFile(const QString& baseFolder, int lineIndex) {
+  return pdfTextFileIn(tempFolder(baseFolder), lineIndex);
+}
+
+QString pdfTextFileIn(const QString& folder, int lineIndex) {
+  return folder + QString::number(lineIndex) + QStringLiteral(".txt");
+}
+
+QString documentPartFileIn(const QString& folder, const QString& databaseName, int partNumber) {
+  return folder + databaseName + QStringLiteral("_UTF8Dokument") + QString::number(partNumber) +
+         QStringLiteral(".txt");
+}
+
+QString splitPieceFile(const QString& baseFolder, int pieceNumber) {
+  return tempFolder(baseFolder) + QStringLiteral("SplitDokument") +
+         QStringLiteral("%1").arg(pieceNumber, 3, 10, QLatin1Char('0')) + QStringLiteral(".txt");
+}
+
+QString tempFolderMask(const QString& baseFolder) {
+  return tempFolder(baseFolder) + QStringLiteral("*.*");
+}
+
+QString exclusionFile(const QString& baseFolder) {
+  return baseFolder + QStringLiteral("AusnahmeIndizierung.txt");
+}
+QString webAddressesFile(const QString& baseFolder) {
+  return baseFolder + QStringLiteral("Adressen_Webseiten.txt");
+}
+QString helpFile(const QString& baseFolder) {
+  return baseFolder + QStringLiteral("Hilfe_Varnik_PDF.pdf");
+}
+QString handOverFile(const QString& controlFolder) {
+  return databaseFolder(controlFolder) + QStringLiteral("Suchtext.txt");
+}
+
+}  // namespace databasefiles

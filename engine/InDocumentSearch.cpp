@@ -1,0 +1,220 @@
+#include "engine/InDocumentSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/CodePage.h"
+#include "platform/FileMapping.h"
+#include "platform/UnicodeUnit.h"
+
+namespace {
+
+// The pattern prepared once for many searches over the same data.
+class CaselessPattern {
+ public:
+  CaselessPattern(const char* pattern, int64_t length) : m_(length) {
+    if (m_ < 1) return;
+    // The pattern in both cases: the upper-case bytes and then the lower-case bytes set the
+    // shifts, so a data byte of either case shifts alike; comparisons use the lower case.
+    QByteArray upper(pattern, qsizetype(m_));
+    lower_ = QByteArray(pattern, qsizetype(m_));
+    platform::CharUpperBuffA(upper.data(), upper.size());
+    platform::CharLowerBuffA(lower_.data(), lower_.size());
+    const auto* up = reinterpret_cast<const unsigned char*>(upper.constData());
+    const auto* low = reinterpret_cast<const unsigned char*>(lower_.constData());
+    shift_.fill(m_);
+    for (int64_t k = 0; k + 1 < m_; ++k) shift_[up[k]] = m_ - 1 - k;
+    for (int64_t k = 0; k + 1 < m_; ++k) shift_[low[k]] = m_ - 1 - k;
+    for (int b = 0; b < 256; ++b) {
+      const unsigned char folded = platform::kAnsiLowerTable[size_t(b)];
+      if (folded == low[0] && firstCount_ < 2) first_[firstCount_++] = char(b);
+      if (folded == low[m_ - 1] && lastCount_ < 2) last_[lastCount_++] = char(b);
+    }
+    if (firstCount_ == 1) first_[1] = first_[0];
+    if (lastCount_ == 1) last_[1] = last_[0];
+  }
+
+  // The same answer as find: candidates are the places whose first and last bytes fold to the
+  // pattern's, 16 places at a time; only they are compared in full.
+  int64_t findVectorised(const unsigned char* data, int64_t start, int64_t dataLength) const {
+    if (start < 0) start = 0;
+    const int64_t m = m_;
+    if (m < 1 || m > dataLength - start) return -1;
+    const auto& fold = platform::kAnsiLowerTable;
+    const auto* low = reinterpret_cast<const unsigned char*>(lower_.constData());
+    auto matchesAt = [&](int64_t at) {
+      for (int64_t j = 0; j < m; ++j)
+        if (fold[data[at + j]] != low[j]) return false;
+      return true;
+    };
+    int64_t p = start;
+#if defined(__SSE2__)
+    const __m128i f0 = _mm_set1_epi8(first_[0]), f1 = _mm_set1_epi8(first_[1]);
+    const __m128i l0 = _mm_set1_epi8(last_[0]), l1 = _mm_set1_epi8(last_[1]);
+    for (; p + m + 15 <= dataLength; p += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + m - 1));
+      const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1)));
+      unsigned mask = unsigned(_mm_movemask_epi8(hit));
+      while (mask) {
+        const int64_t at = p + __builtin_ctz(mask);
+        if (matchesAt(at)) return at;
+        mask &= mask - 1;
+      }
+    }
+#endif
+    for (; p + m <= dataLength; ++p)
+      if (matchesAt(p)) return p;
+    return -1;
+  }
+
+  int64_t find(const unsigned char* data, int64_t start, int64_t dataLength) const {
+    if (start < 0) start = 0;
+    const int64_t m = m_;
+    if (m < 1 || m > dataLength - start) return -1;
+    const auto& fold = platform::kAnsiLowerTable;
+    const auto* low = reinterpret_cast<const unsigned char*>(lower_.constData());
+    const unsigned char anchor = low[m - 1];
+    int64_t i = start + m - 1;
+    while (i < dataLength) {
+      if (fold[data[i]] != anchor) {
+        i += shift_[data[i]];
+        continue;
+      }
+      int64_t j = m - 1;
+      int64_t k = i;
+      for (;;) {
+        if (j == 0) return i - (m - 1);
+        --j;
+        --k;
+        if (fold[data[k]] != low[j]) break;
+      }
+      i = std::max(i + shift_[data[i]], k + shift_[data[k]]);
+    }
+    return -1;
+  }
+
+ private:
+  int64_t m_;
+  QByteArray lower_;
+  std::array<int64_t, 256> shift_;
+  // The bytes that fold to the pattern's first and last byte (1252 pairs: one or two each).
+  char first_[2] = {0, 0}, last_[2] = {0, 0};
+  int firstCount_ = 0, lastCount_ = 0;
+};
+
+}  // namespace
+
+int64_t FindTextBMHCaseless(const char* pattern, const unsigned char* data, int64_t patternLength,
+                            int64_t start, int64_t dataLength) {
+  return CaselessPattern(pattern, patternLength).find(data, start, dataLength);
+}
+
+void InDocumentHits::clear() {
+  offsets_.clear();
+  offsets_.shrink_to_fit();
+  next_ = 0;
+}
+
+void InDocumentHits::assign(std::vector<int64_t>&& offsets) {
+  offsets_ = std::move(offsets);
+  next_ = 0;
+}
+
+namespace {
+
+void collectOffsets(const CaselessPattern& searcher, const unsigned char* data, int64_t size,
+                    std::vector<int64_t>& offsets) {
+  for (int64_t at = searcher.findVectorised(data, 0, size); at >= 0;
+       at = searcher.findVectorised(data, at + 1, size))
+    offsets.push_back(at);
+}
+
+struct ScanJob {
+  const CaselessPattern* searcher;
+  const unsigned char* data;
+  int64_t size;
+  std::vector<int64_t>* offsets;
+  bool outOfMemory = false;
+};
+
+// Runs under the mapping's read guard: no owning locals, so a failed read may leave it.
+void scanMapping(void* context) {
+  auto& job = *static_cast<ScanJob*>(context);
+  try {
+    collectOffsets(*job.searcher, job.data, job.size, *job.offsets);
+  } catch (const std::bad_alloc&) {
+    job.outOfMemory = true;
+  }
+}
+
+}  // namespace
+
+namespace indocumentsearch {
+
+void FindAllPositionsInMemory(const unsigned char* data, int64_t size, const QByteArray& pattern,
+                              std::vector<int64_t>& offsets) {
+  offsets.clear();
+  if (pattern.isEmpty()) return;
+  collectOffsets(CaselessPattern(pattern.constData(), pattern.size()), data, size, offsets);
+}
+
+bool FindAllPositions(const QString& windowsPath, const QByteArray& pattern,
+                      std::vector<int64_t>& offsets) {
+  offsets.clear();
+  if (pattern.isEmpty()) return false;
+  platform::ReadOnlyFileMapping mapping;
+  if (!mapping.map(windowsPath)) return false;
+  const CaselessPattern searcher(pattern.constData(), pattern.size());
+  ScanJob job{&searcher, mapping.data(), mapping.size(), &offsets};
+  const bool read = platform::guardedMappedRead(scanMapping, &job);
+  if (!read || job.outOfMemory) {
+    offsets.clear();
+    offsets.shrink_to_fit();
+    return false;
+  }
+  return !offsets.empty();
+}
+
+}  // namespace indocumentsearch
+
+bool FindAllPositionsAnsi(const QString& windowsPath, const QByteArray& pattern,
+                          InDocumentHits& hits) {
+  hits.clear();
+  std::vector<int64_t> offsets;
+  const bool found = indocumentsearch::FindAllPositions(windowsPath, pattern, offsets);
+  hits.assign(std::move(offsets));
+  return found;
+}
+
+namespace indocumentsearch {
+
+int64_t InDocumentSelectionLength(const QString& text) {
+  const int64_t characters = text.size();
+  const int64_t bytes = platform::Utf8Encode(text).size();
+  return characters + (bytes - characters) / 2;
+}
+
+MemoHighlight FindMemoHighlight(const QString& memoText, const QString& searchText,
+                                int64_t previousHighlightStart) {
+  MemoHighlight result;
+  const QString memo = platform::wideLowerCase(memoText);
+  const QString text = platform::wideLowerCase(searchText);
+  if (text.isEmpty()) return result;
+  result.firstMatchStart = memo.indexOf(text);
+  if (result.firstMatchStart < 0) return result;
+  result.selectionStart = result.firstMatchStart;
+  const int64_t ahead = previousHighlightStart - result.firstMatchStart;
+  // The previous highlight lay after the first match on the same page: go on from there.
+  if (ahead > 0 && ahead < memo.size())
+    result.selectionStart = memo.indexOf(text, qsizetype(previousHighlightStart - 1));
+  return result;
+}
+
+}  // namespace indocumentsearch

@@ -1,0 +1,481 @@
+#include "engine/PdfConversion.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <vector>
+
+#include "common/Utf8Lenient.h"
+#include "common/WriteToStream.h"
+#include "engine/ReadTextFile.h"
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "platform/ControlLists.h"
+#include "platform/Dialogs.h"
+#include "platform/FileLocks.h"
+#include "platform/MessagePump.h"
+#include "platform/ProcessWait.h"
+#include "platform/Shell.h"
+#include "platform/WideStringList.h"
+
+using namespace fileselection;
+using namespace pdfconversion;
+
+namespace {
+
+// The program folder's "X.exe" is its "X" on this system.
+bool programExists(const QString& program) {
+  const QString ansi = platform::throughAnsi(program);
+  if (platform::FileExists(ansi)) return true;
+  return ansi.endsWith(u".exe", Qt::CaseInsensitive) && platform::FileExists(ansi.chopped(4));
+}
+
+// The collected lines as the document file holds them: through the ANSI code page and the
+// lenient decoder, so the pdftotext texts (Utf8ByteText) become their text again.
+QString collectedText(const QStringList& lines) {
+  return Utf8DecodeLenient(platform::wideToAnsi(platform::linesWithCrLf(lines)));
+}
+
+void writeDocumentPart(ConversionState& state, const ConversionFiles& files) {
+  state.SplitHappened = true;
+  ++state.PartCounter;
+  state.PartNumberText = QString::number(state.PartCounter);
+  WriteToStream(collectedText(state.DocumentTexts), files.documentPartFile(state.PartCounter),
+                65001);
+  state.DocumentTexts.clear();
+  state.RunningLength = 0;
+}
+
+}  // namespace
+
+void ConversionHost::processMessages() {
+  platform::ProcessMessagesNowAndThen();
+}
+
+void ConversionHost::showMessage(const QString& text) {
+  platform::ShowMessage(text);
+}
+
+void ConversionHost::showBox(const QString& text, const QString& caption) {
+  platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
+}
+
+void ConversionHost::endProgram(int exitCode) {
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
+
+QString ConvertBytes(int64_t count) {
+  constexpr int64_t kGB = 1073741824, kMB = 1048576, kKB = 1024;
+  if (count > kGB) return QString::number(count / kGB) + QStringLiteral(" GB");
+  if (count > kMB) return QString::number(count / kMB) + QStringLiteral(" MB");
+  if (count > kKB) return QString::number(count / kKB) + QStringLiteral(" KB");
+  return QString::number(count) + QStringLiteral(" Bytes");
+}
+
+platform::WinFile OpenFileWide(const QString& path, int mode) {
+  platform::WinFile file;
+  platform::Access access;
+  switch (mode & 3) {
+    case 0:
+      access = platform::Access::Read;
+      break;
+    case 1:
+      access = platform::Access::Write;
+      break;
+    case 2:
+      access = platform::Access::ReadWrite;
+      break;
+    default:
+      return file;
+  }
+  unsigned share = platform::ShareNone;
+  switch ((mode >> 4) & 0xF) {
+    case 2:
+      share = platform::ShareRead;
+      break;
+    case 3:
+      share = platform::ShareWrite;
+      break;
+    case 4:
+      share = platform::ShareRead | platform::ShareWrite;
+      break;
+    default:
+      break;
+  }
+  // Other programs take none of our share locks; an exclusive open must still not take a
+  // file that one of them is writing or has locked.
+  if (share == platform::ShareNone && platform::isFileHeldByOthers(path)) {
+    platform::SetLastError(platform::ERROR_SHARING_VIOLATION);
+    return file;
+  }
+  file.open(path, access, share, platform::Disposition::OpenExisting);
+  return file;
+}
+
+uint32_t GetHandleFileSize(const platform::WinFile& file) {
+  const int64_t size = file.isOpen() ? file.size() : -1;
+  if (size < 0) return 0;
+  return uint32_t(uint64_t(size) & 0xFFFFFFFFu);
+}
+
+int32_t GetFileSize32(const QString& path) {
+  return platform::GetFileSize32(path);
+}
+
+QStringList pdfconversion::pdftotextArguments(const QString& program, const QString& pdfPath,
+                                              const QString& textPath) {
+  return {
+      program, QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath,
+      textPath};
+}
+
+ExitCodeBox pdfconversion::exitCodeBox(uint32_t exitCode) {
+  switch (exitCode) {
+    case 1:
+      return {QStringLiteral(" Error opening a PDF file."),
+              QStringLiteral(" Error opening a PDF file.")};
+    case 2:
+      return {QStringLiteral("Error opening an output file."),
+              QStringLiteral(" Error opening an output file.")};
+    case 3:
+      return {QStringLiteral("Error related to PDF permissions."),
+              QStringLiteral(" Error related to PDF permissions.")};
+    case 99:
+      return {QStringLiteral(" Other error."), QStringLiteral("Other error.")};
+    default:
+      return {};
+  }
+}
+
+namespace {
+
+// What the walk does with a pdftotext result, the same whether the program ran just now or
+// ahead of the walk.
+uint32_t waitForResult(platform::ChildProcess& child, ConversionHost& host) {
+  const platform::ChildWaitOutcome outcome = platform::waitForChildOrQuit(child);
+  if (outcome.quitRequested) {
+    host.endProgram(outcome.quitCode);
+    return platform::STILL_ACTIVE;  // only reached where endProgram does not end (tests)
+  }
+  return outcome.exitCode;
+}
+
+// How far the conversions may run ahead of the walk: the texts finished and waiting for their
+// document's turn stay below these, whatever the number of cores.
+constexpr int kMostDocumentsAhead = 2000;
+constexpr int64_t kMostTextBytesWaiting = int64_t(256) << 20;
+
+// The walk's candidates converted ahead: `width` pdftotext runs at once (one per core) for the
+// documents ahead that pass the tests that do not depend on the moment (exclusion, masks),
+// topped up whenever one ends, also while the walk waits for a long document. The document at
+// the walk's turn comes first, then the largest PDF known ahead: a long conversion started late
+// would keep the build waiting after every other core is done. The walk still
+// takes every decision in its order and when the Part of the walk says; it only finds the text
+// already written, or waits for it. Every run still going when the walk ends, for whatever
+// reason, is stopped and its output removed.
+class ConversionsAhead {
+ public:
+  ConversionsAhead(const ConversionFiles& files, int width, ConversionHost& host)
+      : files_(files), width_(width), host_(host) {}
+  ~ConversionsAhead() { stop(); }
+
+  void setCandidates(std::vector<std::pair<int, QString>> candidates) {
+    candidates_ = std::move(candidates);
+  }
+
+  // The result of the run for this index, started now when it was not started ahead.
+  uint32_t resultFor(int index, const QString& path) {
+    auto found = jobs_.find(index);
+    if (found == jobs_.end()) found = start(index, path);
+    topUp(index);
+    Job& job = found->second;
+    if (job.started) {
+      // Wait for this run; the others that end meanwhile make room for the next ones.
+      do {
+        const platform::ChildWaitOutcome outcome = platform::waitForAnyChildOrQuit(running(job));
+        if (outcome.quitRequested) {
+          stop();
+          host_.endProgram(outcome.quitCode);
+          return platform::STILL_ACTIVE;  // only reached where endProgram does not end (tests)
+        }
+        noteEnded();
+        topUp(index);
+      } while (!job.finished);
+    }
+    const uint32_t result = job.started ? job.child->exitCode() : job.startError;
+    forget(found, false);  // the walk takes its output now
+    topUp(index + 1);
+    return result;
+  }
+
+  // A candidate the walk skipped at its turn: its run stops and its output goes.
+  void discard(int index) {
+    auto found = jobs_.find(index);
+    if (found == jobs_.end()) return;
+    stopRun(found->second);
+    forget(found, true);
+    topUp(index + 1);
+  }
+
+  // Every run stopped and its output removed; nothing more is started.
+  void stop() {
+    stopped_ = true;
+    for (auto& [index, job] : jobs_) stopRun(job);
+    while (!jobs_.empty()) forget(jobs_.begin(), true);
+  }
+
+ private:
+  struct Job {
+    std::unique_ptr<platform::ChildProcess> child;
+    bool started = false;
+    bool finished = false;
+    uint32_t startError = 0;
+    int64_t textBytes = 0;  // of a finished run's output, counted against the budget
+  };
+  using Jobs = std::map<int, Job>;
+
+  Jobs::iterator start(int index, const QString& path) {
+    Job job;
+    job.child = std::make_unique<platform::ChildProcess>();
+    job.started = job.child->start(
+        pdftotextArguments(files_.pdftotextProgram, path, files_.pdfTextFile(index)));
+    job.startError = job.child->lastError();
+    if (job.started) ++running_;
+    return jobs_.emplace(index, std::move(job)).first;
+  }
+
+  // The runs still going, the one waited for first.
+  std::vector<platform::ChildProcess*> running(Job& waitedFor) {
+    std::vector<platform::ChildProcess*> children{waitedFor.child.get()};
+    for (auto& [index, job] : jobs_)
+      if (&job != &waitedFor && job.started && !job.finished) children.push_back(job.child.get());
+    return children;
+  }
+
+  void noteEnded() {
+    for (auto& [index, job] : jobs_) {
+      if (!job.started || job.finished || job.child->running()) continue;
+      job.finished = true;
+      --running_;
+      job.textBytes = std::max<int64_t>(0, platform::GetFileSize64(files_.pdfTextFile(index)));
+      waitingBytes_ += job.textBytes;
+    }
+  }
+
+  void stopRun(Job& job) {
+    if (!job.started || job.finished) return;
+    job.child->terminate();
+    job.finished = true;
+    --running_;
+  }
+
+  // The run's entry goes; an output the walk does not take is removed.
+  void forget(Jobs::iterator found, bool removeOutput) {
+    waitingBytes_ -= found->second.textBytes;
+    if (removeOutput && found->second.started)
+      platform::DeleteFileW(files_.pdfTextFile(found->first));
+    jobs_.erase(found);
+  }
+
+  // Learns the sizes of a few more candidates ahead of the walk (a handful at a time, so that the
+  // first runs start at once even on a drive of many documents).
+  void learnSizesAhead() {
+    constexpr size_t kSizesAtATime = 64;
+    const size_t end = std::min(candidates_.size(), walkPosition_ + size_t(kMostDocumentsAhead));
+    for (size_t added = 0; known_ < end && added < kSizesAtATime; ++known_, ++added)
+      byLargest_.push({platform::GetFileSize64(candidates_[known_].second), -int64_t(known_)});
+  }
+
+  // Keeps `width` runs going for the candidates from `current` on, within the budget, the
+  // largest known first.
+  void topUp(int current) {
+    if (stopped_ || width_ <= 1) return;
+    noteEnded();
+    while (walkPosition_ < candidates_.size() && candidates_[walkPosition_].first < current)
+      ++walkPosition_;
+    learnSizesAhead();
+    while (running_ < width_ && !byLargest_.empty() && int(jobs_.size()) < kMostDocumentsAhead &&
+           waitingBytes_ < kMostTextBytesWaiting) {
+      const size_t position = size_t(-byLargest_.top().second);
+      byLargest_.pop();
+      if (position < walkPosition_) continue;  // the walk has passed it
+      const auto& [index, path] = candidates_[position];
+      if (!jobs_.count(index)) start(index, path);
+      if (byLargest_.empty()) learnSizesAhead();
+    }
+  }
+
+  const ConversionFiles& files_;
+  int width_;
+  ConversionHost& host_;
+  std::vector<std::pair<int, QString>> candidates_;
+  size_t walkPosition_ = 0;  // the first candidate the walk has not passed
+  size_t known_ = 0;         // the candidates before this one have their size in byLargest_
+  // (size, -position): the largest first, of equal sizes the earlier.
+  std::priority_queue<std::pair<int64_t, int64_t>> byLargest_;
+  Jobs jobs_;
+  int running_ = 0;
+  int64_t waitingBytes_ = 0;
+  bool stopped_ = false;
+};
+
+// The per-document steps of ExtractPDF with the run's result at hand. textFileGone tells
+// the walk that no text file was there after the run.
+void extractWith(const QString& path, int index, ConversionState& state,
+                 const ConversionFiles& files, ConversionHost& host,
+                 const std::function<uint32_t()>& run, bool* textFileGone = nullptr) {
+  if (!programExists(files.pdftotextProgram)) {
+    host.showMessage(QStringLiteral("PDFtoText.exe ist nicht vorhanden!"));
+    return;
+  }
+  const QString textFile = files.pdfTextFile(index);
+  const ExitCodeBox box = exitCodeBox(run());
+  if (!box.text.isEmpty()) host.showBox(box.text, box.caption);
+  if (!platform::FileExists(textFile)) {
+    if (textFileGone) *textFileGone = true;
+    return;
+  }
+  const QString text = platform::LoadMemoText(textFile);
+  state.LastFileSize = GetFileSize32(textFile);
+  host.setCaption(QString::number(state.DocumentCount) + QStringLiteral("   UTF8-Datei:  ") +
+                  platform::throughAnsi(path));
+  if (!text.isEmpty()) {
+    state.DocumentTexts.append(text);
+    state.RunningLength += text.size();
+  }
+  host.processMessages();
+  if (state.RunningLength >= kDocumentPartLength) writeDocumentPart(state, files);
+  platform::DeleteFileW(platform::throughAnsi(textFile));
+  state.TotalSize += state.LastFileSize;
+}
+
+// pdftotext ended well but its text file is gone (removed by someone else): the document
+// was not indexed, so its marker lines go again rather than stand without text.
+void forgetLastDocument(ConversionState& state) {
+  if (state.DocumentTexts.size() < 5) return;
+  state.DocumentTexts.remove(state.DocumentTexts.size() - 5, 5);
+  --state.DocumentCount;
+}
+
+// The path of an information-file line, or "-" when an exclusion prefix takes it.
+QString documentPath(const QString& line, const QStringList& lowerPrefixes) {
+  const QString path = decodeUtf8ByteTextLenient(line);
+  const QString lower = platform::wideLowerCase(path);
+  for (const QString& prefix : lowerPrefixes)
+    if (lower.startsWith(prefix)) return QStringLiteral("-");
+  return path;
+}
+
+bool isCandidate(const QString& path, const ExtensionMasks& masks) {
+  const QString lower = platform::wideLowerCase(path);
+  if (!lower.contains(u".pdf") || lower.size() < 2) return false;
+  const QString key = extensionKey(lower);
+  for (const QString& mask : masks)
+    if (!mask.isEmpty() && key.contains(mask)) return true;
+  return false;
+}
+
+}  // namespace
+
+int ConversionHost::conversionsAhead() {
+  return std::max(1, QThread::idealThreadCount());
+}
+
+uint32_t RunAndWait(const QString& commandLine, int showCommand, ConversionHost& host) {
+  return RunAndWait(platform::splitCommandLine(commandLine), showCommand, host);
+}
+
+uint32_t RunAndWait(const QStringList& arguments, int showCommand, ConversionHost& host) {
+  Q_UNUSED(showCommand);  // programs started here have no window to show or hide
+  platform::ChildProcess child;
+  if (!child.start(arguments)) return child.lastError();
+  return waitForResult(child, host);
+}
+
+void FlushUtf8Document(ConversionState& state, const ConversionFiles& files) {
+  WriteToStream(collectedText(state.DocumentTexts), files.documentFile, 65001);
+  state.DocumentTexts.clear();
+}
+
+void ExtractPDF(const QString& path, int index, ConversionState& state,
+                const ConversionFiles& files, ConversionHost& host) {
+  extractWith(path, index, state, files, host, [&] {
+    return RunAndWait(pdftotextArguments(files.pdftotextProgram, path, files.pdfTextFile(index)),
+                      platform::SW_HIDE, host);
+  });
+}
+
+void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& files,
+                                 ConversionHost& host) {
+  state.DocumentCount = 0;
+  state.TotalSize = 0;
+  state.PartCounter = 0;
+  state.RunningLength = 0;
+  host.clearTitlePositions();
+  if (platform::FileExists(files.databaseInfoFile)) {
+    platform::TWideStringList lines;
+    lines.setText(ReadTextFile(files.databaseInfoFile));
+    state.IndexedPaths = lines.lines();
+    state.DocumentTexts.clear();
+    QStringList lowerPrefixes;
+    for (const QString& prefix : state.ExclusionPrefixes)
+      lowerPrefixes.append(platform::wideLowerCase(prefix));
+
+    ConversionsAhead ahead(
+        files, programExists(files.pdftotextProgram) ? host.conversionsAhead() : 1, host);
+    std::vector<std::pair<int, QString>> candidates;
+    for (int i = 1; i < state.IndexedPaths.size(); ++i) {
+      const QString path = documentPath(state.IndexedPaths[i], lowerPrefixes);
+      if (isCandidate(path, state.FinishedMasks)) candidates.emplace_back(i, path);
+    }
+    ahead.setCandidates(std::move(candidates));
+
+    for (int i = 1; i < state.IndexedPaths.size(); ++i) {
+      host.processMessages();
+      const QString path = documentPath(state.IndexedPaths[i], lowerPrefixes);
+      if (!isCandidate(path, state.FinishedMasks)) continue;
+      {
+        platform::WinFile file = OpenFileWide(path, 16);
+        if (!file.isOpen()) {  // missing, or held by another program
+          ahead.discard(i);
+          continue;
+        }
+        host.processMessages();
+        state.LastFileSize = GetHandleFileSize(file);
+        state.TotalSize += state.LastFileSize;
+      }
+      if (host.abortRequested()) {
+        ahead.stop();
+        FlushUtf8Document(state, files);
+        state.ExclusionPrefixes.clear();
+        return;
+      }
+      if (!platform::FileExists(path)) {
+        ahead.discard(i);
+        continue;
+      }
+      host.processMessages();
+      state.DocumentTexts << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ");
+      ++state.DocumentCount;
+      state.DocumentTexts << u'#' + path << QString(path.size() / 2, u'=');
+      host.setCaption(QString::number(state.DocumentCount) + QStringLiteral(" Größe: ") +
+                      ConvertBytes(state.LastFileSize) + QStringLiteral("  Datei:  ") +
+                      platform::throughAnsi(path));
+      std::optional<uint32_t> exitCode;
+      bool textFileGone = false;
+      extractWith(
+          path, i, state, files, host, [&] { return *(exitCode = ahead.resultFor(i, path)); },
+          &textFileGone);
+      if (textFileGone && exitCode == 0u) forgetLastDocument(state);
+    }
+  }
+  FlushUtf8Document(state, files);
+  state.ExclusionPrefixes.clear();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// Turning the selected PDFs into the database's document file: one pdftotext run per document,
+// the texts collected and written in parts of 2,000,000 characters, then the rest. No window:
+// what the conversion needs of the main window comes through ConversionHost.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "engine/FileSelection.h"
+#include "platform/WinFiles.h"
+
+namespace pdfconversion {
+
+// A part is written as soon as the collected pdftotext text reaches this many characters.
+constexpr qsizetype kDocumentPartLength = 2000000;
+
+// What the conversion asks of the main window.
+class ConversionHost {
+ public:
+  virtual ~ConversionHost() = default;
+  // The main window's caption.
+  virtual void setCaption(const QString& text) = 0;
+  // AbortRequested of the main window's module (the close button during a build).
+  virtual bool abortRequested() = 0;
+  // Pending window messages handled (by default at most every few milliseconds of work).
+  virtual void processMessages();
+  // The plain message (caption: the application title).
+  virtual void showMessage(const QString& text);
+  // The application's message box with OK only and no icon.
+  virtual void showBox(const QString& text, const QString& caption);
+  // A quit arrived while pdftotext ran: the program ends at once with this code.
+  virtual void endProgram(int exitCode);
+  // The title positions of the previous database are forgotten when a conversion starts.
+  virtual void clearTitlePositions() {}
+  // How many pdftotext runs may go at once ahead of the walk (1: one at its turn).
+  virtual int conversionsAhead();
+};
+
+// The files of one conversion (the build driver takes them from the database file names).
+struct ConversionFiles {
+  QString pdftotextProgram;                      // "pdftotext.exe" of the program folder
+  QString databaseInfoFile;                      // <name>.dat
+  QString documentFile;                          // <name>_UTF8Dokument.txt
+  std::function<QString(int)> documentPartFile;  // part n in the temp folder
+  std::function<QString(int)> pdfTextFile;       // pdftotext's output for line index n
+};
+
+}  // namespace pdfconversion
+
+// The conversion's state in the main window's module (the build driver reads the counters).
+struct ConversionState {
+  fileselection::ExtensionMasks FinishedMasks;  // "*.pdf" or empty
+  QStringList ExclusionPrefixes;                // freed when the walk ends
+  QStringList IndexedPaths;   // the information file's lines after the first decoding
+  QStringList DocumentTexts;  // collected since the last part
+  qsizetype RunningLength = 0;
+  int PartCounter = 0;
+  QString PartNumberText;
+  bool SplitHappened = false;
+  int DocumentCount = 0;
+  // Bytes of the PDFs and of their texts; 64-bit so that large builds are counted right.
+  int64_t TotalSize = 0;
+  int64_t LastFileSize = 0;
+};
+
+// The walk over the information file's paths (excluded, non-PDF, locked and vanished files
+// left out), each document's marker lines and text, parts and the final flush.
+void ErstelleDiePDFtextDokumente(ConversionState& state,
+                                 const pdfconversion::ConversionFiles& files,
+                                 pdfconversion::ConversionHost& host);
+// One document: pdftotext into the temp folder, its exit-code box, its text collected.
+void ExtractPDF(const QString& path, int index, ConversionState& state,
+                const pdfconversion::ConversionFiles& files, pdfconversion::ConversionHost& host);
+// Starts the command line (argument vector, no shell) and handles messages until the program
+// ends; returns its exit code, or the Windows error when it cannot be started.
+uint32_t RunAndWait(const QString& commandLine, int showCommand,
+                    pdfconversion::ConversionHost& host);
+// The same with the program and its arguments given one by one, each handed over whole.
+uint32_t RunAndWait(const QStringList& arguments, int showCommand,
+                    pdfconversion::ConversionHost& host);
+// Writes the collected texts as the document file and empties them.
+void FlushUtf8Document(ConversionState& state, const pdfconversion::ConversionFiles& files);
+
+namespace pdfconversion {
+
+// The program and arguments of one pdftotext run: the options "-layout -enc UTF-8", the PDF
+// and the output file, each path one whole argument (blanks and double quotes included).
+QStringList pdftotextArguments(const QString& program, const QString& pdfPath,
+                               const QString& textPath);
+// The box of a pdftotext exit code: text and caption, both empty for codes without a box.
+struct ExitCodeBox {
+  QString text;
+  QString caption;
+};
+ExitCodeBox exitCodeBox(uint32_t exitCode);
+
+}  // namespace pdfconversion
+
+// CreateFileW on an existing file: access from the low two bits (0 read, 1 write, 2 both,
+// 3 none), sharing from bits 4 to 7 (0/1 exclusive, 2 deny write, 3 deny read, 4 deny none).
+// An exclusive open also fails while another process has the file open for writing or locked.
+// A closed WinFile stands for the invalid handle.
+platform::WinFile OpenFileWide(const QString& path, int mode);
+// GetFileSize of an open file: the low 32 bits, 0 on failure.
+uint32_t GetHandleFileSize(const platform::WinFile& file);
+// Size by name as a signed 32-bit number (low 32 bits), -1 when missing.
+int32_t GetFileSize32(const QString& path);
+// "<n> GB" / "<n> MB" / "<n> KB" above 1 GiB / 1 MiB / 1 KiB, else "<n> Bytes".
+QString ConvertBytes(int64_t count);

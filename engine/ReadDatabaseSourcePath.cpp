@@ -1,0 +1,62 @@
+#include "engine/ReadDatabaseSourcePath.h"
+
+#include "common/Utf8ByteText.h"
+#include "platform/ClassLib.h"
+#include "platform/CodePage.h"
+#include "platform/UnicodeUnit.h"
+#include "platform/WinFiles.h"
+
+namespace {
+
+// The memo's loader: the UTF-16 marks and the UTF-8 mark select their encoding, anything else
+// is text of the ANSI code page.
+QString memoText(QByteArrayView bytes) {
+  auto utf16 = [&](bool bigEndian) {
+    QString text((bytes.size() - 2) / 2, Qt::Uninitialized);
+    for (qsizetype k = 0; k < text.size(); ++k) {
+      const unsigned a = static_cast<unsigned char>(bytes[2 + 2 * k]);
+      const unsigned b = static_cast<unsigned char>(bytes[3 + 2 * k]);
+      text[k] = QChar(char16_t(bigEndian ? (a << 8) | b : a | (b << 8)));
+    }
+    return text;
+  };
+  if (bytes.startsWith("\xFF\xFE")) return utf16(false);
+  if (bytes.startsWith("\xFE\xFF")) return utf16(true);
+  if (bytes.startsWith("\xEF\xBB\xBF")) return platform::Utf8Decode(bytes.sliced(3));
+  return platform::ansiToWide(bytes);
+}
+
+}  // namespace
+
+QString databaseSourcePathFromBytes(QByteArrayView bytes) {
+  // The memo's first line: lines end at CR LF, a lone CR or a lone LF.
+  QString line = memoText(bytes);
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line[i] == u'\r' || line[i] == u'\n') {
+      line.truncate(i);
+      break;
+    }
+  }
+  const qsizetype key = line.indexOf(QStringLiteral("PFAD_UND_ENDUNGEN="));
+  if (key >= 0) line.remove(key, 18);
+  return decodeUtf8ByteText(decodeUtf8ByteText(line));
+}
+
+QString ReadDatabaseSourcePath(const QString& infoFileName) {
+  platform::WinFile file;
+  const bool opened =
+      file.open(infoFileName, platform::Access::Read, platform::ShareRead | platform::ShareWrite,
+                platform::Disposition::OpenExisting);
+  const int64_t size = opened ? file.size() : -1;
+  QByteArray bytes;
+  if (size >= 0) {
+    bytes.resize(qsizetype(size));
+    const int64_t read = file.read(bytes.data(), size);
+    if (read >= 0)
+      bytes.truncate(qsizetype(read));
+    else
+      bytes.clear();
+    if (read >= 0) return databaseSourcePathFromBytes(bytes);
+  }
+  throw platform::VclError(QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(infoFileName));
+}

@@ -1,0 +1,99 @@
+#include "engine/TitleIndex.h"
+
+#include <algorithm>
+
+#include "app/MainModuleState.h"
+#include "platform/CodePage.h"
+#include "platform/MessagePump.h"
+#include "platform/UnicodeUnit.h"
+#include "platform/WideStringList.h"
+#include "platform/WinFiles.h"
+
+namespace titleindex {
+
+TitleIndex::TitleIndex(const QStringList& lines) : lines_(lines) {
+  // Lines are read as the per-hit lookup reads them: no blank means offset 0, a text before
+  // the first blank that is no number leaves the line out.
+  for (qsizetype i = 0; i < lines_.size(); ++i) {
+    const QString& line = lines_[i];
+    const qsizetype blank = line.indexOf(u' ');
+    int64_t value = 0;
+    if (blank >= 0) {
+      bool ok = false;
+      value = QStringView(line).first(blank).toLongLong(&ok, 10);
+      if (!ok) continue;
+    }
+    if (!offsets_.empty() && value < offsets_.back()) sorted_ = false;
+    offsets_.push_back(value);
+    lineOf_.push_back(i);
+    const qsizetype marker = line.indexOf(QStringLiteral(" #"));
+    emptyPath_.push_back(marker >= 0 ? marker + 2 == line.size() : line.isEmpty());
+  }
+  nextWithPath_.assign(offsets_.size() + 1, offsets_.size());
+  for (size_t i = offsets_.size(); i-- > 0;)
+    nextWithPath_[i] = emptyPath_[i] ? nextWithPath_[i + 1] : i;
+}
+
+QString TitleIndex::pathOfEntry(size_t entry) const {
+  QString rest = lines_[lineOf_[entry]];
+  const qsizetype marker = rest.indexOf(QStringLiteral(" #"));
+  if (marker >= 0) rest.remove(0, marker + 2);
+  return platform::Utf8Decode(platform::wideToAnsi(rest));
+}
+
+// The per-hit rule: every entry whose range holds the offset is taken in turn; the first one
+// before the last entry with a path ends the search, else the last one taken gives the result.
+QString TitleIndex::linearPathAt(int64_t offset) const {
+  QString result;
+  const size_t n = offsets_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const bool last = i + 1 == n;
+    const bool taken =
+        last ? offsets_[i] <= offset : offsets_[i] <= offset && offset <= offsets_[i + 1];
+    if (!taken) continue;
+    result = pathOfEntry(i);
+    if (!last && !result.isEmpty()) break;
+  }
+  return result;
+}
+
+QString TitleIndex::pathAt(int64_t offset) const {
+  const size_t n = offsets_.size();
+  if (n == 0) return {};
+  if (!sorted_) return linearPathAt(offset);
+  // With ascending offsets the entries taken are a run: from the entry before the first offset
+  // at or above the hit to the last offset at or below it (the last entry only by its start).
+  const auto begin = offsets_.begin();
+  const size_t firstAtOrAbove = size_t(std::lower_bound(begin, offsets_.end(), offset) - begin);
+  const size_t upTo = size_t(std::upper_bound(begin, offsets_.end(), offset) - begin);
+  if (upTo == 0) return {};           // the offset lies before every entry
+  const size_t lastStart = upTo - 1;  // last entry whose offset is at or below the hit
+  const size_t from = firstAtOrAbove == 0 ? 0 : firstAtOrAbove - 1;
+  const size_t lastTaken = std::min(lastStart, n - 1);
+  if (from < n - 1) {
+    const size_t toBeforeLast = std::min(lastStart, n - 2);
+    if (from <= toBeforeLast) {
+      const size_t withPath = nextWithPath_[from];
+      if (withPath <= toBeforeLast) return pathOfEntry(withPath);
+    }
+  }
+  return from <= lastTaken ? pathOfEntry(lastTaken) : QString();
+}
+
+QString TitleLookup::pathAt(const QString& titleFile, int64_t offset) {
+  if (!loaded_ || loadedFile_ != titleFile) {
+    auto& list = mainModuleState().TitlePositionsList;
+    if (!list) list = std::make_unique<platform::TWideStringList>();
+    if (platform::FileExists(titleFile))
+      list->LoadFromFile(titleFile);
+    else
+      list->Clear();
+    index_ = TitleIndex(list->lines());
+    loadedFile_ = titleFile;
+    loaded_ = true;
+  }
+  platform::ProcessMessagesNowAndThen();
+  return index_.pathAt(offset);
+}
+
+}  // namespace titleindex

@@ -1,0 +1,60 @@
+// The links of a written result page, opened by a real browser: each reaches its PDF, also
+// for names with blanks, umlauts, "#", "%" and "&".
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "engine/ResultPages.h"
+#include "platform/DriveMap.h"
+#include "tests/support/HeadlessBrowser.h"
+#include "tests/support/TempFolder.h"
+
+using namespace resultpages;
+
+namespace {
+
+struct FileHost : ResultPageHost {
+  bool searchCancelled() override { return false; }
+  void stopPatienceDisplay() override {}
+  void startBrowser(const QString&) override {}
+};
+
+}  // namespace
+
+TEST(ResultPageLinks, EveryLinkReachesItsFileInChromium) {
+  ASSERT_FALSE(testing_support::chromiumProgram().isEmpty())
+      << "Chromium is needed (scripts/install-deps.sh installs it)";
+  testing_support::TempFolder drive, base;
+  platform::DriveMap::setEntry({u'E', drive.hostPath(), QString()});
+  const QString folder = u"Akten #2 ä"_qs;
+  QDir(drive.hostPath()).mkpath(folder);
+  QDir(base.hostPath()).mkpath("Datenbank/Temp");
+  const QStringList names = {u"Plan 1.pdf"_qs, u"Müller Übersicht.pdf"_qs,
+                             u"Nr#5.pdf"_qs,   u"100%.pdf"_qs,
+                             u"a%20b.pdf"_qs,  u"x&y;z.pdf"_qs};
+  ResultPageInput in;
+  in.searchText = "Plan";
+  in.databaseName = "Akten";
+  in.baseFolder = base.windowsPath();
+  in.hostPathOf = [](const QString& path) { return platform::DriveMap::toHostPath(path); };
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    QFile pdf(drive.hostPath(folder + "/" + names[i]));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4 Datei " + QByteArray::number(i));
+    in.entries.append("E:\\" + folder + "\\" + names[i] + "##text##Plan<br>");
+  }
+  in.hitCount = int(names.size());
+  int page = 1;
+  FileHost host;
+  writeResultPage(in, page, host);
+
+  const QString rendered = testing_support::renderedPage(
+      base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"), testing_support::linkProbeScript());
+  const QStringList links = testing_support::probedLinks(rendered);
+  ASSERT_EQ(links.size(), names.size()) << rendered.toStdString();
+  for (qsizetype i = 0; i < names.size(); ++i)
+    EXPECT_EQ(links[i].toStdString(), ("file://" + drive.hostPath(folder + "/" + names[i]) +
+                                       " => 200 %PDF-1.4 Datei " + QString::number(i))
+                                          .toStdString());
+}

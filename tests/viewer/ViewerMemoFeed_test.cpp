@@ -1,0 +1,183 @@
+// The viewer's feed of the overlay memo: each page drawn outside a search replaces the memo's
+// lines with the page's lines, decoded by the kind of document shown; during a search only
+// the page offset follows the viewer.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "app/SearchModuleState.h"
+#include "platform/Dialogs.h"
+#include "platform/WinFiles.h"
+#include "tests/support/TempFolder.h"
+#include "viewer/BinHexModel.h"
+#include "viewer/ViewerMemoFeed.h"
+
+namespace {
+
+using namespace viewermemo;
+
+struct RecordingMemo : ViewerMemoTarget {
+  QStringList lines;
+  int clears = 0, finishes = 0, timerStarts = 0, heightMatches = 0;
+  std::vector<bool> widthCalls;
+  void clearMemo() override {
+    lines.clear();
+    ++clears;
+  }
+  void addMemoLine(const QString& line) override { lines << line; }
+  void finishMemoPage() override { ++finishes; }
+  void matchViewerHeight() override { ++heightMatches; }
+  void fitViewerWidth(bool shown) override { widthCalls.push_back(shown); }
+  void startTitleTimer() override { ++timerStarts; }
+};
+
+class MemoFeed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state() = SearchModuleState{};
+    model.Font.setPixelSize(16);
+    model.SetClientSize(600, 16 * 5);
+    model.SetPageHooks(&feed);
+  }
+  void TearDown() override {
+    model.SetPageHooks(nullptr);
+    state() = SearchModuleState{};
+  }
+  static SearchModuleState& state() { return searchModuleState(); }
+  QString write(const QByteArray& bytes) {
+    EXPECT_TRUE(folder.writeFile("doc.txt", bytes));
+    return folder.windowsPath("doc.txt");
+  }
+  testing_support::TempFolder folder;
+  platform::DialogScript dialogs;
+  RecordingMemo memo;
+  ViewerMemoFeed feed{memo};
+  BinHexModel model;
+};
+
+TEST_F(MemoFeed, Utf8PageReachesTheMemoDecoded) {
+  state().CurrentKindUtf8 = true;
+  // U+0C00 (E0 B0 80) and U+0C4D (E0 B1 8D) become blanks.
+  const QString path = write(
+      "Gr\xC3\xB6\xC3\x9F"
+      "e \xE2\x82\xAC\r\nTelugu\xE0\xB0\x80"
+      "x\xE0\xB1\x8Dy\r\n\r\nEnde");
+  ASSERT_TRUE(model.OpenFile(path, true));
+  EXPECT_EQ(memo.lines, (QStringList{QStringLiteral("Größe €"), QStringLiteral("Telugu x y"),
+                                     QString(), QStringLiteral("Ende")}));
+  EXPECT_EQ(memo.clears, 1);
+  EXPECT_EQ(memo.finishes, 1);
+  EXPECT_EQ(memo.timerStarts, 1);
+  EXPECT_TRUE(state().ViewerPageDrawn);
+  EXPECT_EQ(state().ViewerPageOffset, 0);
+  EXPECT_EQ(memo.heightMatches, 4);
+  ASSERT_FALSE(memo.widthCalls.empty());
+  EXPECT_FALSE(memo.widthCalls.back());  // the whole file fits: no vertical bar
+}
+
+TEST_F(MemoFeed, EveryPageReplacesTheMemoAndRecordsItsOffset) {
+  state().CurrentKindUtf8 = true;
+  QByteArray text;
+  for (int i = 0; i < 400; ++i) text += "Zeile " + QByteArray::number(i) + "\n";
+  ASSERT_TRUE(model.OpenFile(write(text), true));
+  EXPECT_EQ(memo.lines.first(), QStringLiteral("Zeile 0"));
+  EXPECT_TRUE(memo.widthCalls.back());  // 400 lines do not fit: the bar shows
+  const int firstPage = int(memo.lines.size());
+  EXPECT_EQ(firstPage, model.LinesNum() + 1);  // whole lines and the partly visible one
+  model.ScrollLinesDown(100);
+  EXPECT_EQ(memo.lines.first(), QStringLiteral("Zeile 100"));
+  EXPECT_EQ(memo.lines.size(), firstPage);
+  EXPECT_EQ(state().ViewerPageOffset, model.ViewPos());
+  EXPECT_EQ(state().ViewerPageOffset, text.indexOf("Zeile 100\n"));
+  EXPECT_EQ(memo.clears, 2);
+  EXPECT_EQ(memo.timerStarts, 2);
+}
+
+TEST_F(MemoFeed, KindsDecideWhatTheMemoReceives) {
+  // Invalid UTF-8 at the page's start (a lone continuation byte and a cut sequence).
+  const QByteArray bytes =
+      "\xA4"
+      "ab\xC3\r\nok \xC3\xA4";
+  const QString path = write(bytes);
+  struct Row {
+    const char* name;
+    bool ansi, utf8, unicode;
+    QStringList expected;
+  };
+  const QString asRead = QString::fromLatin1(
+      "\xA4"
+      "ab\xC3");  // 1252 characters as read
+  const Row rows[] = {
+      {"none: nothing", false, false, false, {}},
+      {"UTF-8", false, true, false, {QStringLiteral("\u00A4ab\uFFFD"), QStringLiteral("ok ä")}},
+      {"ANSI, lenient",
+       true,
+       false,
+       false,
+       {QStringLiteral("\u00A4ab\u00C3"), QStringLiteral("ok ä")}},
+      {"UTF-16 kind: as read", false, false, true, {asRead, QStringLiteral("ok \u00C3\u00A4")}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    model.OpenFile(QString(), false);
+    state().CurrentKindAnsi = row.ansi;
+    state().CurrentKindUtf8 = row.utf8;
+    state().CurrentKindUnicode = row.unicode;
+    state().ViewerPageDrawn = false;
+    ASSERT_TRUE(model.OpenFile(path, true));
+    EXPECT_EQ(memo.lines, row.expected);
+    EXPECT_TRUE(state().ViewerPageDrawn);
+  }
+}
+
+TEST_F(MemoFeed, SearchModeLeavesTheMemoAloneButRecordsTheOffset) {
+  state().CurrentKindUtf8 = true;
+  QByteArray text;
+  for (int i = 0; i < 100; ++i) text += "Zeile " + QByteArray::number(i) + "\n";
+  const QString path = write(text);
+  ASSERT_TRUE(model.OpenFile(path, true));
+  const QStringList before = memo.lines;
+  state().SearchModeActive = true;
+  state().ViewerPageDrawn = false;
+  model.ScrollLinesDown(50);
+  EXPECT_EQ(memo.lines, before);
+  EXPECT_EQ(memo.clears, 1);
+  EXPECT_EQ(memo.timerStarts, 1);
+  EXPECT_EQ(memo.finishes, 1);
+  EXPECT_FALSE(state().ViewerPageDrawn);
+  EXPECT_EQ(state().ViewerPageOffset, text.indexOf("Zeile 50\n"));
+  // The memo's width follows every page, also during a search.
+  EXPECT_GE(memo.widthCalls.size(), 2u);
+}
+
+TEST_F(MemoFeed, ReadErrorLineIsAddedBelowThePage) {
+  state().CurrentKindUtf8 = true;
+  QByteArray text;
+  for (int i = 0; i < 90000; ++i) text += "Zeile " + QByteArray::number(i) + "\n";
+  const QString path = write(text);
+  ASSERT_TRUE(model.OpenFile(path, true));
+  const QStringList page = memo.lines;
+  // The shared handle now only writes: the next read fails.
+  auto writer = std::make_unique<platform::WinFile>();
+  ASSERT_TRUE(writer->open(path, platform::Access::Write,
+                           platform::ShareRead | platform::ShareWrite,
+                           platform::Disposition::OpenExisting));
+  state().ViewerFileHandle = std::move(writer);
+  model.GoToPosition(700000, true);
+  ASSERT_FALSE(model.ReadOK());
+  ASSERT_EQ(memo.lines.size(), page.size() + 1);
+  EXPECT_EQ(memo.lines.mid(0, page.size()), page);
+  EXPECT_TRUE(memo.lines.last().startsWith(QStringLiteral("Read error at offset")));
+  EXPECT_EQ(memo.clears, 1);
+}
+
+TEST_F(MemoFeed, AtMostTwoHundredLinesOfOnePage) {
+  state().CurrentKindUnicode = true;
+  feed.PageStarted(0);
+  for (int i = 0; i < 250; ++i) feed.OutputTextLine(nullptr, 0, 0, QString::number(i));
+  feed.PageFinished();
+  ASSERT_EQ(memo.lines.size(), 200);
+  EXPECT_EQ(memo.lines.last(), QStringLiteral("199"));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// How the document pane's viewer feeds the overlay memo: every text page drawn outside a
+// database search empties the memo, hands it each drawn line decoded by the kind of document
+// shown (at most 200 lines), finishes it and starts the title timer; the page offset is
+// recorded for every page, also during a search. The memo itself sits behind a small target
+// interface, so the rules run without a window.
+#include <QString>
+#include <cstdint>
+
+#include "viewer/BinHexModel.h"
+
+namespace viewermemo {
+
+struct ViewerMemoTarget {
+  virtual ~ViewerMemoTarget() = default;
+  virtual void clearMemo() = 0;
+  virtual void addMemoLine(const QString& line) = 0;
+  // LetztesUmbruchZeicheEntfernen after the page's last line.
+  virtual void finishMemoPage() = 0;
+  // The memo as high as the viewer (every line output outside a search).
+  virtual void matchViewerHeight() = 0;
+  // Width: the viewer's + 4 pixels, or - 16 while its vertical bar shows.
+  virtual void fitViewerWidth(bool verticalBarShown) = 0;
+  // Timer2 switched on; a running timer keeps running.
+  virtual void startTitleTimer() = 0;
+};
+
+// The memo line of a drawn line for each kind flag that is set, in the order ANSI, UTF-8,
+// UTF-16; the drawn text is the last of them (none: nothing is added or drawn).
+QString MemoLineAnsi(const QString& line);
+QString MemoLineUtf8(const QString& line);
+
+class ViewerMemoFeed : public BinHexPageHooks {
+ public:
+  explicit ViewerMemoFeed(ViewerMemoTarget& target) : target_(target) {}
+  void OutputTextLine(QPainter* painter, int x, int y, const QString& line) override;
+  void PageStarted(int64_t viewPos) override;
+  void PageFinished() override;
+  void VerticalBarUpdated(bool shown) override;
+
+ private:
+  ViewerMemoTarget& target_;
+  int pageLines_ = 0;
+  bool inPage_ = false;
+};
+
+}  // namespace viewermemo
