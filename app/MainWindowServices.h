@@ -6,6 +6,16 @@
 
 #include "platform/ClassLib.h"
 
+// One result page of a database search as the search run hands it over: the decoded entries of
+// the page, and the search text and options it was found with.
+struct SearchResultPage {
+  QStringList entries;
+  QString searchText;
+  int hitCount = 0;  // the entries on this page and all pages before it
+  bool caseSensitive = false;
+  bool wholeWords = false;
+};
+
 struct MainWindowServices {
   // The main window's caption (the title scan shows its progress there).
   virtual QString caption() const = 0;
@@ -16,10 +26,9 @@ struct MainWindowServices {
   // patience display started; and the patience timer stopped when the search ends.
   virtual void showSearchBusy() = 0;
   virtual void stopPatienceTimer() = 0;
-  // TntRichEdit1 holds exactly these lines: the decoded entries of one result page.
-  virtual void setResultEntries(const QStringList& entries) = 0;
-  // Writes one result page from TntRichEdit1 (and opens page 1 in the browser).
-  virtual void SchreibHTMLDocNeu(const QString& searchText, int hitCount) = 0;
+  // Shows the page's entries in TntRichEdit1 and writes the result page (opening page 1 in the
+  // browser).
+  virtual void SchreibHTMLDocNeu(const SearchResultPage& page) = 0;
   // Opens a file or a web address in the browser chosen in the settings.
   virtual void StarteInternetBrowser(const QString& target) = 0;
   // Builds the sorted word and phrase list of the kind the document path names from the

@@ -12,12 +12,12 @@ struct SearchModuleState {
   // Set by the search window's cancel button while a database search runs; cleared when a
   // database search starts. Stops the writing of result pages.
   bool SearchCancelled = false;
-  // Set while a database search or the title scan drives Viewer2 and the stream search: the
-  // viewers then draw without feeding the overlay memo, and the stream search takes its
-  // text from StreamSearchText.
+  // Set while a database search or the title scan runs: the viewers then draw without feeding
+  // the overlay memo, and the search window's stream search takes its text from
+  // StreamSearchText.
   bool SearchModeActive = false;
-  // What the stream search's next step seeks while SearchModeActive is set: the search term
-  // and DocumentMarkerPrefix alternately.
+  // What the search window's stream search seeks at its next step while SearchModeActive is
+  // set (the runs hand their texts to the search themselves).
   QString StreamSearchText;
   // "#", the drive letter of the indexed folder and ":\": how every search finds document starts.
   QString DocumentMarkerPrefix;

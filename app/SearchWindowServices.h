@@ -37,10 +37,6 @@ struct SearchWindowServices {
   virtual void setPanelColor(platform::TColor color) = 0;
   // The controls whose font takes the hint-text colour.
   virtual QList<QWidget*> hintColorControls() const = 0;
-  // The two search options as the page writer reads them: GrossKleinBeachten and
-  // NurGanzeWoerterCheckBox ticked.
-  virtual bool caseSensitiveSearch() const = 0;
-  virtual bool wholeWordsSearch() const = 0;
   // What the main window's sorted-list run asks of this window's panel and controls.
   virtual SortedListRunHost& sortedListRunHost() = 0;
   // The viewer's ScrollLinesDown and ScrollLinesUp (the settings window redraws it so).

@@ -16,15 +16,15 @@
 #include "bench/BenchSupport.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "engine/DatabaseSearch.h"
 #include "engine/ResultPages.h"
 #include "engine/SearchHits.h"
 #include "engine/StreamSearch.h"
+#include "engine/TitlePositions.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
-#include "search/DatabaseSearch.h"
-#include "search/TitlePositions.h"
 #include "viewer/BinHexModel.h"
 
 using namespace databasesearch;
@@ -43,9 +43,6 @@ struct ScanHost : TitleScanHost {
 
 struct SearchHost : DatabaseSearchHost {
   QString text;
-  QString searchText() const override { return text; }
-  bool caseSensitive() const override { return false; }
-  bool wholeWords() const override { return false; }
   void setSearchWindowEnabled(bool) override {}
   void setUnicodeBoxes(bool, bool) override {}
   bool unicodeBigEndian() const override { return false; }
@@ -123,13 +120,11 @@ int main(int argc, char** argv) {
   platform::DialogScript dialogs;
   if (!have) {
     writeDatabase(documentFile, documents, kilobytes);
-    BinHexModel viewer;
-    viewer.SetPaintPicture(false);
     TKvStreamSearch search;
     ScanHost scanHost;
     QElapsedTimer clock;
     clock.start();
-    TitlePositionsScan(scanHost, viewer, search).Button4Click();
+    TitlePositionsScan(scanHost, search).Button4Click();
     std::printf("title scan: %.2f s\n", clock.nsecsElapsed() / 1e9);
     QFile stampOut(documentFile + ".stamp");
     if (stampOut.open(QIODevice::WriteOnly)) stampOut.write(stamp.toUtf8());
@@ -151,11 +146,15 @@ int main(int argc, char** argv) {
         platform::wideToAnsi(databasefiles::tempFolderMask(main.BaseFolder)));
     SearchHost host;
     host.text = word;
-    BinHexModel viewer2;
-    viewer2.SetPaintPicture(false);
     TKvStreamSearch search;
-    DatabaseSearchRun run(host, viewer2, search,
-                          databasefiles::DatabaseFiles(main.BaseFolder, main.CurrentDatabaseName));
+    DatabaseSearchQuery query;
+    query.searchText = word;
+    query.documentMarkerPrefix = state.DocumentMarkerPrefix;
+    query.fallbackDriveLetter = state.FallbackDriveLetter;
+    query.baseFolder = main.BaseFolder;
+    DatabaseSearchRun run(host, search,
+                          databasefiles::DatabaseFiles(main.BaseFolder, main.CurrentDatabaseName),
+                          query);
     run.searchAllKinds();
     const double searchSeconds = clock.nsecsElapsed() / 1e9;
     PageHost pages;

@@ -14,9 +14,9 @@
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "engine/StreamSearch.h"
+#include "engine/TitlePositions.h"
 #include "platform/Dialogs.h"
 #include "platform/WideStringList.h"
-#include "search/TitlePositions.h"
 #include "viewer/BinHexModel.h"
 
 namespace {
@@ -79,13 +79,11 @@ int main(int argc, char** argv) {
                 main.BaseFolder + "Datenbank\\Bench.dat", 65001);
   platform::DialogScript dialogs;
   BenchHost host;
-  BinHexModel viewer2;  // hidden, as the search window's Viewer2
-  viewer2.SetPaintPicture(false);
   TKvStreamSearch search;
   const double cpuStart = bench::threadCpuSeconds();
   QElapsedTimer clock;
   clock.start();
-  TitlePositionsScan(host, viewer2, search).Button4Click();
+  TitlePositionsScan(host, search).Button4Click();
   const double seconds = clock.nsecsElapsed() / 1e9;
   const double cpuSeconds = bench::threadCpuSeconds() - cpuStart;
   std::printf("documents=%d lines=%d seconds=%.3f mb=%.1f dialogs=%d cpu_seconds=%.3f\n", documents,

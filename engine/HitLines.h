@@ -1,17 +1,15 @@
 #pragma once
-// The lines around the hits of a search, read straight from the document file by the viewer's
-// line rule: the character at the offset and up to 2048 characters each way, up to the
-// nearest CR or LF. Unlike the viewer's window this reads wherever the offset lies (1 KB or
-// 3 GB into the file), and it draws nothing, so a run with a hit in every document stays
-// close to the speed of reading the file.
+// The lines around the hits of a search, read from the document file (through the reader the
+// search holds) by the viewer's line rule: the character at the offset and up to 2048 characters
+// each way, up to the nearest CR or LF. Unlike the viewer's window this reads wherever the offset
+// lies (1 KB or 3 GB into the file), and it draws nothing, so a run with a hit in every document
+// stays close to the speed of reading the file.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
-namespace platform {
-class WinFile;
-}
+class DocumentReader;
 
 namespace hitlines {
 
@@ -21,7 +19,10 @@ class HitLineReader {
 
   HitLineReader();
   ~HitLineReader();
-  // charSize 1 for the 8-bit kinds, 2 for UTF-16 (bigEndian after the mark FE FF).
+  // Reads through reader: charSize 1 for the 8-bit kinds, 2 for UTF-16 (bigEndian after the
+  // mark FE FF).
+  void attach(std::shared_ptr<DocumentReader> reader, int charSize);
+  // Reads through a reader of its own; false when the file cannot be opened.
   bool open(const QString& windowsPath, int charSize);
   void close();
 
@@ -33,15 +34,12 @@ class HitLineReader {
   int64_t fileSize() const { return size_; }
 
  private:
-  bool fill(int64_t from, int64_t to);
-  char16_t charAt(int64_t offset) const;
+  char16_t charAt(const QByteArray& window, int64_t start, int64_t offset) const;
 
-  std::unique_ptr<platform::WinFile> file_;
+  std::shared_ptr<DocumentReader> reader_;
   int charSize_ = 1;
   bool bigEndian_ = false;
   int64_t size_ = 0;
-  QByteArray window_;
-  int64_t windowStart_ = 0;
 };
 
 }  // namespace hitlines

@@ -1,7 +1,7 @@
 #pragma once
 // The HTML result pages of a database search: one page of at most 25 entries, written as
 // "QX_Ergebnis.htm", "QX_Ergebnis2.htm", ... into the temp folder, the first one opened in the
-// browser. The main window's SchreibHTMLDocNeu gathers its controls' state and calls this.
+// browser. The main window's SchreibHTMLDocNeu calls this with the page the search handed over.
 #include <QString>
 #include <QStringList>
 #include <QStringView>

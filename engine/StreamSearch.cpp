@@ -14,45 +14,12 @@
 #include <x86intrin.h>
 #endif
 
-#include "app/SearchModuleState.h"
+#include "engine/DocumentReader.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/WinFiles.h"
 
 namespace {
-
-// The file the component opens itself: read access, shared with every reader and writer.
-class FileSearchStream : public TKvSearchStream {
- public:
-  bool open(const QString& name) {
-    return file_.open(name, platform::Access::Read,
-                      platform::ShareRead | platform::ShareWrite | platform::ShareDelete,
-                      platform::Disposition::OpenExisting);
-  }
-  int lastError() const { return file_.lastError(); }
-  int64_t size() override { return file_.size(); }
-  bool seek(int64_t offset) override { return file_.seek(offset); }
-  int64_t read(char* buffer, int64_t count) override { return file_.read(buffer, count); }
-  std::optional<platform::FileStamp> stamp() override { return file_.stamp(); }
-
- private:
-  platform::WinFile file_;
-};
-
-class ModuleStateSearchContext : public StreamSearchContext {
- public:
-  ModuleStateSearchContext(std::function<bool()> caseSensitive, std::function<bool()> wholeWords)
-      : caseSensitive_(std::move(caseSensitive)), wholeWords_(std::move(wholeWords)) {}
-  bool caseSensitive() const override { return caseSensitive_ && caseSensitive_(); }
-  bool wholeWords() const override { return wholeWords_ && wholeWords_(); }
-  bool searchModeActive() const override { return searchModuleState().SearchModeActive; }
-  QString streamSearchText() const override { return searchModuleState().StreamSearchText; }
-  QString documentMarkerPrefix() const override { return searchModuleState().DocumentMarkerPrefix; }
-
- private:
-  std::function<bool()> caseSensitive_;
-  std::function<bool()> wholeWords_;
-};
 
 constexpr std::array<bool, 128> makeDelimiterTable() {
   std::array<bool, 128> table{};
@@ -349,10 +316,11 @@ using WideMatcher = Matcher<char16_t>;
 
 }  // namespace
 
-std::unique_ptr<StreamSearchContext> makeModuleStateSearchContext(
-    std::function<bool()> caseSensitive, std::function<bool()> wholeWords) {
-  return std::make_unique<ModuleStateSearchContext>(std::move(caseSensitive),
-                                                    std::move(wholeWords));
+TKvStreamSearchOptions stepOptions(const QString& text, const QString& documentMarkerPrefix,
+                                   TKvStreamSearchOptions options) {
+  if (!documentMarkerPrefix.isEmpty() && text.startsWith(documentMarkerPrefix))
+    options &= ssoCaseSensitive;
+  return options;
 }
 
 bool IsSearchWordDelimiter(char16_t c) {
@@ -388,7 +356,7 @@ TKvStreamSearch::~TKvStreamSearch() {
 void TKvStreamSearch::FreeStream() {
   DropWindow();
   if (OwnsStream_ && Stream_) {
-    delete Stream_;
+    reader_.reset();
     Stream_ = nullptr;
   }
 }
@@ -401,11 +369,12 @@ void TKvStreamSearch::SetFileName(const QString& Name) {
   Options_ = 0;
   FileName_ = Name;
   OwnsStream_ = true;
-  auto file = std::make_unique<FileSearchStream>();
+  auto file = std::make_shared<DocumentReader>();
   if (!file->open(Name))
     throw platform::VclError(
         QStringLiteral("Cannot open file \"%1\". Error %2").arg(Name).arg(file->lastError()));
-  Stream_ = file.release();
+  reader_ = std::move(file);
+  Stream_ = reader_.get();
 }
 
 void TKvStreamSearch::SetStream(TKvSearchStream* AStream) {
@@ -449,29 +418,24 @@ void TKvStreamSearch::DoFindFirst() {
 }
 
 void TKvStreamSearch::DoFindNext() {
-  const int64_t start = FoundStart_ + CharSize_;
-  TKvStreamSearchOptions options;
-  QString sharedText;
-  bool modeActive;
-  QString prefix;
+  TKvStreamSearchOptions options = Options_;
+  QString text = SearchString_;
   if (context_) {
-    sharedText = context_->streamSearchText();
-    modeActive = context_->searchModeActive();
-    if (!sharedText.isEmpty()) prefix = context_->documentMarkerPrefix();
-    options = (context_->caseSensitive() ? ssoCaseSensitive : 0) |
-              (context_->wholeWords() ? ssoWholeWords : 0);
-  } else {
-    const SearchModuleState& state = searchModuleState();
-    sharedText = state.StreamSearchText;
-    modeActive = state.SearchModeActive;
-    prefix = state.DocumentMarkerPrefix;
-    options = Options_;
+    const QString sharedText = context_->streamSearchText();
+    const QString prefix = sharedText.isEmpty() ? QString() : context_->documentMarkerPrefix();
+    if (context_->searchModeActive()) text = sharedText;
+    options = stepOptions(sharedText, prefix,
+                          streamSearchOptions(context_->caseSensitive(), context_->wholeWords()));
   }
-  // A search for a document start never asks for whole words.
-  if (!prefix.isEmpty() && sharedText.startsWith(prefix)) options &= ssoCaseSensitive;
-  if (modeActive) SearchString_ = sharedText;
+  FindNext(text, options);
+}
+
+bool TKvStreamSearch::FindNext(const QString& text, TKvStreamSearchOptions options) {
+  const int64_t start = FoundStart_ + CharSize_;
+  SearchString_ = text;
   FoundStart_ = FindInBlocks(SearchString_, Encoding_, options, start);
   FoundLength_ = FoundStart_ >= 0 ? int64_t(SearchString_.size()) * CharSize_ : 0;
+  return FoundStart_ >= 0;
 }
 
 void TKvStreamSearch::DropWindow() {

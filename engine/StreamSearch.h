@@ -25,10 +25,7 @@ struct StreamSearchContext {
   virtual ~StreamSearchContext() = default;
 };
 
-// The context of the search window: the two check boxes given as functions, the rest from
-// searchModuleState().
-std::unique_ptr<StreamSearchContext> makeModuleStateSearchContext(
-    std::function<bool()> caseSensitive, std::function<bool()> wholeWords);
+class DocumentReader;
 
 // The stream the search reads; SetFileName attaches a file of its own.
 class TKvSearchStream {
@@ -44,6 +41,14 @@ class TKvSearchStream {
 
 enum TKvStreamSearchOption : uint8_t { ssoCaseSensitive = 1, ssoWholeWords = 2 };
 using TKvStreamSearchOptions = uint8_t;  // set of TKvStreamSearchOption bits
+
+inline TKvStreamSearchOptions streamSearchOptions(bool caseSensitive, bool wholeWords) {
+  return (caseSensitive ? ssoCaseSensitive : 0) | (wholeWords ? ssoWholeWords : 0);
+}
+// A search for a document start (a text beginning with the marker prefix) never asks for whole
+// words.
+TKvStreamSearchOptions stepOptions(const QString& text, const QString& documentMarkerPrefix,
+                                   TKvStreamSearchOptions options);
 
 // OnProgress(ACurrentPos, AMaximalPos, AContinueSearching): clearing the flag stops the search.
 using TKvStreamSearchProgress = std::function<void(int64_t, int64_t, bool&)>;
@@ -66,6 +71,9 @@ class TKvStreamSearch : public QObject {
   // Opens Name for reading, shared with every other reader and writer; throws
   // platform::VclError when it cannot be opened (FileName then already holds Name).
   void SetFileName(const QString& Name);
+  // The document reader SetFileName opened (null for a stream the caller owns): others may read
+  // the file through the same handle while the search holds it.
+  std::shared_ptr<DocumentReader> Reader() const { return reader_; }
   // Attaches a stream the caller owns (nullptr detaches).
   void SetStream(TKvSearchStream* AStream);
   void FreeStream();
@@ -73,12 +81,15 @@ class TKvStreamSearch : public QObject {
   bool FindFirst(const QString& AText, TKvEncoding AEncoding, TKvStreamSearchOptions AOptions,
                  int64_t AStartPos);
   // Continues one character after the last hit (from 0 after a miss) with the context's
-  // options, and with its StreamSearchText while its SearchModeActive is set.
+  // options, and with its shared text while its search mode is active; without a context with
+  // the text and options of the last FindFirst.
   bool FindNext();
+  // Continues one character after the last hit (from 0 after a miss) for this text with these
+  // options, as they are: the step of a run that alternates between two texts.
+  bool FindNext(const QString& text, TKvStreamSearchOptions options);
 
-  // The owner's check boxes and shared text; without a context FindNext reads the module
-  // state and keeps the options of the last FindFirst.
-  // Returns the context it replaces, so that a borrower can give it back.
+  // The owner's check boxes and shared text, asked at every FindNext().
+  // Returns the context it replaces.
   std::unique_ptr<StreamSearchContext> SetContext(std::unique_ptr<StreamSearchContext> context);
 
   TKvStreamSearchProgress OnProgress;
@@ -106,6 +117,7 @@ class TKvStreamSearch : public QObject {
 
   TKvSearchStream* Stream_ = nullptr;
   bool OwnsStream_ = false;
+  std::shared_ptr<DocumentReader> reader_;  // the stream when the search opened the file
   QString FileName_;
   int64_t StartPosition_ = -1;
   int64_t StreamSize_ = 0;

@@ -82,8 +82,7 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   // The database search's busy display and result pages (main/MainFormResultPages.cpp).
   void showSearchBusy() override;
   void stopPatienceTimer() override;
-  void setResultEntries(const QStringList& entries) override;
-  void SchreibHTMLDocNeu(const QString& searchText, int hitCount) override;
+  void SchreibHTMLDocNeu(const SearchResultPage& handedOver) override;
   void StarteInternetBrowser(const QString& target) override;
   void ErstelleNachtraeglichSortierteListen(const QString& documentPath) override;
   bool searchTextToClipboardChecked() const override;
@@ -189,7 +188,6 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
 
   TTitleBar* titleBar_ = nullptr;
   // The entries of the result page being handed over, exactly as TntRichEdit1 shows them.
-  QStringList resultEntries_;
   bool inFirstPaint_ = false;
   bool firstPaintQueued_ = false;
   bool rowChangedByPress_ = false;

@@ -2,7 +2,6 @@
 // TntRichEdit1, the result-page writer and the browser start.
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
-#include "app/SearchWindowServices.h"
 #include "engine/ResultPages.h"
 #include "main/BrowserStart.h"
 #include "main/MainForm.h"
@@ -41,21 +40,16 @@ void TMainForm_QX_PDF::stopPatienceTimer() {
   GedultTimer->setEnabled(false);
 }
 
-void TMainForm_QX_PDF::setResultEntries(const QStringList& entries) {
-  resultEntries_ = entries;
-  TntRichEdit1->setPlainText(entries.join(u'\n'));
-}
-
-void TMainForm_QX_PDF::SchreibHTMLDocNeu(const QString& searchText, int hitCount) {
+void TMainForm_QX_PDF::SchreibHTMLDocNeu(const SearchResultPage& handedOver) {
+  TntRichEdit1->setPlainText(handedOver.entries.join(u'\n'));
   MainModuleState& main = mainModuleState();
   resultpages::ResultPageInput input;
   // The lines as they were handed over: the rich edit's own line breaking is not asked.
-  input.entries = resultEntries_;
-  input.searchText = searchText;
-  input.hitCount = hitCount;
-  const SearchWindowServices* search = searchWindowServices();
-  input.caseSensitive = search && search->caseSensitiveSearch();
-  input.wholeWords = search && search->wholeWordsSearch();
+  input.entries = handedOver.entries;
+  input.searchText = handedOver.searchText;
+  input.hitCount = handedOver.hitCount;
+  input.caseSensitive = handedOver.caseSensitive;
+  input.wholeWords = handedOver.wholeWords;
   input.morePagesFollow = main.MorePagesFollow;
   input.searchTextFileOpened = searchModuleState().SearchTextFileOpened;
   input.databaseName = main.CurrentDatabaseName;

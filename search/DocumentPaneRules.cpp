@@ -1,9 +1,9 @@
 #include "search/DocumentPaneRules.h"
 
 #include "common/Utf8ByteText.h"
+#include "engine/TitlePositions.h"
 #include "platform/ClassLib.h"
 #include "platform/WinFiles.h"
-#include "search/TitlePositions.h"
 
 namespace documentpane {
 

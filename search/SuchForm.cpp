@@ -12,6 +12,25 @@
 
 using namespace design;
 
+namespace {
+
+// The window's options and shared search text as its stream search asks for them at every
+// FindNext: the two check boxes, and the search state of the window's module.
+class WindowSearchContext : public StreamSearchContext {
+ public:
+  explicit WindowSearchContext(const TSuchForm& form) : form_(form) {}
+  bool caseSensitive() const override { return form_.GrossKleinBeachten->isChecked(); }
+  bool wholeWords() const override { return form_.NurGanzeWoerterCheckBox->isChecked(); }
+  bool searchModeActive() const override { return searchModuleState().SearchModeActive; }
+  QString streamSearchText() const override { return searchModuleState().StreamSearchText; }
+  QString documentMarkerPrefix() const override { return searchModuleState().DocumentMarkerPrefix; }
+
+ private:
+  const TSuchForm& form_;
+};
+
+}  // namespace
+
 TSuchForm::TSuchForm(QWidget* parent) : QDialog(parent) {
   if (!searchWindowServices()) setSearchWindowServices(this);
   setObjectName(QStringLiteral("SuchForm"));
@@ -70,9 +89,7 @@ void TSuchForm::CreateHiddenControls() {
   Search = new TKvStreamSearch(this);
   Search->setObjectName(QStringLiteral("Search"));
   // The stream search reads its options from the window's two check boxes at every step.
-  Search->SetContext(
-      makeModuleStateSearchContext([this] { return GrossKleinBeachten->isChecked(); },
-                                   [this] { return NurGanzeWoerterCheckBox->isChecked(); }));
+  Search->SetContext(std::make_unique<WindowSearchContext>(*this));
   Timer1 = new platform::TTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);

@@ -136,8 +136,6 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void setWindowColor(platform::TColor color) override;
   void setPanelColor(platform::TColor color) override;
   QList<QWidget*> hintColorControls() const override;
-  bool caseSensitiveSearch() const override;
-  bool wholeWordsSearch() const override;
   SortedListRunHost& sortedListRunHost() override;
   void scrollViewerLinesDown(int lines) override;
   void scrollViewerLinesUp(int lines) override;
@@ -156,8 +154,6 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void setViewerMemoHint(const QString& hint);
 
   // The title positions (defined with the title scan).
-  void BuildUtf8TitlePositions(const QString& documentPath);
-  void FindUtf8_TitelPos(bool first);
   QString GetPfadAnsi(qint64 offset);
   QString GetPfadUtf8(qint64 offset);
   QString GetPfadUnicode(qint64 offset);

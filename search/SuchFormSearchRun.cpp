@@ -12,16 +12,17 @@
 #include "app/Settings.h"
 #include "common/Utf8ByteText.h"
 #include "engine/DatabaseFiles.h"
+#include "engine/DatabaseSearch.h"
 #include "engine/ReadDatabaseSourcePath.h"
 #include "engine/SearchHits.h"
 #include "engine/StreamSearch.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
-#include "search/DatabaseSearch.h"
 #include "search/SearchRunRules.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormDeferredEnabling.h"
+#include "viewer/BinHexModel.h"
 #include "viewer/KvBinHex.h"
 
 namespace {
@@ -29,9 +30,6 @@ namespace {
 class SuchFormSearchHost : public databasesearch::DatabaseSearchHost {
  public:
   explicit SuchFormSearchHost(TSuchForm& form) : form_(form), enabling_(form) {}
-  QString searchText() const override { return form_.TntEdit2->text(); }
-  bool caseSensitive() const override { return form_.GrossKleinBeachten->isChecked(); }
-  bool wholeWords() const override { return form_.NurGanzeWoerterCheckBox->isChecked(); }
   void setSearchWindowEnabled(bool enabled) override { enabling_.set(enabled); }
   void setUnicodeBoxes(bool unicode, bool bigEndian) override {
     form_.chkUnicode->setChecked(unicode);
@@ -42,21 +40,44 @@ class SuchFormSearchHost : public databasesearch::DatabaseSearchHost {
     enabling_.apply();
     DatabaseSearchHost::processMessages();
   }
+  // The hidden viewer follows the run: it holds the document being searched (taking the
+  // shared file from the pane) and is left with the line of the last hit selected.
+  void documentScanStarts(databasefiles::DocumentKind kind, const QString& path) override {
+    SearchModuleState& state = searchModuleState();
+    kindFlag(kind) = true;
+    BinHexModel& viewer2 = form_.Viewer2->model();
+    viewer2.SetMode(kind == databasefiles::DocumentKind::Unicode ? vbmodeUnicode : vbmodeText);
+    state.SearchModeActive = true;
+    state.LastOpenedPath = path;
+    viewer2.OpenFile(path, true);
+    viewer2.SetSelection(0, 0, false, false);
+  }
+  void documentScanEnds(databasefiles::DocumentKind kind, int64_t lastHitLineStart,
+                        int64_t lastHitLineLength) override {
+    if (lastHitLineStart >= 0)
+      form_.Viewer2->model().SetSelection(lastHitLineStart, lastHitLineLength, false, false);
+    kindFlag(kind) = false;
+  }
 
  private:
+  static bool& kindFlag(databasefiles::DocumentKind kind) {
+    SearchModuleState& state = searchModuleState();
+    switch (kind) {
+      case databasefiles::DocumentKind::Ansi:
+        return state.CurrentKindAnsi;
+      case databasefiles::DocumentKind::Utf8:
+        return state.CurrentKindUtf8;
+      case databasefiles::DocumentKind::Unicode:
+        break;
+    }
+    return state.CurrentKindUnicode;
+  }
+
   TSuchForm& form_;
   searchwindow::DeferredEnabling enabling_;
 };
 
 }  // namespace
-
-bool TSuchForm::caseSensitiveSearch() const {
-  return GrossKleinBeachten->isChecked();
-}
-
-bool TSuchForm::wholeWordsSearch() const {
-  return NurGanzeWoerterCheckBox->isChecked();
-}
 
 void TSuchForm::setSearchInputsEnabled(bool enabled) {
   const QList<QWidget*> inputs = {OKBtn, TntEdit2, GrossKleinBeachten, NurGanzeWoerterCheckBox,
@@ -149,7 +170,17 @@ void TSuchForm::OKBtnClick() {
   // 11. Every document kind present, in order.
   {
     SuchFormSearchHost host(*this);
-    databasesearch::DatabaseSearchRun run(host, Viewer2->model(), *Search, files);
+    databasesearch::DatabaseSearchQuery query;
+    query.searchText = TntEdit2->text();
+    query.caseSensitive = GrossKleinBeachten->isChecked();
+    query.wholeWords = NurGanzeWoerterCheckBox->isChecked();
+    query.documentMarkerPrefix = state.DocumentMarkerPrefix;
+    query.fallbackDriveLetter = state.FallbackDriveLetter;
+    query.baseFolder = main.BaseFolder;
+    query.ansiDocumentShown = state.AnsiDocumentShown;
+    query.utf8DocumentShown = state.Utf8DocumentShown;
+    query.unicodeDocumentShown = state.UnicodeDocumentShown;
+    databasesearch::DatabaseSearchRun run(host, *Search, files, query);
     run.searchAllKinds();
     state.ResultList = run.outcome.ResultList;
     state.NoAnsiHit = run.outcome.NoAnsiHit;
@@ -159,19 +190,25 @@ void TSuchForm::OKBtnClick() {
   Search->FreeStream();
 
   // 12 and 13. The pages of 25, or the page that reports no hit.
+  // Each page goes over with the text and options it was found with.
+  SearchResultPage page;
+  page.searchText = TntEdit2->text();
+  page.caseSensitive = GrossKleinBeachten->isChecked();
+  page.wholeWords = NurGanzeWoerterCheckBox->isChecked();
   if (mainWindow) {
-    searchhits::handOverInPages(
-        state.ResultList, main.ResultPageNumber, main.MorePagesFollow,
-        [&](const QStringList& pageEntries, int hitCount) {
-          mainWindow->setResultEntries(databasesearch::decodedEntries(pageEntries));
-          mainWindow->SchreibHTMLDocNeu(TntEdit2->text(), hitCount);
-        });
+    searchhits::handOverInPages(state.ResultList, main.ResultPageNumber, main.MorePagesFollow,
+                                [&](const QStringList& pageEntries, int hitCount) {
+                                  page.entries = databasesearch::decodedEntries(pageEntries);
+                                  page.hitCount = hitCount;
+                                  mainWindow->SchreibHTMLDocNeu(page);
+                                });
   }
   if (!state.ResultList.isEmpty()) {
     state.NoSearchResult = false;
   } else if (mainWindow) {
-    mainWindow->setResultEntries({});
-    mainWindow->SchreibHTMLDocNeu(TntEdit2->text(), 0);
+    page.entries.clear();
+    page.hitCount = 0;
+    mainWindow->SchreibHTMLDocNeu(page);
   }
 
   // 14 to 16.

@@ -3,11 +3,13 @@
 #include <QPlainTextEdit>
 
 #include "app/MainWindowServices.h"
+#include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
+#include "engine/TitlePositions.h"
 #include "platform/ClassLib.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormDeferredEnabling.h"
-#include "search/TitlePositions.h"
+#include "viewer/BinHexModel.h"
 #include "viewer/KvBinHex.h"
 
 namespace {
@@ -32,6 +34,23 @@ class SuchFormScanHost : public TitleScanHost {
   bool caseSensitive() const override {
     return form_.GrossKleinBeachten && form_.GrossKleinBeachten->isChecked();
   }
+  // While the scan runs the viewers draw without feeding the memo; the hidden viewer holds the
+  // document file (taking the shared file from the pane).
+  void documentScanStarts(const QString& documentPath) override {
+    SearchModuleState& state = searchModuleState();
+    state.SearchModeActive = true;
+    state.CurrentKindUtf8 = true;
+    state.LastOpenedPath = documentPath;
+    BinHexModel& viewer2 = form_.Viewer2->model();
+    viewer2.SetMode(vbmodeText);
+    viewer2.OpenFile(documentPath, true);
+    viewer2.SetSelection(0, 0, false, false);
+  }
+  void documentScanEnds() override {
+    SearchModuleState& state = searchModuleState();
+    state.CurrentKindUtf8 = false;
+    state.SearchModeActive = false;
+  }
 
  private:
   TSuchForm& form_;
@@ -43,18 +62,8 @@ class SuchFormScanHost : public TitleScanHost {
 void TSuchForm::Button4Click() {
   platform::guarded([this] {
     SuchFormScanHost host(*this);
-    TitlePositionsScan(host, Viewer2->model(), *Search).Button4Click();
+    TitlePositionsScan(host, *Search).Button4Click();
   });
-}
-
-void TSuchForm::BuildUtf8TitlePositions(const QString& documentPath) {
-  SuchFormScanHost host(*this);
-  TitlePositionsScan(host, Viewer2->model(), *Search).BuildUtf8TitlePositions(documentPath);
-}
-
-void TSuchForm::FindUtf8_TitelPos(bool first) {
-  SuchFormScanHost host(*this);
-  TitlePositionsScan(host, Viewer2->model(), *Search).FindUtf8_TitelPos(first);
 }
 
 QString TSuchForm::GetPfadAnsi(qint64 offset) {

@@ -8,8 +8,8 @@
 #include "app/MainModuleState.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "engine/TitlePositions.h"
 #include "platform/WideStringList.h"
-#include "search/TitlePositions.h"
 #include "tests/support/TempFolder.h"
 
 using namespace titleindex;

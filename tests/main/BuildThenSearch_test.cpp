@@ -11,13 +11,13 @@
 #include "common/Utf8ByteText.h"
 #include "common/Utf8Lenient.h"
 #include "engine/DatabaseFiles.h"
+#include "engine/DatabaseSearch.h"
 #include "engine/FileSelection.h"
 #include "engine/PdfConversion.h"
 #include "engine/SearchHits.h"
 #include "engine/StreamSearch.h"
+#include "engine/TitlePositions.h"
 #include "platform/Dialogs.h"
-#include "search/DatabaseSearch.h"
-#include "search/TitlePositions.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPdf.h"
@@ -47,9 +47,6 @@ struct QuietScanHost : TitleScanHost {
 
 struct TextSearchHost : databasesearch::DatabaseSearchHost {
   QString text;
-  QString searchText() const override { return text; }
-  bool caseSensitive() const override { return false; }
-  bool wholeWords() const override { return false; }
   void setSearchWindowEnabled(bool) override {}
   void setUnicodeBoxes(bool, bool) override {}
   bool unicodeBigEndian() const override { return false; }
@@ -102,20 +99,21 @@ class BuildThenSearch : public ::testing::Test {
     ErstelleDiePDFtextDokumente(state, files, conversionHost);
     EXPECT_EQ(state.DocumentCount, paths.size());
 
-    BinHexModel viewer;
-    viewer.SetPaintPicture(false);
     TKvStreamSearch search;
     QuietScanHost scanHost;
-    TitlePositionsScan(scanHost, viewer, search).Button4Click();
+    TitlePositionsScan(scanHost, search).Button4Click();
     search.FreeStream();
   }
   QStringList search(const QString& text) {
     searchHost.text = text;
-    BinHexModel viewer2;
-    viewer2.SetPaintPicture(false);
     TKvStreamSearch search;
-    databasesearch::DatabaseSearchRun run(searchHost, viewer2, search,
-                                          DatabaseFiles(folder.windowsPath(), "Formeln"));
+    databasesearch::DatabaseSearchQuery query;
+    query.searchText = text;
+    query.documentMarkerPrefix = searchModuleState().DocumentMarkerPrefix;
+    query.fallbackDriveLetter = searchModuleState().FallbackDriveLetter;
+    query.baseFolder = mainModuleState().BaseFolder;
+    databasesearch::DatabaseSearchRun run(searchHost, search,
+                                          DatabaseFiles(folder.windowsPath(), "Formeln"), query);
     run.searchAllKinds();
     search.FreeStream();
     return databasesearch::decodedEntries(run.outcome.ResultList);

@@ -11,8 +11,7 @@ struct FakeMainWindow : MainWindowServices {
   void pauseFor(int) override {}
   void showSearchBusy() override {}
   void stopPatienceTimer() override {}
-  void setResultEntries(const QStringList&) override {}
-  void SchreibHTMLDocNeu(const QString&, int) override {}
+  void SchreibHTMLDocNeu(const SearchResultPage&) override {}
   void StarteInternetBrowser(const QString&) override {}
   void ErstelleNachtraeglichSortierteListen(const QString&) override {}
   bool searchTextToClipboardChecked() const override { return false; }

@@ -1,6 +1,6 @@
 // The database search over real document files: the alternating term / document-start scan,
 // one entry per document with its path and snippet, the kinds in order.
-#include "search/DatabaseSearch.h"
+#include "engine/DatabaseSearch.h"
 
 #include <random>
 
@@ -17,10 +17,10 @@
 #include "engine/ResultPages.h"
 #include "engine/SearchHits.h"
 #include "engine/StreamSearch.h"
+#include "engine/TitlePositions.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
-#include "search/TitlePositions.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"
 
@@ -33,9 +33,6 @@ struct FakeSearchHost : DatabaseSearchHost {
   bool cs = false, whole = false;
   bool unicode = false, bigEndian = false;
   int disables = 0;
-  QString searchText() const override { return text; }
-  bool caseSensitive() const override { return cs; }
-  bool wholeWords() const override { return whole; }
   void setSearchWindowEnabled(bool enabled) override { disables += enabled ? 0 : 1; }
   void setUnicodeBoxes(bool u, bool be) override {
     unicode = u;
@@ -99,11 +96,9 @@ class DatabaseSearch : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    BinHexModel viewer;
-    viewer.SetPaintPicture(false);
     TKvStreamSearch search;
     ScanHost scanHost;
-    TitlePositionsScan(scanHost, viewer, search).Button4Click();
+    TitlePositionsScan(scanHost, search).Button4Click();
   }
   // The ANSI and the UTF-16 document file with their title files (one document each, its
   // marker line at titleOffset units).
@@ -123,13 +118,26 @@ class DatabaseSearch : public ::testing::Test {
     WriteToStream(QString::number(2 * titleOffset) + " #" + makeUtf8ByteText(path) + "\r\n",
                   folder.windowsPath("Datenbank\\Probe_Unicode_TitelPositionen.txt"), 65001);
   }
+  // What the search window hands a run: the host's text and options, the module's state.
+  DatabaseSearchQuery query() const {
+    const SearchModuleState& state = searchModuleState();
+    DatabaseSearchQuery query;
+    query.searchText = host.text;
+    query.caseSensitive = host.cs;
+    query.wholeWords = host.whole;
+    query.documentMarkerPrefix = state.DocumentMarkerPrefix;
+    query.fallbackDriveLetter = state.FallbackDriveLetter;
+    query.baseFolder = mainModuleState().BaseFolder;
+    query.ansiDocumentShown = state.AnsiDocumentShown;
+    query.utf8DocumentShown = state.Utf8DocumentShown;
+    query.unicodeDocumentShown = state.UnicodeDocumentShown;
+    return query;
+  }
   DatabaseSearchOutcome run(const QString& text) {
     host.text = text;
-    BinHexModel viewer2;
-    viewer2.SetPaintPicture(false);
     TKvStreamSearch search;
-    DatabaseSearchRun runner(host, viewer2, search,
-                             databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"));
+    DatabaseSearchRun runner(host, search,
+                             databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"), query());
     runner.searchAllKinds();
     search.FreeStream();
     return runner.outcome;
@@ -340,10 +348,8 @@ TEST_F(DatabaseSearch, TheStreamSearchAsksItsOwnerAgainAfterTheRun) {
   search.SetContext(std::make_unique<CountingContext>(asked));
   host.text = "Plan";
   {
-    BinHexModel viewer2;
-    viewer2.SetPaintPicture(false);
     auto runner = std::make_unique<DatabaseSearchRun>(
-        host, viewer2, search, databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"));
+        host, search, databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"), query());
     runner->searchAllKinds();
     ASSERT_EQ(runner->outcome.ResultList.size(), 1);
   }

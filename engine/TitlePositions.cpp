@@ -1,4 +1,4 @@
-#include "search/TitlePositions.h"
+#include "engine/TitlePositions.h"
 
 #include <vector>
 
@@ -6,6 +6,8 @@
 #include "app/SearchModuleState.h"
 #include "common/WriteToStream.h"
 #include "engine/DatabaseFiles.h"
+#include "engine/DocumentReader.h"
+#include "engine/HitLines.h"
 #include "engine/ReadDatabaseSourcePath.h"
 #include "engine/SearchStepErrors.h"
 #include "engine/StreamSearch.h"
@@ -16,7 +18,6 @@
 #include "platform/UnicodeUnit.h"
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
-#include "viewer/BinHexModel.h"
 
 namespace {
 
@@ -31,15 +32,16 @@ databasefiles::DatabaseFiles currentDatabase() {
   return databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName);
 }
 
-// Clears the scan's flags however the scan ends, so a failed scan leaves the viewers usable.
-struct SearchModeGuard {
+// Ends the scan however it ends, so a failed scan leaves the window usable.
+struct ScanEnd {
+  TitleScanHost& host;
   TKvStreamSearch& search;
-  ~SearchModeGuard() {
-    SearchModuleState& state = searchModuleState();
-    state.CurrentKindUtf8 = false;
+  hitlines::HitLineReader& lines;
+  ~ScanEnd() {
+    lines.close();
     search.FreeStream();
     platform::ProcessMessages();
-    state.SearchModeActive = false;
+    host.documentScanEnds();
   }
 };
 
@@ -53,81 +55,81 @@ void TitleScanHost::processMessages() {
   processMessagesNowAndThen();
 }
 
-TitlePositionsScan::TitlePositionsScan(TitleScanHost& host, BinHexModel& viewer2,
-                                       TKvStreamSearch& search)
-    : host_(host), viewer2_(viewer2), search_(search) {}
+void TitleScanHost::documentScanStarts(const QString& documentPath) {
+  // A host without a viewer of its own reports a document that cannot be opened as the
+  // viewer that opens it in the search window does.
+  DocumentReader probe;
+  if (!probe.open(documentPath))
+    platform::MessageBoxW(nullptr, QStringLiteral("Cannot open file: \"%1\"").arg(documentPath),
+                          QStringLiteral("Viewer"), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void TitleScanHost::documentScanEnds() {}
+
+TitlePositionsScan::TitlePositionsScan(TitleScanHost& host, TKvStreamSearch& search)
+    : host_(host), search_(search) {}
 
 void TitlePositionsScan::Button4Click() {
   SearchModuleState& state = searchModuleState();
-  state.SearchModeActive = true;
-  SearchModeGuard guard{search_};
   const QString source = ReadDatabaseSourcePath(currentDatabase().infoFile());
   state.DocumentMarkerPrefix =
       QStringLiteral("#") + platform::wideTrim(source).left(1) + QStringLiteral(":\\");
   host_.clearMemo();
-  state.HitFound = true;
-  viewer2_.SetMode(vbmodeText);
-  state.CurrentKindUtf8 = true;
   // The build writes "_UTF8Dokument.txt"; the host's file names compare with regard to case.
   BuildUtf8TitlePositions(currentDatabase().documentFile(databasefiles::DocumentKind::Utf8));
 }
 
 void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
-  SearchModuleState& state = searchModuleState();
-  state.SearchModeActive = true;
+  markerPrefix_ = searchModuleState().DocumentMarkerPrefix;
+  documentPath_ = documentPath;
   titlePositionsList().Clear();
-  state.LastOpenedPath = documentPath;
-  viewer2_.OpenFile(documentPath, true);
+  host_.documentScanStarts(documentPath);
+  ScanEnd end{host_, search_, lines_};
   host_.clearMemo();
-  FindUtf8_TitelPos(true);
-  while (state.HitFound) {
-    host_.processMessages();
-    host_.clearMemo();
-    state.StreamSearchText = state.DocumentMarkerPrefix;
-    FindUtf8_TitelPos(false);
+  if (FindUtf8_TitelPos(true)) {
+    do {
+      host_.processMessages();
+      host_.clearMemo();
+    } while (FindUtf8_TitelPos(false));
   }
   WriteToStream(titlePositionsList().Text(),
                 currentDatabase().titlePositionsFile(databasefiles::DocumentKind::Utf8), 65001);
 }
 
-void TitlePositionsScan::FindUtf8_TitelPos(bool first) {
-  SearchModuleState& state = searchModuleState();
+bool TitlePositionsScan::FindUtf8_TitelPos(bool first) {
   host_.setMainCaption(QStringLiteral("UTF8-DB: Erstelle Liste der Datei-Positionen"));
-  const QByteArray searchTermBytes = platform::wideToAnsi(state.DocumentMarkerPrefix);
+  // The first step seeks the prefix as the ANSI code page gives it back, the later ones the
+  // prefix itself.
+  const QString term = platform::ansiToWide(platform::wideToAnsi(markerPrefix_));
   host_.processMessages();
-  if (first) viewer2_.SetSelection(0, 0, false, false);
   host_.setSearchWindowEnabled(false);
   const TKvStreamSearchOptions options = host_.caseSensitive() ? ssoCaseSensitive : 0;
   auto noHit = [&] {
     host_.setSearchCaption(QString());
-    state.HitFound = false;
+    return false;
   };
   bool found = false;
-  if (first && !openDocumentForSearch(search_, state.LastOpenedPath)) {
-    host_.setSearchWindowEnabled(true);
-    noHit();
-    return;
+  if (first) {
+    if (!openDocumentForSearch(search_, documentPath_)) {
+      host_.setSearchWindowEnabled(true);
+      return noHit();
+    }
+    lines_.attach(search_.Reader(), 1);
   }
   try {
-    found = first ? search_.FindFirst(platform::ansiToWide(searchTermBytes), vEncANSI, options, 0)
-                  : search_.FindNext();
+    found = first ? search_.FindFirst(term, vEncANSI, options, 0)
+                  : search_.FindNext(markerPrefix_, options);
   } catch (const std::exception& error) {
     host_.setSearchWindowEnabled(true);
     showSearchFailure(error);
-    noHit();
-    return;
+    return noHit();
   }
   host_.setSearchWindowEnabled(true);
-  if (!found) {
-    noHit();
-    return;
-  }
+  if (!found) return noHit();
   host_.processMessages();
-  viewer2_.SetSelection(search_.FoundStart(), search_.FoundLength(), true, true);
-  viewer2_.SelectLineAt(false, search_.FoundStart());
-  state.HitFound = true;
   titlePositionsList().Add(QString::number(search_.FoundStart()) + u' ' +
-                           platform::ansiToWide(viewer2_.GetSelectedText()));
+                           platform::ansiToWide(lines_.lineBytes(search_.FoundStart())));
+  return true;
 }
 
 QString lookupTitlePath(const QStringList& liveLines, int64_t offset) {

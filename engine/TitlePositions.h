@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-class BinHexModel;
+#include "engine/HitLines.h"
+
 class TKvStreamSearch;
 
 // What the scan needs of the search window and the main window.
@@ -20,23 +21,32 @@ struct TitleScanHost {
   virtual bool caseSensitive() const = 0;  // GrossKleinBeachten
   // Lets the application process pending messages (at most every few milliseconds).
   virtual void processMessages();
+  // The scan of the document file starts (by default a document that cannot be opened is
+  // reported as the window's viewer reports it), and has ended (however it ended).
+  virtual void documentScanStarts(const QString& documentPath);
+  virtual void documentScanEnds();
 };
 
-// The scan over Viewer2 and the search window's stream search; state in searchModuleState()
-// and mainModuleState(). The search keeps its own context: its FindNext steps take the case
-// option where the window's other searches take it, and never whole words (a marker search).
+// The scan over the document file with the given stream search, the marker lines read through
+// the search's reader; the
+// database from mainModuleState(), the marker prefix written to searchModuleState(). Its steps
+// take the host's case option and never whole words (a marker search).
 class TitlePositionsScan {
  public:
-  TitlePositionsScan(TitleScanHost& host, BinHexModel& viewer2, TKvStreamSearch& search);
+  TitlePositionsScan(TitleScanHost& host, TKvStreamSearch& search);
   // Writes the title file of CurrentDatabaseName.
   void Button4Click();
   void BuildUtf8TitlePositions(const QString& documentPath);
-  void FindUtf8_TitelPos(bool first);
 
  private:
+  // One step; false when it found no further marker (or failed).
+  bool FindUtf8_TitelPos(bool first);
+
   TitleScanHost& host_;
-  BinHexModel& viewer2_;
   TKvStreamSearch& search_;
+  QString documentPath_;
+  QString markerPrefix_;
+  hitlines::HitLineReader lines_;  // the marker lines, by the viewer's line rule
 };
 
 // The path (Utf8ByteText) of the document holding offset, from the title file of the current

@@ -10,10 +10,10 @@
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "engine/StreamSearch.h"
+#include "engine/TitlePositions.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WideStringList.h"
-#include "search/TitlePositions.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"
 
@@ -63,10 +63,8 @@ class TitleScan : public ::testing::Test {
     return file.readAll();
   }
   void scan() {
-    BinHexModel viewer2;
-    viewer2.SetPaintPicture(false);
     TKvStreamSearch search;
-    TitlePositionsScan(host, viewer2, search).Button4Click();
+    TitlePositionsScan(host, search).Button4Click();
     EXPECT_EQ(search.Stream(), nullptr);
   }
   testing_support::TempFolder folder;

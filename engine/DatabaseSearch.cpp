@@ -1,0 +1,164 @@
+#include "engine/DatabaseSearch.h"
+
+#include "common/Utf8ByteText.h"
+#include "engine/HitLines.h"
+#include "engine/SearchHits.h"
+#include "engine/SearchStepErrors.h"
+#include "engine/StreamSearch.h"
+#include "platform/CodePage.h"
+#include "platform/MessagePump.h"
+#include "platform/WinFiles.h"
+
+namespace databasesearch {
+
+using namespace searchhits;
+
+namespace {
+
+constexpr DocumentKind kKinds[] = {DocumentKind::Ansi, DocumentKind::Utf8, DocumentKind::Unicode};
+
+bool documentShown(const DatabaseSearchQuery& query, DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::Ansi:
+      return query.ansiDocumentShown;
+    case DocumentKind::Utf8:
+      return query.utf8DocumentShown;
+    case DocumentKind::Unicode:
+      break;
+  }
+  return query.unicodeDocumentShown;
+}
+
+}  // namespace
+
+void DatabaseSearchHost::processMessages() {
+  platform::ProcessMessagesNowAndThen();
+}
+
+void DatabaseSearchHost::documentScanStarts(DocumentKind, const QString&) {}
+
+void DatabaseSearchHost::documentScanEnds(DocumentKind, int64_t, int64_t) {}
+
+DatabaseSearchRun::DatabaseSearchRun(DatabaseSearchHost& host, TKvStreamSearch& search,
+                                     databasefiles::DatabaseFiles files, DatabaseSearchQuery query)
+    : host_(host), search_(search), files_(std::move(files)), query_(std::move(query)) {}
+
+void DatabaseSearchRun::searchAllKinds() {
+  for (const DocumentKind kind : kKinds) {
+    const QString path = files_.documentFile(kind);
+    if (!platform::FileExists(path)) continue;
+    switch (kind) {
+      case DocumentKind::Ansi:
+        outcome.NoAnsiHit = true;
+        break;
+      case DocumentKind::Utf8:
+        outcome.NoUtf8Hit = true;
+        host_.setUnicodeBoxes(false, false);
+        break;
+      case DocumentKind::Unicode:
+        outcome.NoUnicodeHit = true;
+        host_.setUnicodeBoxes(true, false);
+        break;
+    }
+    host_.documentScanStarts(kind, path);
+    scanDocument(path, kind);
+    host_.documentScanEnds(kind, lastHitLineStart_, lastHitLineLength_);
+  }
+}
+
+void DatabaseSearchRun::scanDocument(const QString& path, DocumentKind kind) {
+  const bool wide = kind == DocumentKind::Unicode;
+  lastHitLineStart_ = -1;
+  lastHitLineLength_ = 0;
+  if (kind == DocumentKind::Utf8)
+    SearchTermBytes_ = utf8SearchTermBytes(query_.searchText);
+  else if (kind == DocumentKind::Ansi)
+    SearchTermBytes_ = ansiSearchTermBytes(query_.searchText);
+  else
+    SearchTermWide_ = query_.searchText;
+  const QString term = wide ? SearchTermWide_ : platform::ansiToWide(SearchTermBytes_);
+  path_ = path;
+  // From each hit on to the next document start, and from there to the next hit.
+  if (findStep(kind, term, true))
+    while (findStep(kind, query_.documentMarkerPrefix, false) && findStep(kind, term, false)) {
+    }
+  lines_.close();
+}
+
+bool DatabaseSearchRun::findStep(DocumentKind kind, const QString& text, bool first) {
+  const bool wide = kind == DocumentKind::Unicode;
+  host_.setSearchWindowEnabled(false);
+  const TKvStreamSearchOptions options =
+      streamSearchOptions(query_.caseSensitive, query_.wholeWords);
+  const TKvEncoding encoding =
+      wide ? (host_.unicodeBigEndian() ? vEncUnicodeBE : vEncUnicodeLE) : vEncANSI;
+  if (first) {
+    if (!openDocumentForSearch(search_, path_)) {
+      host_.setSearchWindowEnabled(true);
+      return false;
+    }
+    lines_.attach(search_.Reader(), wide ? 2 : 1);
+  }
+  bool found = false;
+  try {
+    found = first ? search_.FindFirst(text, encoding, options, 0)
+                  : search_.FindNext(text, stepOptions(text, query_.documentMarkerPrefix, options));
+  } catch (const std::exception& error) {
+    host_.setSearchWindowEnabled(true);
+    showSearchFailure(error);
+    return false;
+  }
+  host_.setSearchWindowEnabled(true);
+  if (!found) return false;
+  // A document start, or a later hit of a term that reads like one, gives no entry.
+  const QString& prefix = query_.documentMarkerPrefix;
+  if (!first && !prefix.isEmpty() && text.startsWith(prefix)) return true;
+  addEntry(kind, search_.FoundStart());
+  return true;
+}
+
+void DatabaseSearchRun::addEntry(DocumentKind kind, int64_t foundStart) {
+  const bool wide = kind == DocumentKind::Unicode;
+  const bool caseSensitive = query_.caseSensitive;
+  host_.processMessages();
+  QString path = titles_.pathAt(files_.titlePositionsFile(kind), foundStart);
+  QString snippet;
+  const QByteArray line = lines_.lineBytes(foundStart, &lastHitLineStart_);
+  lastHitLineLength_ = line.size();
+  if (wide) {
+    snippet =
+        snippetUnicode(lines_.lineWide(foundStart), SearchTermWide_, caseSensitive, foundStart,
+                       [this](int64_t offset) { return lines_.lineWide(offset); });
+  } else {
+    const ByteLineAt lineAt = [this](int64_t offset) { return lines_.lineBytes(offset); };
+    snippet = kind == DocumentKind::Ansi
+                  ? snippetAnsi(line, SearchTermBytes_, caseSensitive, foundStart, lineAt)
+                  : snippetUtf8(line, SearchTermBytes_, caseSensitive, foundStart, lineAt);
+  }
+  if (kind == DocumentKind::Ansi) path = ansiPathInUtf8Form(path);
+  path = applyPathRule(path, query_.fallbackDriveLetter, makeUtf8ByteText(query_.baseFolder),
+                       [](const QString& candidate) { return platform::FileExists(candidate); });
+  outcome.ResultList.append(resultEntry(path, snippet));
+  if (!snippet.isEmpty() && !path.isEmpty() && documentShown(query_, kind)) {
+    switch (kind) {
+      case DocumentKind::Ansi:
+        outcome.NoAnsiHit = false;
+        break;
+      case DocumentKind::Utf8:
+        outcome.NoUtf8Hit = false;
+        break;
+      case DocumentKind::Unicode:
+        outcome.NoUnicodeHit = false;
+        break;
+    }
+  }
+}
+
+QStringList decodedEntries(const QStringList& utf8ByteTextEntries) {
+  QStringList entries;
+  entries.reserve(utf8ByteTextEntries.size());
+  for (const QString& entry : utf8ByteTextEntries) entries.append(decodeUtf8ByteText(entry));
+  return entries;
+}
+
+}  // namespace databasesearch
