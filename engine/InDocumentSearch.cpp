@@ -14,15 +14,6 @@
 
 namespace {
 
-const std::array<unsigned char, 256>& foldTable() {
-  static const std::array<unsigned char, 256> table = [] {
-    std::array<unsigned char, 256> t{};
-    for (int b = 0; b < 256; ++b) t[size_t(b)] = platform::ansiLower(static_cast<unsigned char>(b));
-    return t;
-  }();
-  return table;
-}
-
 // The pattern prepared once for many searches over the same data.
 class CaselessPattern {
  public:
@@ -40,7 +31,7 @@ class CaselessPattern {
     for (int64_t k = 0; k + 1 < m_; ++k) shift_[up[k]] = m_ - 1 - k;
     for (int64_t k = 0; k + 1 < m_; ++k) shift_[low[k]] = m_ - 1 - k;
     for (int b = 0; b < 256; ++b) {
-      const unsigned char folded = foldTable()[size_t(b)];
+      const unsigned char folded = platform::kAnsiLowerTable[size_t(b)];
       if (folded == low[0] && firstCount_ < 2) first_[firstCount_++] = char(b);
       if (folded == low[m_ - 1] && lastCount_ < 2) last_[lastCount_++] = char(b);
     }
@@ -54,7 +45,7 @@ class CaselessPattern {
     if (start < 0) start = 0;
     const int64_t m = m_;
     if (m < 1 || m > dataLength - start) return -1;
-    const auto& fold = foldTable();
+    const auto& fold = platform::kAnsiLowerTable;
     const auto* low = reinterpret_cast<const unsigned char*>(lower_.constData());
     auto matchesAt = [&](int64_t at) {
       for (int64_t j = 0; j < m; ++j)
@@ -87,7 +78,7 @@ class CaselessPattern {
     if (start < 0) start = 0;
     const int64_t m = m_;
     if (m < 1 || m > dataLength - start) return -1;
-    const auto& fold = foldTable();
+    const auto& fold = platform::kAnsiLowerTable;
     const auto* low = reinterpret_cast<const unsigned char*>(lower_.constData());
     const unsigned char anchor = low[m - 1];
     int64_t i = start + m - 1;

@@ -39,13 +39,10 @@ inline bool isDelimiter(unsigned code) {
 // Case tables: the 1252 lower-case mapping for bytes, the Unicode simple mapping for units,
 // and for every lowered value the units that lower to it (the candidates of a scan).
 struct AnsiTables {
-  std::array<unsigned char, 256> lower{};
+  static constexpr const std::array<unsigned char, 256>& lower = platform::kAnsiLowerTable;
   std::array<std::vector<unsigned char>, 256> preimages;
   AnsiTables() {
-    for (int b = 0; b < 256; ++b) {
-      lower[b] = platform::ansiLower(static_cast<unsigned char>(b));
-      preimages[lower[b]].push_back(static_cast<unsigned char>(b));
-    }
+    for (int b = 0; b < 256; ++b) preimages[lower[b]].push_back(static_cast<unsigned char>(b));
   }
 };
 const AnsiTables& ansiTables() {

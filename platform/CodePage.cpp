@@ -100,7 +100,9 @@ QByteArray wideToAnsi(QStringView text, bool* usedDefault) {
   return result;
 }
 
-unsigned char ansiLower(unsigned char byte) {
+namespace {
+
+constexpr unsigned char lowerOf(unsigned char byte) {
   if (byte >= 'A' && byte <= 'Z') return byte + 0x20;
   if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return byte + 0x20;
   switch (byte) {
@@ -114,6 +116,17 @@ unsigned char ansiLower(unsigned char byte) {
       return byte;
   }
 }
+
+constexpr std::array<unsigned char, 256> makeLowerTable() {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) table[size_t(b)] = lowerOf(static_cast<unsigned char>(b));
+  return table;
+}
+
+}  // namespace
+
+// Computed by the compiler: ready before any code runs, whatever the order of start-up.
+constinit const std::array<unsigned char, 256> kAnsiLowerTable = makeLowerTable();
 
 unsigned char ansiUpper(unsigned char byte) {
   if (byte >= 'a' && byte <= 'z') return byte - 0x20;

@@ -3,6 +3,7 @@
 // the five bytes 1252 leaves undefined (81 8D 8F 90 9D) map to U+0081 ... U+009D and back.
 #include <QByteArray>
 #include <QString>
+#include <array>
 
 namespace platform {
 
@@ -19,8 +20,12 @@ QByteArray wideToAnsi(QStringView text, bool* usedDefault = nullptr);
 // what 1252 cannot hold is lost as in wideToAnsi.
 QString throughAnsi(QStringView text);
 
-// The 1252 case tables: A-Z, C0-DE without D7, 8A/9A, 8C/9C, 8E/9E, 9F/FF.
-unsigned char ansiLower(unsigned char byte);
+// The 1252 case tables: A-Z, C0-DE without D7, 8A/9A, 8C/9C, 8E/9E, 9F/FF. The lower-case
+// table is open to scans that lower every byte they look at.
+extern const std::array<unsigned char, 256> kAnsiLowerTable;
+inline unsigned char ansiLower(unsigned char byte) {
+  return kAnsiLowerTable[byte];
+}
 unsigned char ansiUpper(unsigned char byte);
 void CharLowerBuffA(char* buffer, qsizetype length);
 void CharUpperBuffA(char* buffer, qsizetype length);

@@ -2,7 +2,6 @@
 #include "viewer/BinHexModel.h"
 #include "viewer/BinHexModelParts.h"
 
-#include <sys/stat.h>
 #include <time.h>
 #include <QFile>
 #include <QFontMetrics>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
@@ -25,14 +25,15 @@ uint64_t handleGeneration = 1;
 
 ViewerFileStamp stampOf(const QByteArray& hostPath) {
   ViewerFileStamp stamp;
-  struct stat st;
-  if (hostPath.isEmpty() || ::stat(hostPath.constData(), &st) != 0) return stamp;
+  const std::optional<platform::FileStamp> file =
+      hostPath.isEmpty() ? std::nullopt : platform::hostFileStamp(hostPath);
+  if (!file) return stamp;
   stamp.exists = true;
-  stamp.device = uint64_t(st.st_dev);
-  stamp.inode = uint64_t(st.st_ino);
-  stamp.size = int64_t(st.st_size);
-  stamp.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  stamp.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  stamp.device = file->volume;
+  stamp.inode = file->fileNumber;
+  stamp.size = file->size;
+  stamp.modified = file->writeTime;
+  stamp.changed = file->changeTime;
   return stamp;
 }
 

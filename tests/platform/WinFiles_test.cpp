@@ -197,6 +197,19 @@ TEST(WinFile, DispositionsAndErrors) {
   EXPECT_EQ(again.size(), 0);
 }
 
+TEST(WinFile, HostPathStampIsTheOpenHandlesStamp) {
+  TempFolder temp;
+  makeFile(temp.hostPath("a.bin"), "hello");
+  WinFile file;
+  ASSERT_TRUE(
+      file.open(temp.windowsPath("a.bin"), Access::Read, ShareRead, Disposition::OpenExisting));
+  const std::optional<FileStamp> stamp = hostFileStamp(QFile::encodeName(temp.hostPath("a.bin")));
+  ASSERT_TRUE(stamp.has_value());
+  EXPECT_EQ(stamp, file.stamp());
+  EXPECT_EQ(stamp->size, 5);
+  EXPECT_FALSE(hostFileStamp(QFile::encodeName(temp.hostPath("missing.bin"))).has_value());
+}
+
 TEST(WinFile, FullDiskIsAFailedWrite) {
   WinFile full;
   ASSERT_TRUE(
