@@ -149,6 +149,10 @@ void SortedTextBucket::Add(QStringView text) {
     const Entry& entry = entries_[uint32_t(table_[at]) - 1];
     if (entry.length == form.length && std::memcmp(entry.text, form.bytes, form.size) == 0) return;
   }
+  // A UTF-16 text is read in place as units later, so it starts at an even address.
+  if ((form.length & kWide) &&
+      (reinterpret_cast<uintptr_t>(storage_->texts.room(form.size + 1)) & 1))
+    storage_->texts.take(1);
   uint8_t* stored = storage_->texts.room(form.size);
   if (form.size) std::memcpy(stored, form.bytes, form.size);
   storage_->texts.take(form.size);

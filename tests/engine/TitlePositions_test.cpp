@@ -148,7 +148,7 @@ TEST_F(TitleScan, MissingDocumentWritesAnEmptyFileAfterTheMessages) {
 
 TEST_F(TitleScan, GarbageWithoutMarkersAndEmptyFiles) {
   QByteArray garbage(300000, '\0');
-  for (int i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919) % 251);
+  for (qsizetype i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919) % 251);
   garbage.replace('#', 'x');
   writeDocument(garbage);
   scan();
