@@ -1,5 +1,7 @@
 #include "search/SearchRunRules.h"
 
+#include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
 #include "engine/DriveLetters.h"
 #include "platform/CodePage.h"
 
@@ -40,6 +42,22 @@ MemoSelection restoredMemoSelection(const QString& firstLineBefore, MemoSelectio
                                     const QString& firstLineNow) {
   if (firstLineNow.contains(firstLineBefore)) return before;
   return {int(firstLineNow.size()) + before.start + 2, before.length};
+}
+
+databasesearch::DatabaseSearchQuery databaseSearchQuery(const QString& searchText,
+                                                        bool caseSensitive, bool wholeWords) {
+  const SearchModuleState& state = searchModuleState();
+  databasesearch::DatabaseSearchQuery query;
+  query.searchText = searchText;
+  query.caseSensitive = caseSensitive;
+  query.wholeWords = wholeWords;
+  query.documentMarkerPrefix = state.DocumentMarkerPrefix;
+  query.fallbackDriveLetter = state.FallbackDriveLetter;
+  query.baseFolder = mainModuleState().BaseFolder;
+  query.ansiDocumentShown = state.AnsiDocumentShown;
+  query.utf8DocumentShown = state.Utf8DocumentShown;
+  query.unicodeDocumentShown = state.UnicodeDocumentShown;
+  return query;
 }
 
 }  // namespace searchrun

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "engine/DatabaseSearch.h"
+
 using FileExistsCheck = std::function<bool(const QString& windowsPath)>;
 
 namespace searchrun {
@@ -37,5 +39,10 @@ struct MemoSelection {
 };
 MemoSelection restoredMemoSelection(const QString& firstLineBefore, MemoSelection before,
                                     const QString& firstLineNow);
+
+// What a run hands the database search: the field's text and options, and the document
+// marker, fallback letter, base folder and shown kinds the windows' state holds.
+databasesearch::DatabaseSearchQuery databaseSearchQuery(const QString& searchText,
+                                                        bool caseSensitive, bool wholeWords);
 
 }  // namespace searchrun

@@ -170,16 +170,8 @@ void TSuchForm::OKBtnClick() {
   // 11. Every document kind present, in order.
   {
     SuchFormSearchHost host(*this);
-    databasesearch::DatabaseSearchQuery query;
-    query.searchText = TntEdit2->text();
-    query.caseSensitive = GrossKleinBeachten->isChecked();
-    query.wholeWords = NurGanzeWoerterCheckBox->isChecked();
-    query.documentMarkerPrefix = state.DocumentMarkerPrefix;
-    query.fallbackDriveLetter = state.FallbackDriveLetter;
-    query.baseFolder = main.BaseFolder;
-    query.ansiDocumentShown = state.AnsiDocumentShown;
-    query.utf8DocumentShown = state.Utf8DocumentShown;
-    query.unicodeDocumentShown = state.UnicodeDocumentShown;
+    const databasesearch::DatabaseSearchQuery query = searchrun::databaseSearchQuery(
+        TntEdit2->text(), GrossKleinBeachten->isChecked(), NurGanzeWoerterCheckBox->isChecked());
     databasesearch::DatabaseSearchRun run(host, *Search, files, query);
     run.searchAllKinds();
     state.ResultList = run.outcome.ResultList;

@@ -1,6 +1,7 @@
 // The database search over real document files: the alternating term / document-start scan,
 // one entry per document with its path and snippet, the kinds in order.
 #include "engine/DatabaseSearch.h"
+#include "search/SearchRunRules.h"
 
 #include <random>
 
@@ -120,18 +121,7 @@ class DatabaseSearch : public ::testing::Test {
   }
   // What the search window hands a run: the host's text and options, the module's state.
   DatabaseSearchQuery query() const {
-    const SearchModuleState& state = searchModuleState();
-    DatabaseSearchQuery query;
-    query.searchText = host.text;
-    query.caseSensitive = host.cs;
-    query.wholeWords = host.whole;
-    query.documentMarkerPrefix = state.DocumentMarkerPrefix;
-    query.fallbackDriveLetter = state.FallbackDriveLetter;
-    query.baseFolder = mainModuleState().BaseFolder;
-    query.ansiDocumentShown = state.AnsiDocumentShown;
-    query.utf8DocumentShown = state.Utf8DocumentShown;
-    query.unicodeDocumentShown = state.UnicodeDocumentShown;
-    return query;
+    return searchrun::databaseSearchQuery(host.text, host.cs, host.whole);
   }
   DatabaseSearchOutcome run(const QString& text) {
     host.text = text;
