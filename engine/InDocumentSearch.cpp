@@ -14,26 +14,25 @@
 
 namespace {
 
-// The pattern prepared once for many searches over the same data.
+// The pattern prepared once for many searches over the same data. It points into the caller's
+// pattern and owns nothing, so a search may run under a guarded read of a mapping and be left
+// there when the read fails.
 class CaselessPattern {
  public:
-  CaselessPattern(const char* pattern, int64_t length) : m_(length) {
+  CaselessPattern(const char* pattern, int64_t length)
+      : m_(length), pattern_(reinterpret_cast<const unsigned char*>(pattern)) {
     if (m_ < 1) return;
-    // The pattern in both cases: the upper-case bytes and then the lower-case bytes set the
-    // shifts, so a data byte of either case shifts alike; comparisons use the lower case.
-    QByteArray upper(pattern, qsizetype(m_));
-    lower_ = QByteArray(pattern, qsizetype(m_));
-    platform::CharUpperBuffA(upper.data(), upper.size());
-    platform::CharLowerBuffA(lower_.data(), lower_.size());
-    const auto* up = reinterpret_cast<const unsigned char*>(upper.constData());
-    const auto* low = reinterpret_cast<const unsigned char*>(lower_.constData());
+    // Both cases of the pattern: the upper-case bytes and then the lower-case bytes set the
+    // shifts, so a data byte of either case shifts alike; comparisons fold both sides.
     shift_.fill(m_);
-    for (int64_t k = 0; k + 1 < m_; ++k) shift_[up[k]] = m_ - 1 - k;
-    for (int64_t k = 0; k + 1 < m_; ++k) shift_[low[k]] = m_ - 1 - k;
+    for (int64_t k = 0; k + 1 < m_; ++k) shift_[platform::ansiUpper(pattern_[k])] = m_ - 1 - k;
+    for (int64_t k = 0; k + 1 < m_; ++k) shift_[platform::ansiLower(pattern_[k])] = m_ - 1 - k;
+    const unsigned char firstLow = platform::ansiLower(pattern_[0]);
+    const unsigned char lastLow = platform::ansiLower(pattern_[m_ - 1]);
     for (int b = 0; b < 256; ++b) {
       const unsigned char folded = platform::kAnsiLowerTable[size_t(b)];
-      if (folded == low[0] && firstCount_ < 2) first_[firstCount_++] = char(b);
-      if (folded == low[m_ - 1] && lastCount_ < 2) last_[lastCount_++] = char(b);
+      if (folded == firstLow && firstCount_ < 2) first_[firstCount_++] = char(b);
+      if (folded == lastLow && lastCount_ < 2) last_[lastCount_++] = char(b);
     }
     if (firstCount_ == 1) first_[1] = first_[0];
     if (lastCount_ == 1) last_[1] = last_[0];
@@ -46,10 +45,10 @@ class CaselessPattern {
     const int64_t m = m_;
     if (m < 1 || m > dataLength - start) return -1;
     const auto& fold = platform::kAnsiLowerTable;
-    const auto* low = reinterpret_cast<const unsigned char*>(lower_.constData());
+    const unsigned char* pattern = pattern_;
     auto matchesAt = [&](int64_t at) {
       for (int64_t j = 0; j < m; ++j)
-        if (fold[data[at + j]] != low[j]) return false;
+        if (fold[data[at + j]] != fold[pattern[j]]) return false;
       return true;
     };
     int64_t p = start;
@@ -79,8 +78,8 @@ class CaselessPattern {
     const int64_t m = m_;
     if (m < 1 || m > dataLength - start) return -1;
     const auto& fold = platform::kAnsiLowerTable;
-    const auto* low = reinterpret_cast<const unsigned char*>(lower_.constData());
-    const unsigned char anchor = low[m - 1];
+    const unsigned char* pattern = pattern_;
+    const unsigned char anchor = fold[pattern[m - 1]];
     int64_t i = start + m - 1;
     while (i < dataLength) {
       if (fold[data[i]] != anchor) {
@@ -93,7 +92,7 @@ class CaselessPattern {
         if (j == 0) return i - (m - 1);
         --j;
         --k;
-        if (fold[data[k]] != low[j]) break;
+        if (fold[data[k]] != fold[pattern[j]]) break;
       }
       i = std::max(i + shift_[data[i]], k + shift_[data[k]]);
     }
@@ -102,7 +101,7 @@ class CaselessPattern {
 
  private:
   int64_t m_;
-  QByteArray lower_;
+  const unsigned char* pattern_;
   std::array<int64_t, 256> shift_;
   // The bytes that fold to the pattern's first and last byte (1252 pairs: one or two each).
   char first_[2] = {0, 0}, last_[2] = {0, 0};

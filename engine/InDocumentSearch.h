@@ -11,6 +11,7 @@
 // Offset in data of the first occurrence of pattern at or after start, bytes compared after
 // folding through the 1252 lower-case table; -1 when there is none. A negative start counts
 // as 0; a pattern shorter than 1 byte or longer than the rest of the data finds nothing.
+// It allocates nothing, so it may run under platform::guardedMappedRead.
 int64_t FindTextBMHCaseless(const char* pattern, const unsigned char* data, int64_t patternLength,
                             int64_t start, int64_t dataLength);
 
