@@ -172,7 +172,7 @@ void TSuchForm::OKBtnClick() {
     SuchFormSearchHost host(*this);
     const databasesearch::DatabaseSearchQuery query = searchrun::databaseSearchQuery(
         TntEdit2->text(), GrossKleinBeachten->isChecked(), NurGanzeWoerterCheckBox->isChecked());
-    databasesearch::DatabaseSearchRun run(host, *Search, files, query);
+    databasesearch::DatabaseSearchRun run(host, *Search, files, query, main.TitlePositionsList);
     run.searchAllKinds();
     state.ResultList = run.outcome.ResultList;
     state.NoAnsiHit = run.outcome.NoAnsiHit;

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 
+#include "app/CurrentTitlePositions.h"
 #include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
@@ -62,7 +63,7 @@ class SuchFormScanHost : public TitleScanHost {
 void TSuchForm::Button4Click() {
   platform::guarded([this] {
     SuchFormScanHost host(*this);
-    TitlePositionsScan(host, *Search).Button4Click();
+    TitlePositionsScan(host, *Search, currentTitleScanState()).Button4Click();
   });
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/CurrentTitlePositions.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
@@ -101,7 +102,7 @@ class BuildThenSearch : public ::testing::Test {
 
     TKvStreamSearch search;
     QuietScanHost scanHost;
-    TitlePositionsScan(scanHost, search).Button4Click();
+    TitlePositionsScan(scanHost, search, currentTitleScanState()).Button4Click();
     search.FreeStream();
   }
   QStringList search(const QString& text) {
@@ -113,7 +114,8 @@ class BuildThenSearch : public ::testing::Test {
     query.fallbackDriveLetter = searchModuleState().FallbackDriveLetter;
     query.baseFolder = mainModuleState().BaseFolder;
     databasesearch::DatabaseSearchRun run(searchHost, search,
-                                          DatabaseFiles(folder.windowsPath(), "Formeln"), query);
+                                          DatabaseFiles(folder.windowsPath(), "Formeln"), query,
+                                          mainModuleState().TitlePositionsList);
     run.searchAllKinds();
     search.FreeStream();
     return databasesearch::decodedEntries(run.outcome.ResultList);
