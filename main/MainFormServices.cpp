@@ -1,5 +1,5 @@
-// What the search window and the settings window ask of the main window: the settings window
-// and its clipboard option, the window's colour.
+// What the search window reports to the main window and reads from it, through the handlers
+// of its host: the settings window and its clipboard option, the window's colour.
 #include <QApplication>
 #include <QWindow>
 
@@ -7,6 +7,24 @@
 #include "main/Einstellform.h"
 #include "main/MainForm.h"
 #include "platform/MessageBoxes.h"
+
+void TMainForm_QX_PDF::hostSearchWindow() {
+  SearchWindowHost& host = searchWindowHost();
+  host.owner = this;
+  host.showProgressCaption = [this](const QString& caption) { setCaption(caption); };
+  host.pauseInOpener = [this](int milliseconds) { pauseFor(milliseconds); };
+  host.databaseSearchStarts = [this] { showSearchBusy(); };
+  host.databaseSearchEnds = [this] { stopPatienceTimer(); };
+  host.databaseSearchCancelled = [this] { stopPatienceDisplay(); };
+  host.resultPageFound = [this](const SearchResultPage& page) { SchreibHTMLDocNeu(page); };
+  host.openInBrowser = [this](const QString& target) { StarteInternetBrowser(target); };
+  host.buildSortedListsOf = [this](const QString& documentPath) {
+    ErstelleNachtraeglichSortierteListen(documentPath);
+  };
+  host.copySearchTextToClipboard = [this] { return searchTextToClipboardChecked(); };
+  host.openerColor = [this] { return windowColor(); };
+  host.showSettings = [this] { showSettingsWindow(); };
+}
 
 bool TMainForm_QX_PDF::searchTextToClipboardChecked() const {
   return Einstellform && Einstellform->SuchtextInClipbrdCheckBox->isChecked();

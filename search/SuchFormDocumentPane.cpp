@@ -12,8 +12,8 @@
 #include "app/CurrentTitlePositions.h"
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
-#include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
+#include "app/SearchWindowHost.h"
 #include "app/Settings.h"
 #include "common/MachPause.h"
 #include "engine/DatabaseFiles.h"
@@ -205,8 +205,8 @@ void TSuchForm::UTF8LadenButtonClick() {
   Label8->setText(QStringLiteral("Lade Utf8-Dokument"));
   Label8->adjustSize();
   // The new captions show while the pause processes messages.
-  if (MainWindowServices* mainWindow = mainWindowServices())
-    mainWindow->pauseFor(100);
+  if (const SearchWindowHost& host = searchWindowHost())
+    host.pauseInOpener(100);
   else
     MachPause1->PauseFor(100);
   UTF8LadenButton->setEnabled(false);

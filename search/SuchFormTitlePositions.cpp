@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 
 #include "app/CurrentTitlePositions.h"
-#include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
+#include "app/SearchWindowHost.h"
 #include "engine/StreamSearch.h"
 #include "engine/TitlePositions.h"
 #include "platform/ClassLib.h"
@@ -23,7 +23,7 @@ class SuchFormScanHost : public TitleScanHost {
     TitleScanHost::processMessages();
   }
   void setMainCaption(const QString& caption) override {
-    if (MainWindowServices* mainWindow = mainWindowServices()) mainWindow->setCaption(caption);
+    if (const SearchWindowHost& host = searchWindowHost()) host.showProgressCaption(caption);
   }
   void setSearchCaption(const QString& caption) override {
     if (form_.windowTitle() != caption) form_.setWindowTitle(caption);

@@ -32,7 +32,7 @@ namespace {
 
 struct QuietConversionHost : pdfconversion::ConversionHost {
   QStringList boxes;
-  void setCaption(const QString&) override {}
+  void showProgress(const QString&) override {}
   bool abortRequested() override { return false; }
   void showMessage(const QString& text) override { boxes.append(text); }
   void showBox(const QString& text, const QString&) override { boxes.append(text); }
