@@ -6,24 +6,11 @@
 #include "app/DesignControls.h"
 #include "main/Einstellform.h"
 #include "main/MainForm.h"
+#include "main/SearchWindowHostOf.h"
 #include "platform/MessageBoxes.h"
 
 void TMainForm_QX_PDF::hostSearchWindow() {
-  SearchWindowHost& host = searchWindowHost();
-  host.owner = this;
-  host.showProgressCaption = [this](const QString& caption) { setCaption(caption); };
-  host.pauseInOpener = [this](int milliseconds) { pauseFor(milliseconds); };
-  host.databaseSearchStarts = [this] { showSearchBusy(); };
-  host.databaseSearchEnds = [this] { stopPatienceTimer(); };
-  host.databaseSearchCancelled = [this] { stopPatienceDisplay(); };
-  host.resultPageFound = [this](const SearchResultPage& page) { SchreibHTMLDocNeu(page); };
-  host.openInBrowser = [this](const QString& target) { StarteInternetBrowser(target); };
-  host.buildSortedListsOf = [this](const QString& documentPath) {
-    ErstelleNachtraeglichSortierteListen(documentPath);
-  };
-  host.copySearchTextToClipboard = [this] { return searchTextToClipboardChecked(); };
-  host.openerColor = [this] { return windowColor(); };
-  host.showSettings = [this] { showSettingsWindow(); };
+  becomeSearchWindowHost(*this);
 }
 
 bool TMainForm_QX_PDF::searchTextToClipboardChecked() const {

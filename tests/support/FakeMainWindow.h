@@ -1,8 +1,9 @@
 #pragma once
 // A main window for tests of the search window's reports: every handler does nothing. A test
 // overrides what it wants to watch and installs it as the search window's host; a new handler
-// of the host is added here once.
+// of the host gets its do-nothing method here once.
 #include "app/SearchWindowHost.h"
+#include "main/SearchWindowHostOf.h"
 
 namespace testing_support {
 
@@ -22,24 +23,7 @@ struct FakeMainWindow {
   virtual void stopPatienceDisplay() {}
 
   // Becomes the search window's host (until the host is emptied or replaced).
-  void install() {
-    SearchWindowHost& host = searchWindowHost();
-    host = SearchWindowHost{};
-    host.owner = this;
-    host.showProgressCaption = [this](const QString& text) { setCaption(text); };
-    host.pauseInOpener = [this](int milliseconds) { pauseFor(milliseconds); };
-    host.databaseSearchStarts = [this] { showSearchBusy(); };
-    host.databaseSearchEnds = [this] { stopPatienceTimer(); };
-    host.databaseSearchCancelled = [this] { stopPatienceDisplay(); };
-    host.resultPageFound = [this](const SearchResultPage& page) { SchreibHTMLDocNeu(page); };
-    host.openInBrowser = [this](const QString& target) { StarteInternetBrowser(target); };
-    host.buildSortedListsOf = [this](const QString& path) {
-      ErstelleNachtraeglichSortierteListen(path);
-    };
-    host.copySearchTextToClipboard = [this] { return searchTextToClipboardChecked(); };
-    host.openerColor = [this] { return windowColor(); };
-    host.showSettings = [this] { showSettingsWindow(); };
-  }
+  void install() { becomeSearchWindowHost(*this); }
 
   QString captionText;
 };
