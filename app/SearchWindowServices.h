@@ -4,17 +4,38 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/ClassLib.h"
 
 class QWidget;
 struct SortedListRunHost;
 
+// What the main window hands the search window for one search.
+struct SearchOpening {
+  QString searchText;  // the search field's text: the handed-over text, or empty
+  bool clearInDocumentSearchText = false;  // another database than the one searched last
+  std::optional<QString> documentCaption;  // the caption above the document pane, if it changes
+  // The database's history without a document ("" when it has none): shown in grey, unless the
+  // list holds the history of a document kind.
+  QString historyFileWithoutDocument;
+};
+
+// What the search window hands back when it closes.
+struct SearchClosing {
+  int modalResult = 0;
+  QString searchText;
+};
+
 struct SearchWindowServices {
   // The window itself, for its size and what the main window stores of it.
   virtual QWidget* searchWindow() = 0;
-  // Shows the window modally for a search; returns the modal result.
-  virtual int showModalForSearch() = 0;
+  // Prepares the window for a search, shows it modally and hands back how it closed (the
+  // history list hidden until the field asks for it).
+  virtual SearchClosing openForSearch(const SearchOpening& opening) = 0;
+  // Puts a searched text on top of the history list (once, at most the list's length) and
+  // returns the list, as it is to be saved.
+  virtual QStringList putOnTopOfHistory(const QString& text) = 0;
   // Writes the current database's title-positions file (the button "Button4").
   virtual void runTitleScan() = 0;
   // Empties the document pane: no file in the viewer, the overlay memo cleared.
@@ -44,18 +65,6 @@ struct SearchWindowServices {
   virtual void scrollViewerLinesUp(int lines) = 0;
   // Shows the sorted-list panel's nine controls in the place of the internet search (Panel2).
   virtual void showSortedListPanel() = 0;
-  // The search field (setting it runs the field's rules), and the in-document search field.
-  virtual QString searchText() const = 0;
-  virtual void setSearchText(const QString& text) = 0;
-  virtual void clearInDocumentSearchText() = 0;
-  // The caption above the document pane ("DB: ...").
-  virtual void setDocumentCaption(const QString& text) = 0;
-  // The history list: whether it holds a document kind's list (window colour), hidden, and
-  // its entries as a whole (replaced in one update, colour kept).
-  virtual bool historyListHoldsDocumentKind() const = 0;
-  virtual void hideHistoryList() = 0;
-  virtual QStringList historyItems() const = 0;
-  virtual void setHistoryItems(const QStringList& items) = 0;
   virtual ~SearchWindowServices() = default;
 };
 

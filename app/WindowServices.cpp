@@ -1,17 +1,15 @@
-// The two windows of the running program, as the windows see each other.
-#include "app/MainWindowServices.h"
+// How the two windows of the running program reach each other: the main window drives the
+// search window through its services, the search window reports through its host's handlers.
+#include "app/SearchWindowHost.h"
 #include "app/SearchWindowServices.h"
 
 namespace {
-MainWindowServices* mainWindow = nullptr;
 SearchWindowServices* searchWindow = nullptr;
 }  // namespace
 
-MainWindowServices* mainWindowServices() {
-  return mainWindow;
-}
-void setMainWindowServices(MainWindowServices* services) {
-  mainWindow = services;
+SearchWindowHost& searchWindowHost() {
+  static SearchWindowHost host;
+  return host;
 }
 
 SearchWindowServices* searchWindowServices() {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 
+#include "app/CurrentTitlePositions.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "bench/BenchSupport.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     ScanHost scanHost;
     QElapsedTimer clock;
     clock.start();
-    TitlePositionsScan(scanHost, search).Button4Click();
+    TitlePositionsScan(scanHost, search, currentTitleScanState()).Button4Click();
     std::printf("title scan: %.2f s\n", clock.nsecsElapsed() / 1e9);
     QFile stampOut(documentFile + ".stamp");
     if (stampOut.open(QIODevice::WriteOnly)) stampOut.write(stamp.toUtf8());
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
     query.baseFolder = main.BaseFolder;
     DatabaseSearchRun run(host, search,
                           databasefiles::DatabaseFiles(main.BaseFolder, main.CurrentDatabaseName),
-                          query);
+                          query, main.TitlePositionsList);
     run.searchAllKinds();
     const double searchSeconds = clock.nsecsElapsed() / 1e9;
     PageHost pages;

@@ -26,7 +26,7 @@ using namespace pdfconversion;
 namespace {
 
 struct QuietHost : ConversionHost {
-  void setCaption(const QString&) override {}
+  void showProgress(const QString&) override {}
   bool abortRequested() override { return false; }
   // AHEAD=<n> sets how many pdftotext runs go at once (default: one per core).
   int conversionsAhead() override {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <random>
 
+#include "app/CurrentTitlePositions.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "bench/BenchSupport.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   const double cpuStart = bench::threadCpuSeconds();
   QElapsedTimer clock;
   clock.start();
-  TitlePositionsScan(host, search).Button4Click();
+  TitlePositionsScan(host, search, currentTitleScanState()).Button4Click();
   const double seconds = clock.nsecsElapsed() / 1e9;
   const double cpuSeconds = bench::threadCpuSeconds() - cpuStart;
   std::printf("documents=%d lines=%d seconds=%.3f mb=%.1f dialogs=%d cpu_seconds=%.3f\n", documents,

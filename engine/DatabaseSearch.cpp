@@ -40,8 +40,13 @@ void DatabaseSearchHost::documentScanStarts(DocumentKind, const QString&) {}
 void DatabaseSearchHost::documentScanEnds(DocumentKind, int64_t, int64_t) {}
 
 DatabaseSearchRun::DatabaseSearchRun(DatabaseSearchHost& host, TKvStreamSearch& search,
-                                     databasefiles::DatabaseFiles files, DatabaseSearchQuery query)
-    : host_(host), search_(search), files_(std::move(files)), query_(std::move(query)) {}
+                                     databasefiles::DatabaseFiles files, DatabaseSearchQuery query,
+                                     std::unique_ptr<platform::TWideStringList>& titlePositions)
+    : host_(host),
+      search_(search),
+      files_(std::move(files)),
+      query_(std::move(query)),
+      titles_(titlePositions) {}
 
 void DatabaseSearchRun::searchAllKinds() {
   for (const DocumentKind kind : kKinds) {

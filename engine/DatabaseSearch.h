@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 #include "engine/DatabaseFiles.h"
 #include "engine/HitLines.h"
@@ -60,8 +61,10 @@ struct DatabaseSearchOutcome {
 
 class DatabaseSearchRun {
  public:
+  // titlePositions (the windows' TitlePositionsList) holds the last title file read.
   DatabaseSearchRun(DatabaseSearchHost& host, TKvStreamSearch& search,
-                    databasefiles::DatabaseFiles files, DatabaseSearchQuery query);
+                    databasefiles::DatabaseFiles files, DatabaseSearchQuery query,
+                    std::unique_ptr<platform::TWideStringList>& titlePositions);
   DatabaseSearchRun(const DatabaseSearchRun&) = delete;
   DatabaseSearchRun& operator=(const DatabaseSearchRun&) = delete;
 

@@ -30,13 +30,13 @@ int partjoin::documentPartNumber(const QString& fileName) {
 }
 
 void ConcatFiles(const QStringList& files, const QString& targetFile,
-                 const std::function<void(const QString&)>& setCaption) {
+                 const std::function<void(const QString&)>& showProgress) {
   platform::ReplacingFileWriter target(platform::throughAnsi(targetFile));
   QByteArray block(kCopyBlock, Qt::Uninitialized);
   for (const QString& name : files) {
-    if (setCaption)
-      setCaption(QStringLiteral("Aufgeteilte Dateien zusammenfügen:  ") +
-                 platform::throughAnsi(name));
+    if (showProgress)
+      showProgress(QStringLiteral("Aufgeteilte Dateien zusammenfügen:  ") +
+                   platform::throughAnsi(name));
     platform::WinFile source;
     if (!source.open(platform::throughAnsi(name), platform::Access::Read,
                      platform::ShareRead | platform::ShareWrite,
@@ -54,7 +54,7 @@ void ConcatFiles(const QStringList& files, const QString& targetFile,
 }
 
 void JoinSplitDocuments(const QString& tempFolder, const QString& targetFile,
-                        const std::function<void(const QString&)>& setCaption) {
+                        const std::function<void(const QString&)>& showProgress) {
   struct Part {
     int number;
     QString path;
@@ -73,7 +73,7 @@ void JoinSplitDocuments(const QString& tempFolder, const QString& targetFile,
   });
   QStringList ordered;
   for (const Part& part : parts) ordered.append(part.path);
-  ConcatFiles(ordered, targetFile, setCaption);
+  ConcatFiles(ordered, targetFile, showProgress);
 }
 
 QStringList partjoin::indexLogLines(const IndexLogTotals& totals) {

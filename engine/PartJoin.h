@@ -25,15 +25,15 @@ QStringList indexLogLines(const IndexLogTotals& totals);
 }  // namespace partjoin
 
 // Joins the temp folder's "*.txt" files whose lower-cased name holds "_utf8", in ascending part
-// number, into the target. `setCaption` receives the caption before each file is copied.
+// number, into the target. `showProgress` receives the caption before each file is copied.
 void JoinSplitDocuments(const QString& tempFolder, const QString& targetFile,
-                        const std::function<void(const QString&)>& setCaption);
+                        const std::function<void(const QString&)>& showProgress);
 
 // Creates the target (replacing an existing one only once every byte is copied) and appends
 // each file's bytes, stream to stream. Throws platform::VclError when a file cannot be opened
 // or the target cannot be written.
 void ConcatFiles(const QStringList& files, const QString& targetFile,
-                 const std::function<void(const QString&)>& setCaption);
+                 const std::function<void(const QString&)>& showProgress);
 
 // Writes the four lines as UTF-16 LE with FF FE, CR LF after every line.
 void WriteIndexLog(const QString& logFile, const partjoin::IndexLogTotals& totals);

@@ -344,8 +344,8 @@ void extractWith(const QString& path, int index, ConversionState& state,
   }
   const QString text = platform::LoadMemoText(textFile);
   state.LastFileSize = GetFileSize32(textFile);
-  host.setCaption(QString::number(state.DocumentCount) + QStringLiteral("   UTF8-Datei:  ") +
-                  platform::throughAnsi(path));
+  host.showProgress(QString::number(state.DocumentCount) + QStringLiteral("   UTF8-Datei:  ") +
+                    platform::throughAnsi(path));
   if (!text.isEmpty()) {
     state.DocumentTexts.append(text);
     state.RunningLength += text.size();
@@ -465,9 +465,9 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
       state.DocumentTexts << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ");
       ++state.DocumentCount;
       state.DocumentTexts << u'#' + path << QString(path.size() / 2, u'=');
-      host.setCaption(QString::number(state.DocumentCount) + QStringLiteral(" Größe: ") +
-                      ConvertBytes(state.LastFileSize) + QStringLiteral("  Datei:  ") +
-                      platform::throughAnsi(path));
+      host.showProgress(QString::number(state.DocumentCount) + QStringLiteral(" Größe: ") +
+                        ConvertBytes(state.LastFileSize) + QStringLiteral("  Datei:  ") +
+                        platform::throughAnsi(path));
       std::optional<uint32_t> exitCode;
       bool textFileGone = false;
       extractWith(

@@ -19,8 +19,8 @@ constexpr qsizetype kDocumentPartLength = 2000000;
 class ConversionHost {
  public:
   virtual ~ConversionHost() = default;
-  // The main window's caption.
-  virtual void setCaption(const QString& text) = 0;
+  // The progress of the conversion (the main window shows it as its caption).
+  virtual void showProgress(const QString& text) = 0;
   // AbortRequested of the main window's module (the close button during a build).
   virtual bool abortRequested() = 0;
   // Pending window messages handled (by default at most every few milliseconds of work).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/MainModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/MessagePump.h"
 #include "platform/UnicodeUnit.h"
@@ -80,15 +79,19 @@ QString TitleIndex::pathAt(int64_t offset) const {
   return from <= lastTaken ? pathOfEntry(lastTaken) : QString();
 }
 
+platform::TWideStringList& loadTitlePositions(std::unique_ptr<platform::TWideStringList>& list,
+                                              const QString& titleFile) {
+  if (!list) list = std::make_unique<platform::TWideStringList>();
+  if (platform::FileExists(titleFile))
+    list->LoadFromFile(titleFile);
+  else
+    list->Clear();
+  return *list;
+}
+
 QString TitleLookup::pathAt(const QString& titleFile, int64_t offset) {
   if (!loaded_ || loadedFile_ != titleFile) {
-    auto& list = mainModuleState().TitlePositionsList;
-    if (!list) list = std::make_unique<platform::TWideStringList>();
-    if (platform::FileExists(titleFile))
-      list->LoadFromFile(titleFile);
-    else
-      list->Clear();
-    index_ = TitleIndex(list->lines());
+    index_ = TitleIndex(loadTitlePositions(list_, titleFile).lines());
     loadedFile_ = titleFile;
     loaded_ = true;
   }

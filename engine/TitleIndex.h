@@ -5,7 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace platform {
+class TWideStringList;
+}
 
 namespace titleindex {
 
@@ -29,14 +34,21 @@ class TitleIndex {
   bool sorted_ = true;
 };
 
+// Reads a title file (Windows path) into list, made when there is none yet; a missing file
+// leaves the list empty.
+platform::TWideStringList& loadTitlePositions(std::unique_ptr<platform::TWideStringList>& list,
+                                              const QString& titleFile);
+
 // The lookups of one search run: a kind's title file (Windows path) is read once, the first
-// time a hit of that kind is looked up, into TitlePositionsList, as the per-hit reader would
-// leave it (emptied when the file is missing).
+// time a hit of that kind is looked up, into the list given (the windows' TitlePositionsList),
+// as the per-hit reader would leave it (emptied when the file is missing).
 class TitleLookup {
  public:
+  explicit TitleLookup(std::unique_ptr<platform::TWideStringList>& list) : list_(list) {}
   QString pathAt(const QString& titleFile, int64_t offset);
 
  private:
+  std::unique_ptr<platform::TWideStringList>& list_;
   QString loadedFile_;
   bool loaded_ = false;
   TitleIndex index_;

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "app/MainModuleState.h"
-#include "app/SearchModuleState.h"
 #include "common/WriteToStream.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/DocumentReader.h"
@@ -20,17 +18,6 @@
 #include "platform/WinFiles.h"
 
 namespace {
-
-platform::TWideStringList& titlePositionsList() {
-  auto& list = mainModuleState().TitlePositionsList;
-  if (!list) list = std::make_unique<platform::TWideStringList>();
-  return *list;
-}
-
-databasefiles::DatabaseFiles currentDatabase() {
-  const MainModuleState& state = mainModuleState();
-  return databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName);
-}
 
 // Ends the scan however it ends, so a failed scan leaves the window usable.
 struct ScanEnd {
@@ -66,23 +53,29 @@ void TitleScanHost::documentScanStarts(const QString& documentPath) {
 
 void TitleScanHost::documentScanEnds() {}
 
-TitlePositionsScan::TitlePositionsScan(TitleScanHost& host, TKvStreamSearch& search)
-    : host_(host), search_(search) {}
+TitlePositionsScan::TitlePositionsScan(TitleScanHost& host, TKvStreamSearch& search,
+                                       TitleScanState state)
+    : host_(host), search_(search), state_(std::move(state)) {}
+
+platform::TWideStringList& TitlePositionsScan::titlePositions() {
+  auto& list = state_.titlePositions;
+  if (!list) list = std::make_unique<platform::TWideStringList>();
+  return *list;
+}
 
 void TitlePositionsScan::Button4Click() {
-  SearchModuleState& state = searchModuleState();
-  const QString source = ReadDatabaseSourcePath(currentDatabase().infoFile());
-  state.DocumentMarkerPrefix =
+  const QString source = ReadDatabaseSourcePath(state_.database.infoFile());
+  state_.documentMarkerPrefix =
       QStringLiteral("#") + platform::wideTrim(source).left(1) + QStringLiteral(":\\");
   host_.clearMemo();
   // The build writes "_UTF8Dokument.txt"; the host's file names compare with regard to case.
-  BuildUtf8TitlePositions(currentDatabase().documentFile(databasefiles::DocumentKind::Utf8));
+  BuildUtf8TitlePositions(state_.database.documentFile(databasefiles::DocumentKind::Utf8));
 }
 
 void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
-  markerPrefix_ = searchModuleState().DocumentMarkerPrefix;
+  markerPrefix_ = state_.documentMarkerPrefix;
   documentPath_ = documentPath;
-  titlePositionsList().Clear();
+  titlePositions().Clear();
   host_.documentScanStarts(documentPath);
   ScanEnd end{host_, search_, lines_};
   host_.clearMemo();
@@ -92,8 +85,8 @@ void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
       host_.clearMemo();
     } while (FindUtf8_TitelPos(false));
   }
-  WriteToStream(titlePositionsList().Text(),
-                currentDatabase().titlePositionsFile(databasefiles::DocumentKind::Utf8), 65001);
+  WriteToStream(titlePositions().Text(),
+                state_.database.titlePositionsFile(databasefiles::DocumentKind::Utf8), 65001);
 }
 
 bool TitlePositionsScan::FindUtf8_TitelPos(bool first) {
@@ -127,8 +120,8 @@ bool TitlePositionsScan::FindUtf8_TitelPos(bool first) {
   host_.setSearchWindowEnabled(true);
   if (!found) return noHit();
   host_.processMessages();
-  titlePositionsList().Add(QString::number(search_.FoundStart()) + u' ' +
-                           platform::ansiToWide(lines_.lineBytes(search_.FoundStart())));
+  titlePositions().Add(QString::number(search_.FoundStart()) + u' ' +
+                       platform::ansiToWide(lines_.lineBytes(search_.FoundStart())));
   return true;
 }
 
@@ -167,24 +160,4 @@ QString lookupTitlePath(const QStringList& liveLines, int64_t offset) {
     if (!last && !result.isEmpty()) break;
   }
   return result;
-}
-
-QString GetPfadFromTitleFile(databasefiles::DocumentKind kind, int64_t offset) {
-  platform::TWideStringList& list = titlePositionsList();
-  const QString file = currentDatabase().titlePositionsFile(kind);
-  if (platform::FileExists(file))
-    list.LoadFromFile(file);
-  else
-    list.Clear();
-  return lookupTitlePath(list.lines(), offset);
-}
-
-QString GetPfadAnsi(int64_t offset) {
-  return GetPfadFromTitleFile(databasefiles::DocumentKind::Ansi, offset);
-}
-QString GetPfadUtf8(int64_t offset) {
-  return GetPfadFromTitleFile(databasefiles::DocumentKind::Utf8, offset);
-}
-QString GetPfadUnicode(int64_t offset) {
-  return GetPfadFromTitleFile(databasefiles::DocumentKind::Unicode, offset);
 }

@@ -6,10 +6,15 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "engine/DatabaseFiles.h"
 #include "engine/HitLines.h"
 
 class TKvStreamSearch;
+namespace platform {
+class TWideStringList;
+}
 
 // What the scan needs of the search window and the main window.
 struct TitleScanHost {
@@ -27,35 +32,37 @@ struct TitleScanHost {
   virtual void documentScanEnds();
 };
 
+// What the scan works on: the database's files, and the windows' state it fills.
+struct TitleScanState {
+  databasefiles::DatabaseFiles database;
+  // TitlePositionsList: the lines of the title file written (made when there is none yet).
+  std::unique_ptr<platform::TWideStringList>& titlePositions;
+  // DocumentMarkerPrefix: written by Button4Click, read by BuildUtf8TitlePositions.
+  QString& documentMarkerPrefix;
+};
+
 // The scan over the document file with the given stream search, the marker lines read through
-// the search's reader; the
-// database from mainModuleState(), the marker prefix written to searchModuleState(). Its steps
-// take the host's case option and never whole words (a marker search).
+// the search's reader. Its steps take the host's case option and never whole words (a marker
+// search).
 class TitlePositionsScan {
  public:
-  TitlePositionsScan(TitleScanHost& host, TKvStreamSearch& search);
-  // Writes the title file of CurrentDatabaseName.
+  TitlePositionsScan(TitleScanHost& host, TKvStreamSearch& search, TitleScanState state);
+  // Writes the title file of the database.
   void Button4Click();
   void BuildUtf8TitlePositions(const QString& documentPath);
 
  private:
   // One step; false when it found no further marker (or failed).
   bool FindUtf8_TitelPos(bool first);
+  platform::TWideStringList& titlePositions();
 
   TitleScanHost& host_;
   TKvStreamSearch& search_;
+  TitleScanState state_;
   QString documentPath_;
   QString markerPrefix_;
   hitlines::HitLineReader lines_;  // the marker lines, by the viewer's line rule
 };
-
-// The path (Utf8ByteText) of the document holding offset, from the title file of the current
-// database with the given name ending ("_Utf8_TitelPositionen.txt" ...); empty when the file
-// is missing or no line covers the offset. Loads the file into TitlePositionsList.
-QString GetPfadFromTitleFile(const QString& nameEnding, int64_t offset);
-QString GetPfadAnsi(int64_t offset);
-QString GetPfadUtf8(int64_t offset);
-QString GetPfadUnicode(int64_t offset);
 
 // The lookup on lines already loaded. A line whose text before its first blank is not a
 // number is passed over. Works on its own copy of lines, so a lookup run from the messages it

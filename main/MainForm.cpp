@@ -93,7 +93,7 @@ StartEnvironment StartEnvironment::current() {
 TMainForm_QX_PDF::TMainForm_QX_PDF(const StartEnvironment& environment, QWidget* parent)
     : QWidget(parent) {
   if (!MainForm_QX_PDF) MainForm_QX_PDF = this;
-  if (!mainWindowServices()) setMainWindowServices(this);
+  if (!searchWindowHost()) hostSearchWindow();
   setObjectName(QStringLiteral("MainForm_QX_PDF"));
   CreateControls();
   platform::guarded([&] { FormCreate(environment); });
@@ -101,7 +101,7 @@ TMainForm_QX_PDF::TMainForm_QX_PDF(const StartEnvironment& environment, QWidget*
 
 TMainForm_QX_PDF::~TMainForm_QX_PDF() {
   if (MainForm_QX_PDF == this) MainForm_QX_PDF = nullptr;
-  if (mainWindowServices() == this) setMainWindowServices(nullptr);
+  if (searchWindowHost().owner == this) searchWindowHost() = SearchWindowHost{};
 }
 
 void TMainForm_QX_PDF::CreateControls() {

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/MainWindowServices.h"
+#include "app/SearchWindowHost.h"
 #include "platform/ClassLib.h"
 
 class TMachPause;
@@ -31,7 +31,7 @@ struct StartEnvironment {
   static StartEnvironment current();
 };
 
-class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
+class TMainForm_QX_PDF : public QWidget {
   Q_OBJECT
  public:
   explicit TMainForm_QX_PDF(const StartEnvironment& environment = StartEnvironment::current(),
@@ -75,19 +75,21 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   QPlainTextEdit* TntMemo4;
   QTextEdit* TntRichEdit1;
 
-  // What the other windows ask of this one (MainWindowServices).
-  QString caption() const override { return windowTitle(); }
-  void setCaption(const QString& text) override;
-  void pauseFor(int milliseconds) override;
+  // What the search window reports to this one and reads from it: the handlers of its host
+  // (main/MainFormServices.cpp fills them in).
+  void hostSearchWindow();
+  QString caption() const { return windowTitle(); }
+  void setCaption(const QString& text);
+  void pauseFor(int milliseconds);
   // The database search's busy display and result pages (main/MainFormResultPages.cpp).
-  void showSearchBusy() override;
-  void stopPatienceTimer() override;
-  void SchreibHTMLDocNeu(const SearchResultPage& handedOver) override;
-  void StarteInternetBrowser(const QString& target) override;
-  void ErstelleNachtraeglichSortierteListen(const QString& documentPath) override;
-  bool searchTextToClipboardChecked() const override;
-  platform::TColor windowColor() const override;
-  int showSettingsWindow() override;
+  void showSearchBusy();
+  void stopPatienceTimer();
+  void SchreibHTMLDocNeu(const SearchResultPage& handedOver);
+  void StarteInternetBrowser(const QString& target);
+  void ErstelleNachtraeglichSortierteListen(const QString& documentPath);
+  bool searchTextToClipboardChecked() const;
+  platform::TColor windowColor() const;
+  int showSettingsWindow();
 
   // The window-colour set of all four windows from a colour text (WindowColorText becomes it);
   // an empty text gives the system highlight colour and leaves the stored text.
@@ -96,7 +98,7 @@ class TMainForm_QX_PDF : public QWidget, public MainWindowServices {
   void ApplyHintColor(platform::TColor color);
   // This window's controls of the hint-text set.
   QList<QWidget*> hintColorControls() const;
-  void stopPatienceDisplay() override;
+  void stopPatienceDisplay();
 
   // Refills the database list from the Datenbank folder and selects an entry.
   void LiesNamenDatenbanken();

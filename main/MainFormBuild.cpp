@@ -43,7 +43,7 @@ QChar firstCharacter(const QString& text) {
 class MainWindowConversionHost : public ConversionHost {
  public:
   explicit MainWindowConversionHost(TMainForm_QX_PDF& window) : window_(window) {}
-  void setCaption(const QString& text) override { window_.setCaption(text); }
+  void showProgress(const QString& text) override { window_.setCaption(text); }
   bool abortRequested() override { return mainModuleState().AbortRequested; }
   void clearTitlePositions() override {
     if (mainModuleState().TitlePositionsList) mainModuleState().TitlePositionsList->Clear();

@@ -11,7 +11,6 @@
 #include "main/MainForm.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
-#include "platform/ControlLists.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
 #include "platform/WinFiles.h"
@@ -45,36 +44,32 @@ void TMainForm_QX_PDF::SuchenBtnClick() {
   const QString documentCaption =
       QStringLiteral("DB: \"") + state.CurrentDatabaseName + QStringLiteral("\"  Position: ");
 
+  SearchOpening opening;
   const QString handOver = databasefiles::handOverFile(state.ControlFolder);
   if (state.ControlMode && platform::FileExists(handOver)) {
-    window->setSearchText(state.HandoffSearchText);
-    window->setDocumentCaption(documentCaption);
+    opening.searchText = state.HandoffSearchText;
+    opening.documentCaption = documentCaption;
     platform::DeleteFileW(handOver);
-  } else {
-    window->setSearchText(QString());
   }
   if (state.SelectedDatabaseIndex != state.SearchedDatabaseIndex) {
-    window->clearInDocumentSearchText();
+    opening.clearInDocumentSearchText = true;
     state.SearchedDatabaseIndex = state.SelectedDatabaseIndex;
   }
   if (search.ViewerPageDrawn)
-    window->setDocumentCaption(search.SortedListShown
-                                   ? QStringLiteral("Sortierte Dokumentenliste von DB: \"") +
-                                         state.CurrentDatabaseName + u'"'
-                                   : documentCaption);
+    opening.documentCaption = search.SortedListShown
+                                  ? QStringLiteral("Sortierte Dokumentenliste von DB: \"") +
+                                        state.CurrentDatabaseName + u'"'
+                                  : documentCaption;
   const databasefiles::DatabaseFiles files(state.BaseFolder, state.SelectedDatabaseName);
   const QString withoutDocument = files.historyFile(databasefiles::HistoryKind::WithoutDocument);
-  if (platform::FileExists(withoutDocument) && !window->historyListHoldsDocumentKind()) {
-    window->clearHistoryList();
-    window->showHistoryList(platform::LoadControlLines(withoutDocument));
-  }
-  window->hideHistoryList();
-  if (window->showModalForSearch() != platform::mrOk) {
+  if (platform::FileExists(withoutDocument)) opening.historyFileWithoutDocument = withoutDocument;
+  const SearchClosing closing = window->openForSearch(opening);
+  if (closing.modalResult != platform::mrOk) {
     state.SearchPending = false;
     return;
   }
 
-  const QString text = window->searchText();
+  const QString& text = closing.searchText;
   if (platform::wideTrim(text).isEmpty()) {
     platform::MessageDlg(QStringLiteral("Sie haben keinen Suchtext eingegeben!"),
                          platform::DialogKind::Information, platform::mbOK);
@@ -96,9 +91,7 @@ void TMainForm_QX_PDF::SuchenBtnClick() {
       mainModuleState().SearchPending = false;
     }
   } end{*this};
-  QStringList history = window->historyItems();
-  searchhistory::AddSearchText(history, text);
-  window->setHistoryItems(history);
+  const QStringList history = window->putOnTopOfHistory(text);
   const searchhistory::HistoryFiles historyFiles{
       files.historyFile(databasefiles::HistoryKind::Ansi),
       files.historyFile(databasefiles::HistoryKind::Utf8),

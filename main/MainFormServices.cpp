@@ -1,12 +1,17 @@
-// What the search window and the settings window ask of the main window: the settings window
-// and its clipboard option, the window's colour.
+// What the search window reports to the main window and reads from it, through the handlers
+// of its host: the settings window and its clipboard option, the window's colour.
 #include <QApplication>
 #include <QWindow>
 
 #include "app/DesignControls.h"
 #include "main/Einstellform.h"
 #include "main/MainForm.h"
+#include "main/SearchWindowHostOf.h"
 #include "platform/MessageBoxes.h"
+
+void TMainForm_QX_PDF::hostSearchWindow() {
+  becomeSearchWindowHost(*this);
+}
 
 bool TMainForm_QX_PDF::searchTextToClipboardChecked() const {
   return Einstellform && Einstellform->SuchtextInClipbrdCheckBox->isChecked();

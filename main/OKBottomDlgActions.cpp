@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 
 #include "app/MainModuleState.h"
-#include "app/MainWindowServices.h"
 #include "engine/DatabaseFiles.h"
 #include "main/HinweisForm.h"
 #include "main/MainForm.h"
@@ -32,7 +31,7 @@ QChar firstCharacter(const QString& text) {
 }
 
 void pause(int milliseconds) {
-  if (MainWindowServices* main = mainWindowServices()) main->pauseFor(milliseconds);
+  if (MainForm_QX_PDF) MainForm_QX_PDF->pauseFor(milliseconds);
 }
 
 void information(const QString& text) {

@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <memory>
 
-#include "app/MainWindowServices.h"
 #include "app/SearchWindowServices.h"
 #include "main/Einstellform.h"
 #include "main/HinweisForm.h"
@@ -58,8 +57,9 @@ int main(int argc, char** argv) {
   TEinstellform einstellform(&mainForm);
   THinweisForm hinweisForm(&mainForm);
   TSuchForm suchForm(&mainForm);
-  // The two windows ask each other for what they need through the interfaces in app/.
-  setMainWindowServices(&mainForm);
+  // The main window drives the search window through its services; the search window reports
+  // to the main window through the handlers of its host.
+  mainForm.hostSearchWindow();
   setSearchWindowServices(&suchForm);
 
   // Closing the main window ends the program, also while a modal window is open (every

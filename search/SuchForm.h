@@ -124,7 +124,10 @@ class TSuchForm : public QDialog, public SearchWindowServices {
 
   // What the other windows ask of this one (SearchWindowServices).
   QWidget* searchWindow() override { return this; }
-  int showModalForSearch() override;
+  SearchClosing openForSearch(const SearchOpening& opening) override;
+  QStringList putOnTopOfHistory(const QString& text) override;
+  // Shows the window modally for a search; returns the modal result.
+  int showModalForSearch();
   void runTitleScan() override { Button4Click(); }
   void closeDocument() override;
   void resetDocumentStatus() override;
@@ -140,14 +143,6 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void scrollViewerLinesDown(int lines) override;
   void scrollViewerLinesUp(int lines) override;
   void showSortedListPanel() override;
-  QString searchText() const override;
-  void setSearchText(const QString& text) override;
-  void clearInDocumentSearchText() override;
-  void setDocumentCaption(const QString& text) override;
-  bool historyListHoldsDocumentKind() const override;
-  void hideHistoryList() override;
-  QStringList historyItems() const override;
-  void setHistoryItems(const QStringList& items) override;
   // ShowHint of ViewerMemo (the short hint at the mouse cursor).
   void setViewerMemoHintsShown(bool shown) override;
   bool viewerMemoHintsShown() const { return viewerMemoHintsShown_; }

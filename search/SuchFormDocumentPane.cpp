@@ -9,13 +9,15 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "app/CurrentTitlePositions.h"
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
-#include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
+#include "app/SearchWindowHost.h"
 #include "app/Settings.h"
 #include "common/MachPause.h"
 #include "engine/DatabaseFiles.h"
+#include "engine/TitleIndex.h"
 #include "platform/CodePage.h"
 #include "platform/ControlLists.h"
 #include "platform/WideStringList.h"
@@ -28,11 +30,6 @@
 using databasefiles::DocumentKind;
 
 namespace {
-
-databasefiles::DatabaseFiles currentDatabaseFiles() {
-  const MainModuleState& state = mainModuleState();
-  return databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName);
-}
 
 platform::TWideStringList& titlePositionsList() {
   auto& list = mainModuleState().TitlePositionsList;
@@ -191,11 +188,8 @@ void TSuchForm::UTF8LadenButtonClick() {
   }
   state.SortedListShown = false;
   LesezeichenBtn->show();
-  const QString titleFile = files.titlePositionsFile(DocumentKind::Utf8);
-  if (platform::FileExists(titleFile))
-    titlePositionsList().LoadFromFile(titleFile);
-  else
-    titlePositionsList().Clear();
+  titleindex::loadTitlePositions(main.TitlePositionsList,
+                                 files.titlePositionsFile(DocumentKind::Utf8));
   const QString historyFile =
       databasefiles::DatabaseFiles(main.BaseFolder, main.SelectedDatabaseName)
           .historyFile(databasefiles::HistoryKind::Utf8);
@@ -211,8 +205,8 @@ void TSuchForm::UTF8LadenButtonClick() {
   Label8->setText(QStringLiteral("Lade Utf8-Dokument"));
   Label8->adjustSize();
   // The new captions show while the pause processes messages.
-  if (MainWindowServices* mainWindow = mainWindowServices())
-    mainWindow->pauseFor(100);
+  if (const SearchWindowHost& host = searchWindowHost())
+    host.pauseInOpener(100);
   else
     MachPause1->PauseFor(100);
   UTF8LadenButton->setEnabled(false);

@@ -8,7 +8,7 @@
 
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
-#include "app/MainWindowServices.h"
+#include "app/SearchWindowHost.h"
 #include "app/Settings.h"
 #include "app/WindowColours.h"
 #include "engine/DatabaseFiles.h"
@@ -96,8 +96,8 @@ QStringList itemTexts(const QListWidget* list) {
 // The brush an item gets: the selection colour, else the list's own colour.
 QColor itemBrush(const QWidget* list, bool selected) {
   if (selected) {
-    const MainWindowServices* main = mainWindowServices();
-    const platform::TColor windowColour = main ? main->windowColor() : platform::clHighlight;
+    const SearchWindowHost& host = searchWindowHost();
+    const platform::TColor windowColour = host ? host.openerColor() : platform::clHighlight;
     return platform::toQColor(ChangeColorBrightness(windowColour, -10));
   }
   return design::hasColor(list) ? platform::toQColor(design::color(list))
@@ -261,13 +261,13 @@ void TSuchForm::SuchImInternetBtnClick() {
     const QListWidgetItem* selected = TntListBox1->currentItem();
     if (!selected || TntListBox1->currentRow() < 0 || trimmed.isEmpty()) return;
     const QString address = selected->text();
-    MainWindowServices* main = mainWindowServices();
-    if (main && main->searchTextToClipboardChecked()) {
+    const SearchWindowHost& host = searchWindowHost();
+    if (host && host.copySearchTextToClipboard()) {
       ClipbrdTntEdit->setText(trimmed);
       ClipbrdTntEdit->selectAll();
       ClipbrdTntEdit->copy();
     }
-    if (main) main->StarteInternetBrowser(webaddresses::addressToOpen(address, text));
+    if (host) host.openInBrowser(webaddresses::addressToOpen(address, text));
     TntEdit2->clear();
     if (ViewerMemo->textCursor().hasSelection() && ViewerMemo->isVisible()) ViewerMemo->setFocus();
   });

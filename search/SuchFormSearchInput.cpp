@@ -5,8 +5,10 @@
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
+#include "engine/SearchWordHistory.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
+#include "platform/ControlLists.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/WinFiles.h"
@@ -152,41 +154,31 @@ void TSuchForm::OderCheckBoxClick() {
   PhraseCheckBox->setChecked(!OderCheckBox->isChecked());
 }
 
-QString TSuchForm::searchText() const {
-  return TntEdit2->text();
-}
-
-void TSuchForm::setSearchText(const QString& text) {
-  TntEdit2->setText(text);
-}
-
-void TSuchForm::clearInDocumentSearchText() {
-  TntEdit1->clear();
-}
-
-void TSuchForm::setDocumentCaption(const QString& text) {
-  Label8->setText(text);
-}
-
-bool TSuchForm::historyListHoldsDocumentKind() const {
-  return design::color(TntListBox2) == platform::clWindow;
-}
-
-void TSuchForm::hideHistoryList() {
+SearchClosing TSuchForm::openForSearch(const SearchOpening& opening) {
+  TntEdit2->setText(opening.searchText);  // runs the field's rules
+  if (opening.clearInDocumentSearchText) TntEdit1->clear();
+  if (opening.documentCaption) Label8->setText(*opening.documentCaption);
+  // The grey list of searches without a document, unless the list holds a document kind's
+  // history (shown in the window colour).
+  if (!opening.historyFileWithoutDocument.isEmpty() &&
+      design::color(TntListBox2) != platform::clWindow) {
+    clearHistoryList();
+    showHistoryList(platform::LoadControlLines(opening.historyFileWithoutDocument));
+  }
   TntListBox2->hide();
+  const int result = showModalForSearch();
+  return {result, TntEdit2->text()};
 }
 
-QStringList TSuchForm::historyItems() const {
+QStringList TSuchForm::putOnTopOfHistory(const QString& text) {
   QStringList items;
   items.reserve(TntListBox2->count());
   for (int i = 0; i < TntListBox2->count(); ++i) items << TntListBox2->item(i)->text();
-  return items;
-}
-
-void TSuchForm::setHistoryItems(const QStringList& items) {
+  searchhistory::AddSearchText(items, text);
   // One update for the whole list, as the list's begin/end-update bracket gives.
   TntListBox2->setUpdatesEnabled(false);
   TntListBox2->clear();
   TntListBox2->addItems(items);
   TntListBox2->setUpdatesEnabled(true);
+  return items;
 }

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "app/MainModuleState.h"
-#include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
+#include "app/SearchWindowHost.h"
 #include "app/Settings.h"
 #include "common/Utf8ByteText.h"
 #include "engine/DatabaseFiles.h"
@@ -109,7 +109,7 @@ void TSuchForm::setSearchInputsEnabled(bool enabled) {
 void TSuchForm::OKBtnClick() {
   SearchModuleState& state = searchModuleState();
   MainModuleState& main = mainModuleState();
-  MainWindowServices* mainWindow = mainWindowServices();
+  const SearchWindowHost& host = searchWindowHost();
 
   // 1. What the pane's memo shows, to put its selection back at the end.
   const QString firstLineBefore = ViewerMemo->document()->firstBlock().text();
@@ -156,9 +156,9 @@ void TSuchForm::OKBtnClick() {
   state.DocumentMarkerPrefix = searchrun::documentMarkerPrefixFor(source);
 
   // 9 and 10. The busy display, and the run's state.
-  if (mainWindow) {
-    mainWindow->showSearchBusy();
-    mainWindow->pauseFor(200);
+  if (host) {
+    host.databaseSearchStarts();
+    host.pauseInOpener(200);
   }
   state.NoSearchResult = true;
   setWindowTitle(QStringLiteral("Suche läuft..."));
@@ -172,7 +172,7 @@ void TSuchForm::OKBtnClick() {
     SuchFormSearchHost host(*this);
     const databasesearch::DatabaseSearchQuery query = searchrun::databaseSearchQuery(
         TntEdit2->text(), GrossKleinBeachten->isChecked(), NurGanzeWoerterCheckBox->isChecked());
-    databasesearch::DatabaseSearchRun run(host, *Search, files, query);
+    databasesearch::DatabaseSearchRun run(host, *Search, files, query, main.TitlePositionsList);
     run.searchAllKinds();
     state.ResultList = run.outcome.ResultList;
     state.NoAnsiHit = run.outcome.NoAnsiHit;
@@ -187,20 +187,20 @@ void TSuchForm::OKBtnClick() {
   page.searchText = TntEdit2->text();
   page.caseSensitive = GrossKleinBeachten->isChecked();
   page.wholeWords = NurGanzeWoerterCheckBox->isChecked();
-  if (mainWindow) {
+  if (host) {
     searchhits::handOverInPages(state.ResultList, main.ResultPageNumber, main.MorePagesFollow,
                                 [&](const QStringList& pageEntries, int hitCount) {
                                   page.entries = databasesearch::decodedEntries(pageEntries);
                                   page.hitCount = hitCount;
-                                  mainWindow->SchreibHTMLDocNeu(page);
+                                  host.resultPageFound(page);
                                 });
   }
   if (!state.ResultList.isEmpty()) {
     state.NoSearchResult = false;
-  } else if (mainWindow) {
+  } else if (host) {
     page.entries.clear();
     page.hitCount = 0;
-    mainWindow->SchreibHTMLDocNeu(page);
+    host.resultPageFound(page);
   }
 
   // 14 to 16.
@@ -237,7 +237,7 @@ void TSuchForm::OKBtnClick() {
 
 void TSuchForm::endSearchRun() {
   SearchModuleState& state = searchModuleState();
-  if (MainWindowServices* mainWindow = mainWindowServices()) mainWindow->stopPatienceTimer();
+  if (const SearchWindowHost& host = searchWindowHost()) host.databaseSearchEnds();
   mainModuleState().AbortRequested = false;
   setWindowTitle(QString());
   state.SearchRunning = false;

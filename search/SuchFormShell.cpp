@@ -12,8 +12,8 @@
 
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
-#include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
+#include "app/SearchWindowHost.h"
 #include "app/Settings.h"
 #include "engine/DatabaseFiles.h"
 #include "platform/ClassLib.h"
@@ -224,7 +224,7 @@ void TSuchForm::CancelBtnClick() {
   auto& search = searchModuleState();
   if (search.SearchRunning) {
     search.SearchCancelled = true;
-    if (MainWindowServices* main = mainWindowServices()) main->stopPatienceDisplay();
+    if (const SearchWindowHost& host = searchWindowHost()) host.databaseSearchCancelled();
   }
   if (SortAbbrechenButton->isEnabled()) SortAbbrechenButtonClick();
   HideSortedListPanel();

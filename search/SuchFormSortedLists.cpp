@@ -5,8 +5,8 @@
 
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
-#include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
+#include "app/SearchWindowHost.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/PhraseBuckets.h"
 #include "engine/SplitDocumentFile.h"
@@ -198,10 +198,9 @@ void TSuchForm::SortierteListenErstellenButtonClick() {
                       databasefiles::documentEnding(kind));
       SplitDocumentFile(document, kPieceSize, base);
       for (int number = 1; number <= 5; ++number) state.PhraseBuckets->Clear(number);
-      if (MainWindowServices* mainWindow = mainWindowServices())
-        mainWindow->ErstelleNachtraeglichSortierteListen(document);
+      if (const SearchWindowHost& host = searchWindowHost()) host.buildSortedListsOf(document);
       ProgressBar1->setValue(ProgressBar1->maximum());
-      if (MainWindowServices* mainWindow = mainWindowServices()) mainWindow->pauseFor(100);
+      if (const SearchWindowHost& host = searchWindowHost()) host.pauseInOpener(100);
     }
   } catch (...) {
     FinishSortedListRun();

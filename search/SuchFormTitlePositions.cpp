@@ -2,8 +2,9 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 
-#include "app/MainWindowServices.h"
+#include "app/CurrentTitlePositions.h"
 #include "app/SearchModuleState.h"
+#include "app/SearchWindowHost.h"
 #include "engine/StreamSearch.h"
 #include "engine/TitlePositions.h"
 #include "platform/ClassLib.h"
@@ -22,7 +23,7 @@ class SuchFormScanHost : public TitleScanHost {
     TitleScanHost::processMessages();
   }
   void setMainCaption(const QString& caption) override {
-    if (MainWindowServices* mainWindow = mainWindowServices()) mainWindow->setCaption(caption);
+    if (const SearchWindowHost& host = searchWindowHost()) host.showProgressCaption(caption);
   }
   void setSearchCaption(const QString& caption) override {
     if (form_.windowTitle() != caption) form_.setWindowTitle(caption);
@@ -62,7 +63,7 @@ class SuchFormScanHost : public TitleScanHost {
 void TSuchForm::Button4Click() {
   platform::guarded([this] {
     SuchFormScanHost host(*this);
-    TitlePositionsScan(host, *Search).Button4Click();
+    TitlePositionsScan(host, *Search, currentTitleScanState()).Button4Click();
   });
 }
 

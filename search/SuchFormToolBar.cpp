@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 
 #include "app/DesignControls.h"
-#include "app/MainWindowServices.h"
 #include "app/Pictures.h"
+#include "app/SearchWindowHost.h"
 #include "app/TitleBar.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormRegions.h"
@@ -55,7 +55,7 @@ void TSuchForm::CreateToolBarAndRegions() {
 
 void TSuchForm::SpeedButton2Click() {
   platform::guarded([] {
-    if (MainWindowServices* main = mainWindowServices()) main->showSettingsWindow();
+    if (const SearchWindowHost& host = searchWindowHost()) host.showSettings();
   });
 }
 

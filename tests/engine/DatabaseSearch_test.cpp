@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/CurrentTitlePositions.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
@@ -99,7 +100,7 @@ class DatabaseSearch : public ::testing::Test {
     file.close();
     TKvStreamSearch search;
     ScanHost scanHost;
-    TitlePositionsScan(scanHost, search).Button4Click();
+    TitlePositionsScan(scanHost, search, currentTitleScanState()).Button4Click();
   }
   // The ANSI and the UTF-16 document file with their title files (one document each, its
   // marker line at titleOffset units).
@@ -127,7 +128,8 @@ class DatabaseSearch : public ::testing::Test {
     host.text = text;
     TKvStreamSearch search;
     DatabaseSearchRun runner(host, search,
-                             databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"), query());
+                             databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"), query(),
+                             mainModuleState().TitlePositionsList);
     runner.searchAllKinds();
     search.FreeStream();
     return runner.outcome;
@@ -339,7 +341,8 @@ TEST_F(DatabaseSearch, TheStreamSearchAsksItsOwnerAgainAfterTheRun) {
   host.text = "Plan";
   {
     auto runner = std::make_unique<DatabaseSearchRun>(
-        host, search, databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"), query());
+        host, search, databasefiles::DatabaseFiles(folder.windowsPath(), "Probe"), query(),
+        mainModuleState().TitlePositionsList);
     runner->searchAllKinds();
     ASSERT_EQ(runner->outcome.ResultList.size(), 1);
   }

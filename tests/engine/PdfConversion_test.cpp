@@ -40,7 +40,7 @@ struct RecordingHost : ConversionHost {
   int abortChecks = 0;
   int endedWith = -1;
   int titlePositionsCleared = 0;
-  void setCaption(const QString& text) override { captions.append(text); }
+  void showProgress(const QString& text) override { captions.append(text); }
   bool abortRequested() override {
     return abortAfterChecks >= 0 && abortChecks++ >= abortAfterChecks;
   }
@@ -217,7 +217,7 @@ TEST(RunAndWait, HandlesMessagesWhileTheProgramRuns) {
 
 // A host with the real end of the program.
 struct PlainHost : ConversionHost {
-  void setCaption(const QString&) override {}
+  void showProgress(const QString&) override {}
   bool abortRequested() override { return false; }
 };
 
@@ -266,7 +266,7 @@ TEST(RunAndWaitDeathTest, QuitDuringTheConversionKeepsTheOlderDocument) {
   writeHost(build.folder.hostPath("Datenbank/T_UTF8Dokument.txt"), "alter Inhalt");
   struct QuittingHost : PlainHost {
     int documents = 0;
-    void setCaption(const QString& text) override {
+    void showProgress(const QString& text) override {
       if (text.contains("UTF8-Datei:") && ++documents == 1) QCoreApplication::exit(0);
     }
     int conversionsAhead() override { return 1; }
@@ -585,7 +585,7 @@ TEST_P(RunsAhead, StopWithTheBuildAndWriteNothingAfterwards) {
       break;
     case BuildEnd::Close: {
       struct QuittingHost : PlainHost {
-        void setCaption(const QString& text) override {
+        void showProgress(const QString& text) override {
           if (text.contains("UTF8-Datei:")) QCoreApplication::exit(0);
         }
         int conversionsAhead() override { return 4; }

@@ -80,7 +80,7 @@ TEST(TitleLookupOfARun, ReadsTheFileOncePerRunAndLeavesItInTheList) {
   const QString file = folder.windowsPath("Akten_Utf8_TitelPositionen.txt");
   WriteToStream(titleLine(3, "C:\\a.pdf") + "\r\n" + titleLine(50, "C:\\b.pdf") + "\r\n", file,
                 65001);
-  TitleLookup lookup;
+  TitleLookup lookup(mainModuleState().TitlePositionsList);
   EXPECT_EQ(lookup.pathAt(file, 10), "C:\\a.pdf");
   ASSERT_TRUE(mainModuleState().TitlePositionsList);
   EXPECT_EQ(mainModuleState().TitlePositionsList->lines().size(), 2);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "app/CurrentTitlePositions.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
@@ -64,7 +65,7 @@ class TitleScan : public ::testing::Test {
   }
   void scan() {
     TKvStreamSearch search;
-    TitlePositionsScan(host, search).Button4Click();
+    TitlePositionsScan(host, search, currentTitleScanState()).Button4Click();
     EXPECT_EQ(search.Stream(), nullptr);
   }
   testing_support::TempFolder folder;

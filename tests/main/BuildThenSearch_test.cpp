@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/CurrentTitlePositions.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
@@ -31,7 +32,7 @@ namespace {
 
 struct QuietConversionHost : pdfconversion::ConversionHost {
   QStringList boxes;
-  void setCaption(const QString&) override {}
+  void showProgress(const QString&) override {}
   bool abortRequested() override { return false; }
   void showMessage(const QString& text) override { boxes.append(text); }
   void showBox(const QString& text, const QString&) override { boxes.append(text); }
@@ -101,7 +102,7 @@ class BuildThenSearch : public ::testing::Test {
 
     TKvStreamSearch search;
     QuietScanHost scanHost;
-    TitlePositionsScan(scanHost, search).Button4Click();
+    TitlePositionsScan(scanHost, search, currentTitleScanState()).Button4Click();
     search.FreeStream();
   }
   QStringList search(const QString& text) {
@@ -113,7 +114,8 @@ class BuildThenSearch : public ::testing::Test {
     query.fallbackDriveLetter = searchModuleState().FallbackDriveLetter;
     query.baseFolder = mainModuleState().BaseFolder;
     databasesearch::DatabaseSearchRun run(searchHost, search,
-                                          DatabaseFiles(folder.windowsPath(), "Formeln"), query);
+                                          DatabaseFiles(folder.windowsPath(), "Formeln"), query,
+                                          mainModuleState().TitlePositionsList);
     run.searchAllKinds();
     search.FreeStream();
     return databasesearch::decodedEntries(run.outcome.ResultList);

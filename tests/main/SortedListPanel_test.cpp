@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 
 #include "app/MainModuleState.h"
-#include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
+#include "app/SearchWindowHost.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "engine/PhraseBuckets.h"
@@ -236,12 +236,12 @@ class SortedListPanelRun : public SortedListPanel {
  protected:
   void SetUp() override {
     SortedListPanel::SetUp();
-    previous = mainWindowServices();
-    setMainWindowServices(&recorder);
+    previous = searchWindowHost();
+    recorder.install();
   }
-  void TearDown() override { setMainWindowServices(previous); }
+  void TearDown() override { searchWindowHost() = previous; }
   RecordingMainWindow recorder;
-  MainWindowServices* previous = nullptr;
+  SearchWindowHost previous;
 };
 
 // Only the UTF-8 document, 45,000,000 bytes: three pieces, then one run of the list builder.

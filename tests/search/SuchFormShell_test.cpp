@@ -13,8 +13,8 @@
 
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
-#include "app/MainWindowServices.h"
 #include "app/SearchModuleState.h"
+#include "app/SearchWindowHost.h"
 #include "app/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
@@ -52,11 +52,11 @@ class SearchWindow : public ::testing::Test {
     mainModuleState().BaseFolder = base.windowsPath();
     mainModuleState().CurrentDatabaseName = "Akten";
     mainModuleState().HintColorText = "clBlack";
-    setMainWindowServices(&mainWindow);
+    mainWindow.install();
   }
   void TearDown() override {
     form.reset();
-    setMainWindowServices(nullptr);
+    searchWindowHost() = SearchWindowHost{};
   }
   // A fresh window as a new program run makes it, shown and painted once.
   void open(int width = 900, int height = 500) {

@@ -1,23 +1,30 @@
 #pragma once
-// A main window for tests of the windows that ask it for something: every request does nothing.
-// A test overrides what it wants to watch; a new request of the interface is added here once.
-#include "app/MainWindowServices.h"
+// A main window for tests of the search window's reports: every handler does nothing. A test
+// overrides what it wants to watch and installs it as the search window's host; a new handler
+// of the host gets its do-nothing method here once.
+#include "app/SearchWindowHost.h"
+#include "main/SearchWindowHostOf.h"
 
 namespace testing_support {
 
-struct FakeMainWindow : MainWindowServices {
-  QString caption() const override { return captionText; }
-  void setCaption(const QString& text) override { captionText = text; }
-  void pauseFor(int) override {}
-  void showSearchBusy() override {}
-  void stopPatienceTimer() override {}
-  void SchreibHTMLDocNeu(const SearchResultPage&) override {}
-  void StarteInternetBrowser(const QString&) override {}
-  void ErstelleNachtraeglichSortierteListen(const QString&) override {}
-  bool searchTextToClipboardChecked() const override { return false; }
-  platform::TColor windowColor() const override { return platform::clBtnFace; }
-  int showSettingsWindow() override { return 2; }
-  void stopPatienceDisplay() override {}
+struct FakeMainWindow {
+  virtual ~FakeMainWindow() = default;
+  virtual QString caption() const { return captionText; }
+  virtual void setCaption(const QString& text) { captionText = text; }
+  virtual void pauseFor(int) {}
+  virtual void showSearchBusy() {}
+  virtual void stopPatienceTimer() {}
+  virtual void SchreibHTMLDocNeu(const SearchResultPage&) {}
+  virtual void StarteInternetBrowser(const QString&) {}
+  virtual void ErstelleNachtraeglichSortierteListen(const QString&) {}
+  virtual bool searchTextToClipboardChecked() const { return false; }
+  virtual platform::TColor windowColor() const { return platform::clBtnFace; }
+  virtual int showSettingsWindow() { return 2; }
+  virtual void stopPatienceDisplay() {}
+
+  // Becomes the search window's host (until the host is emptied or replaced).
+  void install() { becomeSearchWindowHost(*this); }
+
   QString captionText;
 };
 

@@ -1,0 +1,22 @@
+#pragma once
+// The title positions of the current database (BaseFolder and CurrentDatabaseName of
+// mainModuleState()), kept in the windows' TitlePositionsList and DocumentMarkerPrefix: the
+// engine's title scan and lookup given the windows' state.
+#include <QString>
+#include <cstdint>
+
+#include "engine/DatabaseFiles.h"
+#include "engine/TitlePositions.h"
+
+databasefiles::DatabaseFiles currentDatabaseFiles();
+
+// The scan of the current database, filling TitlePositionsList and DocumentMarkerPrefix.
+TitleScanState currentTitleScanState();
+
+// The path (Utf8ByteText) of the document holding offset, from the current database's title
+// file of the given kind; empty when the file is missing or no line covers the offset. Loads
+// the file into TitlePositionsList.
+QString GetPfadFromTitleFile(databasefiles::DocumentKind kind, int64_t offset);
+QString GetPfadAnsi(int64_t offset);
+QString GetPfadUtf8(int64_t offset);
+QString GetPfadUnicode(int64_t offset);
