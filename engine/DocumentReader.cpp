@@ -18,13 +18,7 @@ bool DocumentReader::fillWindow(int64_t from, int64_t to, int64_t fileSize) {
   const int64_t length = std::min<int64_t>(fileSize - from, std::max<int64_t>(to - from, 16384));
   window_.resize(qsizetype(length));
   int64_t done = 0;
-  if (file_.seek(from)) {
-    while (done < length) {
-      const int64_t got = file_.read(window_.data() + done, length - done);
-      if (got <= 0) break;
-      done += got;
-    }
-  }
+  file_.readAt(from, window_.data(), length, done);  // a failure keeps what was read before it
   window_.truncate(qsizetype(done));  // a file that shrank meanwhile gives what is left
   windowStart_ = from;
   return to <= from + done;

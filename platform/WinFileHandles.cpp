@@ -167,6 +167,19 @@ int64_t WinFile::read(void* buffer, int64_t count) {
   return done;
 }
 
+bool WinFile::readAt(int64_t offset, void* buffer, int64_t count, int64_t& done) {
+  done = 0;
+  if (!seek(offset)) return false;
+  char* out = static_cast<char*>(buffer);
+  while (done < count) {
+    const int64_t got = read(out + done, count - done);
+    if (got < 0) return false;
+    if (got == 0) break;
+    done += got;
+  }
+  return true;
+}
+
 int64_t WinFile::write(const void* buffer, int64_t count) {
   if (fd_ < 0 || count < 0) {
     lastError_ = 6;

@@ -44,6 +44,9 @@ class WinFile {
   bool isOpen() const { return fd_ >= 0; }
   void close();
   int64_t read(void* buffer, int64_t count);  // bytes read (0 at the end), -1 on error
+  // Reads count bytes from offset (fewer only at the end of the file); false when the seek or a
+  // read failed. done: the bytes read before the end or the failure.
+  bool readAt(int64_t offset, void* buffer, int64_t count, int64_t& done);
   // Bytes written; fewer than count when the disk filled up on the way (lastError() 112),
   // -1 when nothing could be written.
   int64_t write(const void* buffer, int64_t count);

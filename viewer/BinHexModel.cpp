@@ -281,13 +281,7 @@ bool BinHexModel::ReadSource(char* destination, int64_t count, int64_t offset) {
   // Whatever is not read (the end of the file, a failure) is left zero.
   platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
   int64_t done = 0;
-  bool ok = handle && handle->seek(offset);
-  while (ok && done < count) {
-    const int64_t got = handle->read(destination + done, count - done);
-    if (got < 0) ok = false;
-    if (got <= 0) break;
-    done += got;
-  }
+  const bool ok = handle && handle->readAt(offset, destination, count, done);
   if (!ok) done = 0;
   std::memset(destination + done, 0, size_t(count - done));
   return ok;

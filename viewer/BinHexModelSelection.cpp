@@ -72,13 +72,8 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
     return bytes;
   }
   int64_t done = 0;
-  bool ok = state != SharedFile::Unreadable && handle && handle->seek(SelStart_);
-  while (ok && done < n) {
-    const int64_t got = handle->read(bytes.data() + done, n - done);
-    if (got < 0) ok = false;
-    if (got <= 0) break;
-    done += got;
-  }
+  const bool ok =
+      state != SharedFile::Unreadable && handle && handle->readAt(SelStart_, bytes.data(), n, done);
   if (!ok) {
     ShowViewerError(QStringLiteral("Cannot read file: \"%1\""));
     return {};

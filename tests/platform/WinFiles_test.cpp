@@ -380,3 +380,29 @@ INSTANTIATE_TEST_SUITE_P(
         FolderOrderCase{"dotted_capital_i_after_i", {u"ib", u"IC", u"J", u"\u0130a"}},
         FolderOrderCase{"dotless_i_is_capital_i", {u"\u0131a", u"Ib", u"\u0130"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A read at an offset: the bytes up to the end of the file, and a failure told apart from it.
+TEST(WinFiles, ReadAtStopsAtTheEndAndTellsAFailure) {
+  TempFolder folder;
+  makeFile(folder.hostPath("r.txt"), "0123456789");
+  WinFile file;
+  ASSERT_TRUE(
+      file.open(folder.windowsPath("r.txt"), Access::Read, ShareRead, Disposition::OpenExisting));
+  struct Case {
+    int64_t offset, count;
+    bool ok;
+    QByteArray bytes;
+  };
+  for (const Case& c : {Case{2, 3, true, "234"}, Case{7, 10, true, "789"}, Case{10, 4, true, ""},
+                        Case{-1, 4, false, ""}}) {
+    QByteArray buffer(qsizetype(c.count), '\0');
+    int64_t done = -1;
+    EXPECT_EQ(file.readAt(c.offset, buffer.data(), c.count, done), c.ok) << c.offset;
+    EXPECT_EQ(buffer.left(qsizetype(done)), c.bytes) << c.offset;
+  }
+  WinFile closed;
+  char byte = 0;
+  int64_t done = -1;
+  EXPECT_FALSE(closed.readAt(0, &byte, 1, done));
+  EXPECT_EQ(done, 0);
+}
