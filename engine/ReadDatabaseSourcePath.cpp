@@ -28,6 +28,10 @@ QString memoText(QByteArrayView bytes) {
 
 }  // namespace
 
+QString documentMarkerPrefixFor(const QString& trimmedSource) {
+  return QStringLiteral("#") + trimmedSource.left(1) + QStringLiteral(":\\");
+}
+
 QString databaseSourcePathFromBytes(QByteArrayView bytes) {
   // The memo's first line: lines end at CR LF, a lone CR or a lone LF.
   QString line = memoText(bytes);

@@ -9,3 +9,7 @@ QString ReadDatabaseSourcePath(const QString& infoFileName);
 
 // The same on the file's bytes.
 QString databaseSourcePathFromBytes(QByteArrayView bytes);
+
+// How a document start of the database reads in its document file: "#", the trimmed source's
+// drive letter and ":\".
+QString documentMarkerPrefixFor(const QString& trimmedSource);

@@ -65,8 +65,7 @@ platform::TWideStringList& TitlePositionsScan::titlePositions() {
 
 void TitlePositionsScan::Button4Click() {
   const QString source = ReadDatabaseSourcePath(state_.database.infoFile());
-  state_.documentMarkerPrefix =
-      QStringLiteral("#") + platform::wideTrim(source).left(1) + QStringLiteral(":\\");
+  state_.documentMarkerPrefix = documentMarkerPrefixFor(platform::wideTrim(source));
   host_.clearMemo();
   // The build writes "_UTF8Dokument.txt"; the host's file names compare with regard to case.
   BuildUtf8TitlePositions(state_.database.documentFile(databasefiles::DocumentKind::Utf8));

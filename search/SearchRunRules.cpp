@@ -14,10 +14,6 @@ std::optional<QString> fallbackDriveLetterFor(const QString& source, const QStri
   return letter.isEmpty() ? source.left(1) : letter;
 }
 
-QString documentMarkerPrefixFor(const QString& source) {
-  return QStringLiteral("#") + source.left(1) + QStringLiteral(":\\");
-}
-
 bool isOneCharacterSearch(const QString& searchText) {
   return platform::wideTrim(searchText).size() == 1;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/DatabaseSearch.h"
+#include "engine/ReadDatabaseSourcePath.h"
 
 using FileExistsCheck = std::function<bool(const QString& windowsPath)>;
 
@@ -17,9 +18,6 @@ namespace searchrun {
 // itself (the letter of the last run then stays).
 std::optional<QString> fallbackDriveLetterFor(const QString& source, const QString& infoFile,
                                               const FileExistsCheck& fileExists);
-
-// "#", the source's drive letter and ":\".
-QString documentMarkerPrefixFor(const QString& source);
 
 // A search text that is one character after trimming is refused.
 bool isOneCharacterSearch(const QString& searchText);

@@ -153,7 +153,7 @@ void TSuchForm::OKBtnClick() {
   const auto exists = [](const QString& path) { return platform::FileExists(path); };
   if (const auto letter = searchrun::fallbackDriveLetterFor(source, files.infoFile(), exists))
     state.FallbackDriveLetter = *letter;
-  state.DocumentMarkerPrefix = searchrun::documentMarkerPrefixFor(source);
+  state.DocumentMarkerPrefix = documentMarkerPrefixFor(source);
 
   // 9 and 10. The busy display, and the run's state.
   if (host) {
