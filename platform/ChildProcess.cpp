@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,13 @@ struct ArgumentVector {
     pointers.push_back(nullptr);
   }
 };
+
+// In the child, when asked: the kernel kills it once the program that started it is gone.
+// A parent that ended before the request took hold shows as a changed parent id.
+void endWithParent(pid_t parent) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);
+}
 
 // In the child: current folder, stdin from /dev/null, exec; on failure the errno goes into the
 // report pipe and the child ends.
@@ -149,6 +157,7 @@ bool ChildProcess::start(const QStringList& arguments, const QString& currentDir
   const QByteArray folderBytes = QFile::encodeName(folder);
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) return failWith(windowsErrorFromErrno(errno));
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     const int error = errno;
@@ -158,6 +167,7 @@ bool ChildProcess::start(const QStringList& arguments, const QString& currentDir
   }
   if (pid == 0) {
     ::close(pipe[0]);
+    if (endsWithProgram_) endWithParent(parent);
     execChild(args, folderBytes, pipe[1]);
   }
   ::close(pipe[1]);

@@ -24,6 +24,10 @@ class ChildProcess {
   // The same with the parts given one by one (the program first): each part reaches the
   // program whole, whatever it holds (blanks, double quotes).
   bool start(const QStringList& arguments, const QString& currentDirectory = QString());
+  // Children started after this end with the program (they are killed when it ends, however
+  // it ends). The kernel watches the thread that starts them: start them on one that lives as
+  // long as the program (the user-interface thread).
+  void setEndsWithProgram(bool ends) { endsWithProgram_ = ends; }
   uint32_t lastError() const { return lastError_; }
   bool running();
   // GetExitCodeProcess: STILL_ACTIVE while running; a child ended by a signal gives 128 + signal.
@@ -39,6 +43,7 @@ class ChildProcess {
   uint32_t lastError_ = 0;
   uint32_t exitCode_ = STILL_ACTIVE;
   bool reaped_ = false;
+  bool endsWithProgram_ = false;
 };
 
 // ShellExecute: verb "open" (files and addresses through xdg-open, programs directly), "RunAs"

@@ -13,6 +13,7 @@
 
 #include "platform/Security.h"
 #include "platform/WinFiles.h"
+#include "tests/support/KilledProgram.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -121,6 +122,37 @@ TEST_P(ChildProcessErrors, GiveWindowsErrorNumbers) {
 INSTANTIATE_TEST_SUITE_P(Errors, ChildProcessErrors,
                          ::testing::Values(StartError{"missing", 2}, StartError{"nofolder", 3},
                                            StartError{"notexecutable", 5}, StartError{"bare", 2}));
+
+// Whether a child outlives the program that started it is the starter's choice: asked to end
+// with the program, it is gone soon after the program is killed; otherwise it goes on.
+class ChildOfAKilledProgram : public ::testing::TestWithParam<bool> {};
+TEST_P(ChildOfAKilledProgram, EndsWithItWhenAsked) {
+  const bool endsWithProgram = GetParam();
+  TempFolder temp;
+  const QString pidFile = temp.hostPath("kind.pid");
+  makeScript(temp.hostPath("kind"),
+             "echo $$ > \"$1.part\"\nmv \"$1.part\" \"$1\"\n"
+             "exec sleep 120\n");
+  ASSERT_TRUE(testing_support::killWhileWorking(
+      [&] {
+        ChildProcess child;
+        child.setEndsWithProgram(endsWithProgram);
+        if (child.start(QStringList{temp.hostPath("kind"), pidFile}))
+          for (;;) ::pause();
+      },
+      [&] { return QFile::exists(pidFile); }, 60000));
+  const QList<pid_t> started = testing_support::processIdsIn(pidFile);
+  ASSERT_EQ(started.size(), 1);
+  if (endsWithProgram) {
+    EXPECT_EQ(testing_support::processesLeftRunning(started, 30000), QList<pid_t>());
+  } else {
+    EXPECT_FALSE(testing_support::processEnded(started[0]));
+    EXPECT_EQ(testing_support::processesLeftRunning(started, 0), started);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Choice, ChildOfAKilledProgram, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "EndsWithIt" : "GoesOn");
+});
 
 TEST(ChildProcess, WaitingKeepsProcessingMessages) {
   ChildProcess child;
