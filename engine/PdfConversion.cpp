@@ -197,9 +197,16 @@ class ConversionsAhead {
     topUp(index);
     Job& job = found->second;
     if (job.started) {
-      // Wait for this run; the others that end meanwhile make room for the next ones.
+      // Wait for this run; the others that end meanwhile make room for the next ones. An abort
+      // does not wait for them: every run stops now and its output goes.
       do {
-        const platform::ChildWaitOutcome outcome = platform::waitForAnyChildOrQuit(running(job));
+        const platform::ChildWaitOutcome outcome = platform::waitForAnyChildOrQuit(
+            running(job), [this] { return host_.abortRequested(); });
+        if (outcome.stopped) {
+          stop();
+          aborted_ = true;
+          return platform::STILL_ACTIVE;
+        }
         if (outcome.quitRequested) {
           stop();
           host_.endProgram(outcome.quitCode);
@@ -224,6 +231,9 @@ class ConversionsAhead {
     topUp(index + 1);
   }
 
+  // Whether an abort ended the wait for a result (the document at its turn has no text).
+  bool aborted() const { return aborted_; }
+
   // Every run stopped and its output removed; nothing more is started.
   void stop() {
     stopped_ = true;
@@ -244,6 +254,7 @@ class ConversionsAhead {
   Jobs::iterator start(int index, const QString& path) {
     Job job;
     job.child = std::make_unique<platform::ChildProcess>();
+    job.child->setEndsWithProgram(true);
     job.started = job.child->start(
         pdftotextArguments(files_.pdftotextProgram, path, files_.pdfTextFile(index)));
     job.startError = job.child->lastError();
@@ -324,6 +335,7 @@ class ConversionsAhead {
   int running_ = 0;
   int64_t waitingBytes_ = 0;
   bool stopped_ = false;
+  bool aborted_ = false;
 };
 
 // The per-document steps of ExtractPDF with the run's result at hand. textFileGone tells
@@ -395,6 +407,7 @@ uint32_t RunAndWait(const QString& commandLine, int showCommand, ConversionHost&
 uint32_t RunAndWait(const QStringList& arguments, int showCommand, ConversionHost& host) {
   Q_UNUSED(showCommand);  // programs started here have no window to show or hide
   platform::ChildProcess child;
+  child.setEndsWithProgram(true);
   if (!child.start(arguments)) return child.lastError();
   return waitForResult(child, host);
 }
@@ -451,12 +464,7 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
         state.LastFileSize = GetHandleFileSize(file);
         state.TotalSize += state.LastFileSize;
       }
-      if (host.abortRequested()) {
-        ahead.stop();
-        FlushUtf8Document(state, files);
-        state.ExclusionPrefixes.clear();
-        return;
-      }
+      if (host.abortRequested()) break;
       if (!platform::FileExists(path)) {
         ahead.discard(i);
         continue;
@@ -474,7 +482,13 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
           path, i, state, files, host, [&] { return *(exitCode = ahead.resultFor(i, path)); },
           &textFileGone);
       if (textFileGone && exitCode == 0u) forgetLastDocument(state);
+      // Aborted while its text was being made: the document goes again, as one not reached.
+      if (ahead.aborted()) {
+        forgetLastDocument(state);
+        break;
+      }
     }
+    ahead.stop();
   }
   FlushUtf8Document(state, files);
   state.ExclusionPrefixes.clear();

@@ -3,6 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -37,7 +38,8 @@ bool quitPending(int* code) {
 
 }  // namespace
 
-ChildWaitOutcome waitForAnyChildOrQuit(const std::vector<ChildProcess*>& children) {
+ChildWaitOutcome waitForAnyChildOrQuit(const std::vector<ChildProcess*>& children,
+                                       const StopCondition& stop) {
   ChildWaitOutcome outcome;
   // A quit that came before (while the caller processed messages) counts as well, also when
   // a child has ended already.
@@ -54,8 +56,22 @@ ChildWaitOutcome waitForAnyChildOrQuit(const std::vector<ChildProcess*>& childre
     outcome.ended = true;
     return outcome;
   }
+  if (stop && stop()) {
+    outcome.stopped = true;
+    return outcome;
+  }
   QEventLoop loop;
   bool childEnded = false;
+  // The stop condition can only change while messages are handled: it is asked each time the
+  // loop has handled them and is about to sleep.
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  QMetaObject::Connection stopWatch;
+  if (stop && dispatcher)
+    stopWatch = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+      if (outcome.stopped || !stop()) return;
+      outcome.stopped = true;
+      loop.exit(0);
+    });
   std::vector<int> descriptors;
   std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
   std::unique_ptr<QTimer> fallback;
@@ -89,14 +105,15 @@ ChildWaitOutcome waitForAnyChildOrQuit(const std::vector<ChildProcess*>& childre
   // A child may have ended between the first look and the notifiers' start.
   if (!anyEnded()) {
     const int code = loop.exec();
-    if (!childEnded && !anyEnded()) {
+    if (!childEnded && !outcome.stopped && !anyEnded()) {
       outcome.quitRequested = true;
       outcome.quitCode = code;
     }
   }
+  QObject::disconnect(stopWatch);
   notifiers.clear();
   for (const int descriptor : descriptors) ::close(descriptor);
-  if (!outcome.quitRequested) outcome.ended = true;
+  if (!outcome.quitRequested && !outcome.stopped) outcome.ended = true;
   return outcome;
 }
 

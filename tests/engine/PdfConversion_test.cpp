@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "tests/support/HostFiles.h"
+#include "tests/support/KilledProgram.h"
 #include "tests/support/TempFolder.h"
 
 using namespace fileselection;
@@ -36,13 +37,17 @@ void writeHost(const QString& path, const QByteArray& bytes) {
 // Records what the conversion asks of the main window.
 struct RecordingHost : ConversionHost {
   QStringList captions, messages, boxes;
-  int abortAfterChecks = -1;  // abortRequested answers true from this check on
-  int abortChecks = 0;
+  int abortAfterTexts = -1;  // abortRequested answers true once this many texts were taken
+  int textsTaken = 0;
+  bool abortNow = false;  // set from outside (a click on the close button)
   int endedWith = -1;
   int titlePositionsCleared = 0;
-  void showProgress(const QString& text) override { captions.append(text); }
+  void showProgress(const QString& text) override {
+    captions.append(text);
+    if (text.contains(u"UTF8-Datei:")) ++textsTaken;
+  }
   bool abortRequested() override {
-    return abortAfterChecks >= 0 && abortChecks++ >= abortAfterChecks;
+    return abortNow || (abortAfterTexts >= 0 && textsTaken >= abortAfterTexts);
   }
   void processMessages() override { platform::ProcessMessages(); }
   void showMessage(const QString& text) override { messages.append(text); }
@@ -376,7 +381,7 @@ TEST(Conversion, AbortFlushesWhatWasCollected) {
   const QString a = build.pdfOfText("a.pdf", "Erstes");
   const QString b = build.pdfOfText("b.pdf", "Zweites");
   build.list({a, b});
-  build.host.abortAfterChecks = 1;
+  build.host.abortAfterTexts = 1;
   build.run();
   EXPECT_EQ(build.state.DocumentCount, 1);
   EXPECT_EQ(build.document(),
@@ -573,7 +578,7 @@ TEST_P(RunsAhead, StopWithTheBuildAndWriteNothingAfterwards) {
   build.list(paths);
   switch (GetParam().end) {
     case BuildEnd::Abort:
-      build.host.abortAfterChecks = 1;
+      build.host.abortAfterTexts = 1;
       build.run();
       EXPECT_EQ(build.state.DocumentCount, 1);
       break;
@@ -612,3 +617,40 @@ INSTANTIATE_TEST_SUITE_P(Table, RunsAhead,
                                            EndCase{"WriteError", BuildEnd::WriteError},
                                            EndCase{"Close", BuildEnd::Close}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An abort does not wait for the conversions under way: they stop at once, their partial
+// output goes, and the documents they were for count as not reached.
+TEST(Conversion, AbortStopsTheRunningConversionsAndRemovesTheirOutput) {
+  Build build;
+  build.useStandIn("printf 'halb\\n' > \"$5\"\nexec sleep 120\n");
+  build.list({build.pdfOfText("a.pdf", "a"), build.pdfOfText("b.pdf", "b")});
+  writeHost(build.folder.hostPath("Datenbank/T_UTF8Dokument.txt"), "alt");
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (textOutputs(build).size() == 2) build.host.abortNow = true;
+  });
+  watch.start();
+  build.run();
+  EXPECT_TRUE(build.host.abortNow);
+  EXPECT_EQ(textOutputs(build), QStringList());
+  EXPECT_EQ(build.state.DocumentCount, 0);
+  EXPECT_EQ(build.document(), QByteArray());
+  EXPECT_TRUE(build.state.ExclusionPrefixes.isEmpty());
+}
+
+// A program killed with SIGKILL takes its pdftotext runs with it: none goes on writing into
+// its folder.
+TEST(Conversion, AKilledProgramLeavesNoConversionRunning) {
+  Build build;
+  const QString pids = build.folder.hostPath("laeufe");
+  build.useStandIn("echo $$ >> '" + pids.toUtf8() + "'\nexec sleep 120\n");
+  QStringList paths;
+  for (int i = 0; i < 4; ++i) paths.append(build.pdfOfText(QString("d%1.pdf").arg(i), "d"));
+  build.list(paths);
+  ASSERT_TRUE(testing_support::killWhileWorking(
+      [&] { build.run(); },
+      [&] { return testing_support::processIdsIn(pids).size() == build.host.ahead; }, 60000));
+  const QList<pid_t> started = testing_support::processIdsIn(pids);
+  EXPECT_EQ(testing_support::processesLeftRunning(started, 30000), QList<pid_t>());
+}

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -381,12 +382,39 @@ QStringList tempEntries(const ProgramWindows& windows) {
   return found;
 }
 
-// pdftotext taking its time, so that runs are still going ahead of the walk.
-void slowPdftotext(ProgramWindows& windows) {
+// A stand-in for the program folder's pdftotext.
+void pdftotextStandIn(ProgramWindows& windows, const QByteArray& script) {
   const QString program = windows.program.hostPath("pdftotext");
   QFile::remove(program);
-  writeHostFile(program, "#!/bin/sh\nsleep 0.4\nexec /usr/bin/pdftotext \"$@\"\n");
+  writeHostFile(program, "#!/bin/sh\n" + script);
   QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// pdftotext taking its time, so that runs are still going ahead of the walk.
+void slowPdftotext(ProgramWindows& windows) {
+  pdftotextStandIn(windows, "sleep 0.4\nexec /usr/bin/pdftotext \"$@\"\n");
+}
+
+// A new database over the folder whose build the close button aborts as soon as `when` holds:
+// true when the click came and the build then ended with the status of an abort.
+bool abortedBuild(ProgramWindows& windows, platform::FolderBrowserScript& folders,
+                  const QString& folder, const std::function<bool()>& when) {
+  bool aborted = false;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (aborted || !when()) return;
+    aborted = true;
+    QTimer::singleShot(0, [&] { QTest::mouseClick(windows.mainForm->BitBtn2, Qt::LeftButton); });
+  });
+  watch.start();
+  DialogFiller filler(windows, folders, "Akten", folder, true);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  const bool finished = windows.finished(60000);
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(aborted);
+  EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der abgebrochenen Indizierung.");
+  return finished && aborted;
 }
 
 }  // namespace
@@ -421,23 +449,24 @@ TEST_F(Build, AbortEndsWithItsStatusAndNothingIsWrittenAfterwards) {
   for (int i = 0; i < 10; ++i)
     writePdf(drive->hostPath(QString("Akten/Teil%1.pdf").arg(i)), QString("Text %1").arg(i));
   slowPdftotext(windows);
-  bool aborted = false;
-  QTimer watch;
-  watch.setInterval(5);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (aborted || !windows.mainForm->caption().contains("UTF8-Datei:")) return;
-    aborted = true;
-    QTimer::singleShot(0, [&] { QTest::mouseClick(windows.mainForm->BitBtn2, Qt::LeftButton); });
-  });
-  watch.start();
-  DialogFiller filler(windows, folders, "Akten", drive->hostPath("Akten"), true);
-  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-  ASSERT_TRUE(windows.finished(60000));
-  ASSERT_TRUE(aborted);
-  EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der abgebrochenen Indizierung.");
+  ASSERT_TRUE(abortedBuild(windows, folders, drive->hostPath("Akten"),
+                           [&] { return windows.mainForm->caption().contains("UTF8-Datei:"); }));
   EXPECT_LT(buildModuleState().Conversion.DocumentCount, 12);
   EXPECT_EQ(tempEntries(windows), QStringList());
   QThread::msleep(1500);
+  EXPECT_EQ(tempEntries(windows), QStringList());
+}
+
+// "Abbruch" while a long conversion runs ends the build at once: the run stops, its partial
+// text goes, and the document counts as not reached.
+TEST_F(Build, AbortDuringALongConversionEndsTheBuildAtOnce) {
+  pdftotextStandIn(windows, "printf 'halb\\n' > \"$5\"\nexec sleep 120\n");
+  // Pressed once the run's partial text stands in the build's folder.
+  ASSERT_TRUE(abortedBuild(windows, folders, drive->hostPath("Akten"), [&] {
+    return !tempEntries(windows).filter(QRegularExpression("/[0-9]+\\.txt$")).isEmpty();
+  }));
+  EXPECT_EQ(buildModuleState().Conversion.DocumentCount, 0);
+  EXPECT_FALSE(readHostFile(windows.databaseFile("Akten_UTF8Dokument.txt")).contains("halb"));
   EXPECT_EQ(tempEntries(windows), QStringList());
 }
 
