@@ -14,3 +14,9 @@ void WriteToStream(const QString& text, const QString& fileName, uint16_t codePa
 // The bytes WriteToStream stores for a text (mark included), for callers that need them in
 // memory.
 QByteArray encodeForCodePage(QStringView text, uint16_t codePage);
+
+// Standard UTF-8 without mark, as a browser reads it: a surrogate pair is one four-byte
+// sequence, a half without its partner becomes U+FFFD. Written like WriteToStream (beside the
+// target, put in place whole, the same error on failure).
+void WriteStandardUtf8(const QString& text, const QString& fileName);
+QByteArray encodeStandardUtf8(QStringView text);

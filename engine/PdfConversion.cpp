@@ -11,6 +11,7 @@
 #include <queue>
 #include <vector>
 
+#include "common/Utf8ByteText.h"
 #include "common/Utf8Lenient.h"
 #include "common/WriteToStream.h"
 #include "engine/ReadTextFile.h"
@@ -472,7 +473,9 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
       host.processMessages();
       state.DocumentTexts << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ");
       ++state.DocumentCount;
-      state.DocumentTexts << u'#' + path << QString(path.size() / 2, u'=');
+      // The marker goes in as Utf8ByteText like the texts, so the ANSI step of the flush gives
+      // back every character of the path (Greek, an emoji, the euro sign), not a "?".
+      state.DocumentTexts << makeUtf8ByteText(u'#' + path) << QString(path.size() / 2, u'=');
       host.showProgress(QString::number(state.DocumentCount) + QStringLiteral(" Größe: ") +
                         ConvertBytes(state.LastFileSize) + QStringLiteral("  Datei:  ") +
                         platform::throughAnsi(path));

@@ -52,8 +52,9 @@ struct ConversionFiles {
 struct ConversionState {
   fileselection::ExtensionMasks FinishedMasks;  // "*.pdf" or empty
   QStringList ExclusionPrefixes;                // freed when the walk ends
-  QStringList IndexedPaths;   // the information file's lines after the first decoding
-  QStringList DocumentTexts;  // collected since the last part
+  QStringList IndexedPaths;  // the information file's lines after the first decoding
+  // Collected since the last part: marker lines and pdftotext texts as Utf8ByteText.
+  QStringList DocumentTexts;
   qsizetype RunningLength = 0;
   int PartCounter = 0;
   QString PartNumberText;

@@ -206,7 +206,9 @@ QString markSearchText(const QString& pageLine, const QString& searchText, bool 
 }
 
 void ResultPageHost::writePage(const QString& text, const QString& fileName) {
-  WriteToStream(text, fileName, 65001);
+  // The browser reads standard UTF-8 only: a character above U+FFFF (held as two three-byte
+  // groups by the document file and WriteToStream) must be one four-byte sequence here.
+  WriteStandardUtf8(text, fileName);
 }
 
 QStringList writeResultPage(const ResultPageInput& input, int& resultPageNumber,

@@ -62,7 +62,7 @@ struct ResultPageHost {
   virtual bool searchCancelled() = 0;
   // Empties GeduldLabel and disables GedultTimer.
   virtual void stopPatienceDisplay() = 0;
-  // Writes the page (WriteToStream, 65001).
+  // Writes the page as standard UTF-8 (WriteStandardUtf8).
   virtual void writePage(const QString& text, const QString& fileName);
   // StarteInternetBrowser.
   virtual void startBrowser(const QString& target) = 0;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/DocumentReader.h"
@@ -124,6 +125,34 @@ bool TitlePositionsScan::FindUtf8_TitelPos(bool first) {
   return true;
 }
 
+namespace {
+
+// Documents built before the marker line was written as UTF-8 hold a path character of 1252's
+// 80-9F range (the euro sign, the dashes, the German quotes) as the control character of the
+// same code (C2 80 ...): such a pair of the marker's bytes reads as that 1252 character.
+QString withOlderMarkerCharacters(const QString& markerUtf8ByteText) {
+  // In Utf8ByteText the pair C2 xx reads "Â" and the 1252 character of xx.
+  if (!markerUtf8ByteText.contains(u'\u00C2')) return markerUtf8ByteText;
+  QString repaired;
+  repaired.reserve(markerUtf8ByteText.size() + 8);
+  for (qsizetype i = 0; i < markerUtf8ByteText.size(); ++i) {
+    const QChar unit = markerUtf8ByteText[i];
+    if (unit == u'\u00C2' && i + 1 < markerUtf8ByteText.size()) {
+      const QChar next = markerUtf8ByteText[i + 1];
+      const QByteArray code = platform::wideToAnsi(QStringView(&next, 1));
+      if (code.size() == 1 && uchar(code[0]) >= 0x80 && uchar(code[0]) <= 0x9F) {
+        repaired += makeUtf8ByteText(QStringView(&next, 1));
+        ++i;
+        continue;
+      }
+    }
+    repaired += unit;
+  }
+  return repaired;
+}
+
+}  // namespace
+
 QString lookupTitlePath(const QStringList& liveLines, int64_t offset) {
   // The messages processed below may run another lookup that reloads the list liveLines
   // belongs to; this copy shares the lines and keeps them alive until the lookup ends.
@@ -155,7 +184,7 @@ QString lookupTitlePath(const QStringList& liveLines, int64_t offset) {
     QString rest = *entries[i].line;
     const qsizetype marker = rest.indexOf(QStringLiteral(" #"));
     if (marker >= 0) rest.remove(0, marker + 2);
-    result = platform::Utf8Decode(platform::wideToAnsi(rest));
+    result = withOlderMarkerCharacters(platform::Utf8Decode(platform::wideToAnsi(rest)));
     if (!last && !result.isEmpty()) break;
   }
   return result;

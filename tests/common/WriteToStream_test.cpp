@@ -272,3 +272,38 @@ TEST(WriteToStream, ReadOnlyFolderRewritesAWritableTargetInPlace) {
 }
 
 }  // namespace
+
+// The standard form a browser reads: a pair is one four-byte sequence, a lone half U+FFFD.
+struct StandardUtf8Case {
+  const char* name;
+  QString text;
+  QByteArray bytes;
+};
+class StandardUtf8 : public ::testing::TestWithParam<StandardUtf8Case> {};
+TEST_P(StandardUtf8, Bytes) {
+  EXPECT_EQ(encodeStandardUtf8(GetParam().text), GetParam().bytes);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, StandardUtf8,
+    ::testing::Values(
+        StandardUtf8Case{"Ascii", u"Plan 7"_qs, "Plan 7"},
+        StandardUtf8Case{"TwoAndThreeBytes", u"\u00E4\u20AC\u6771"_qs,
+                         "\xC3\xA4\xE2\x82\xAC\xE6\x9D\xB1"},
+        StandardUtf8Case{"PairsAsFourBytes", u"\U0001D400\U0001D401x\U0001F4C4"_qs,
+                         "\xF0\x9D\x90\x80\xF0\x9D\x90\x81x\xF0\x9F\x93\x84"},
+        StandardUtf8Case{"LoneHighHalfAtTheEnd", u"a"_qs + QChar(0xD835), "a\xEF\xBF\xBD"},
+        StandardUtf8Case{"LoneLowHalfAtTheStart", QChar(0xDC00) + u"a"_qs,
+                         "\xEF\xBF\xBD"
+                         "a"},
+        StandardUtf8Case{"TwoHighHalves", QString(QChar(0xD835)) + QChar(0xD835) + QChar(0xDC00),
+                         "\xEF\xBF\xBD\xF0\x9D\x90\x80"},
+        StandardUtf8Case{"Empty", QString(), QByteArray()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteStandardUtf8, WritesTheBytesAndReplacesTheFile) {
+  testing_support::TempFolder folder;
+  writeHostFile(folder.hostPath("Seite.htm"), "alt und lang");
+  WriteStandardUtf8(u"\U0001D400\r\n"_qs, folder.windowsPath("Seite.htm"));
+  EXPECT_EQ(readHostFile(folder.hostPath("Seite.htm")), QByteArray("\xF0\x9D\x90\x80\r\n"));
+  EXPECT_EQ(QDir(folder.hostPath()).entryList(QDir::Files), QStringList{"Seite.htm"});
+}

@@ -317,7 +317,7 @@ TEST(Conversion, RealPdftotextOnUmlautsDamagedEmptyAndLockedFiles) {
   QByteArray expected =
       documentEntry(umlaut.toUtf8(), int(umlaut.size()),
                     pdftotextText(host + u"Prüfung Ä.pdf"_qs)) +
-      documentEntry(QString(outside).replace(u"Ω"_qs, "?").toUtf8(), int(outside.size()),
+      documentEntry(outside.toUtf8(), int(outside.size()),
                     pdftotextText(host + u"Ωmega Zürich.PDF"_qs)) +
       documentEntry(pages.toUtf8(), int(pages.size()), pdftotextText(host + "Seiten.pdf")) +
       documentEntry(empty.toUtf8(), int(empty.size()), pdftotextText(host + "leer.pdf")) +

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include "tests/support/QtPrinters.h"
 
+#include <QDir>
 #include <QList>
+#include <QStringDecoder>
 
 #include "engine/SearchHits.h"
+#include "tests/support/HostFiles.h"
+#include "tests/support/TempFolder.h"
 
 using namespace resultpages;
 using namespace searchhits;
@@ -359,4 +363,34 @@ TEST(ResultPageWriter, WritesTheFileTheBrowserOpens) {
   ASSERT_EQ(host.pages.size(), 1);
   EXPECT_EQ(host.browserTargets, QStringList{host.pages[0].fileName});
   EXPECT_TRUE(host.pages[0].fileName.endsWith("\\QX_Ergebnis.htm"));
+}
+
+// A character above U+FFFF (here "𝐀𝐁𝐂", in the path and the context, as the search hands such
+// entries over) stands in the page file as one four-byte sequence: the file is valid UTF-8.
+TEST(ResultPageWriter, CharactersAboveFfffAreValidUtf8InTheFile) {
+  struct FileHost : ResultPageHost {
+    bool searchCancelled() override { return false; }
+    void stopPatienceDisplay() override {}
+    void startBrowser(const QString&) override {}
+  } host;
+  testing_support::TempFolder base;
+  QDir(base.hostPath()).mkpath("Datenbank/Temp");
+  const QString abc = u"\U0001D400\U0001D401\U0001D402"_qs;
+  ResultPageInput in = input(
+      {u"C:\\Formeln\\"_qs + abc + u".pdf##text##Die Formel "_qs + abc + u" gilt<br>"_qs}, abc);
+  in.baseFolder = base.windowsPath();
+  int page = 1;
+  writeResultPage(in, page, host);
+  const QByteArray bytes =
+      testing_support::readHostFile(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"));
+  const QByteArray abcBytes = "\xF0\x9D\x90\x80\xF0\x9D\x90\x81\xF0\x9D\x90\x82";
+  EXPECT_TRUE(bytes.contains("Suchbegriff: <font color=\"#cc0000\">\"<u>" + abcBytes + "\"</u>"))
+      << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("Die Formel <b>" + abcBytes + "</b> gilt<br>"));
+  EXPECT_TRUE(bytes.contains("file:///C:/Formeln/" + abcBytes + ".pdf</a>"));
+  EXPECT_FALSE(bytes.contains("\xED"));  // no surrogate half as a three-byte group
+  QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = strict(bytes);
+  EXPECT_FALSE(strict.hasError());
+  EXPECT_FALSE(decoded.contains(QChar(0xFFFD)));
 }

@@ -14,6 +14,7 @@
 #include "engine/TitlePositions.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/UnicodeUnit.h"
 #include "platform/WideStringList.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"
@@ -205,26 +206,49 @@ struct LookupCase {
   int64_t offset;
   QString path;
 };
+// A title line as the lookup reads it: the marker's bytes as 1252 characters, written with
+// 65001 and read back as 1252 text.
+QString titleLine(int64_t offset, const QByteArray& markerBytes) {
+  return platform::ansiToWide(
+      platform::Utf8Encode(QString::number(offset) + u' ' + platform::ansiToWide(markerBytes)));
+}
 class TitleLookup : public ::testing::TestWithParam<LookupCase> {};
 TEST_P(TitleLookup, FindsTheCoveringLine) {
   EXPECT_EQ(lookupTitlePath(GetParam().lines, GetParam().offset), GetParam().path);
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, TitleLookup,
-    ::testing::Values(LookupCase{"NotANumberIsPassedOver",
-                                 {"10 #C:\\a", "xx #C:\\kaputt", "50 #C:\\b"},
-                                 30,
-                                 "C:\\a"},
-                      LookupCase{"BeyondTheLast", {"10 #C:\\a", "50 #C:\\b"}, 1 << 30, "C:\\b"},
-                      LookupCase{"BeforeTheFirst", {"10 #C:\\a", "50 #C:\\b"}, 9, ""},
-                      LookupCase{"LineWithoutBlankCountsAsZero", {"Kopf", "50 #C:\\b"}, 3, "Kopf"},
-                      LookupCase{"EmptyList", {}, 3, ""},
-                      LookupCase{"EndsInsideAUtf8Sequence",
-                                 {platform::ansiToWide("10 #C:\\M\xC3")},
-                                 11,
-                                 u"C:\\M\uFFFD"_qs},
-                      LookupCase{"DoubleEncodedUmlaut",
-                                 {platform::ansiToWide("10 #C:\\M\xC3\x83\xC2\xBC")},
-                                 11,
-                                 platform::ansiToWide("C:\\M\xC3\xBC")}),
+    ::testing::Values(
+        LookupCase{
+            "NotANumberIsPassedOver", {"10 #C:\\a", "xx #C:\\kaputt", "50 #C:\\b"}, 30, "C:\\a"},
+        LookupCase{"BeyondTheLast", {"10 #C:\\a", "50 #C:\\b"}, 1 << 30, "C:\\b"},
+        LookupCase{"BeforeTheFirst", {"10 #C:\\a", "50 #C:\\b"}, 9, ""},
+        LookupCase{"LineWithoutBlankCountsAsZero", {"Kopf", "50 #C:\\b"}, 3, "Kopf"},
+        LookupCase{"EmptyList", {}, 3, ""},
+        LookupCase{"EndsInsideAUtf8Sequence",
+                   {platform::ansiToWide("10 #C:\\M\xC3")},
+                   11,
+                   u"C:\\M\uFFFD"_qs},
+        LookupCase{"DoubleEncodedUmlaut",
+                   {platform::ansiToWide("10 #C:\\M\xC3\x83\xC2\xBC")},
+                   11,
+                   platform::ansiToWide("C:\\M\xC3\xBC")},
+        // The marker as UTF-8 in the document's form: Greek, and an emoji as the
+        // two three-byte groups of its pair.
+        LookupCase{"MarkerWithCharactersBeyondAnsi",
+                   {titleLine(10, platform::Utf8Encode(u"#C:\\\u03A9\u03BC\U0001F4C4.pdf"_qs))},
+                   11,
+                   makeUtf8ByteText(u"C:\\\u03A9\u03BC\U0001F4C4.pdf"_qs)},
+        // Older documents: "?" for what 1252 lacked, and 1252's 80-9F characters
+        // as the control character of their code (the euro sign as C2 80), read
+        // as those characters; an undefined byte (81) stays.
+        LookupCase{
+            "OlderMarkerWithAQuestionMark", {titleLine(10, "#C:\\??.pdf")}, 11, "C:\\??.pdf"},
+        LookupCase{"OlderMarkerWithControlCharactersOf1252",
+                   {titleLine(10,
+                              "#C:\\5 \xC2\x80 \xC2\x96 \xC2\x84x\xC2\x93 "
+                              "\xC2\x81 \xC3\xA4.pdf")},
+                   11,
+                   makeUtf8ByteText(u"C:\\5 \u20AC \u2013 \u201Ex\u201C \u0081 "
+                                    u"\u00E4.pdf"_qs)}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -15,10 +15,16 @@
 #include "engine/DatabaseSearch.h"
 #include "engine/FileSelection.h"
 #include "engine/PdfConversion.h"
+#include "engine/ResultPages.h"
 #include "engine/SearchHits.h"
 #include "engine/StreamSearch.h"
 #include "engine/TitlePositions.h"
+#include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/DriveMap.h"
+#include "platform/UnicodeUnit.h"
+#include "platform/WideStringList.h"
+#include "search/DocumentPaneRules.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPdf.h"
@@ -192,4 +198,69 @@ TEST_F(BuildThenSearch, AFileNameWithADoubleQuoteKeepsItsText) {
   EXPECT_TRUE(entries[1].startsWith(plain + u"##text##Vertrag mit Herrn Meier"_qs));
   EXPECT_TRUE(QDir(folder.hostPath("Datenbank/Temp")).isEmpty());
   EXPECT_TRUE(conversionHost.boxes.isEmpty()) << conversionHost.boxes.join('|').toStdString();
+}
+
+// File names with characters that the 1252 code page lacks (Greek, Cyrillic, CJK, an emoji)
+// and with 1252's characters of 80-9F (euro sign, dash, German quotes): the marker line holds
+// the path as UTF-8 in the document's form, so the title scan, the hits' paths and existence
+// test, the pane's page title and the result page's link all name the file itself.
+TEST_F(BuildThenSearch, NamesBeyondTheAnsiCodePageKeepTheirPath) {
+  const QStringList names = {u"\u03A9\u03BC\u03AD\u03B3\u03B1.pdf"_qs,        // Greek
+                             u"\u041C\u043E\u0441\u043A\u0432\u0430.pdf"_qs,  // Cyrillic
+                             u"\u6771\u4EAC \u8A08\u753B.pdf"_qs,             // CJK
+                             u"Plan \U0001F4C4.pdf"_qs,                       // an emoji
+                             u"Preis 5 \u20AC.pdf"_qs,                        // euro sign
+                             u"A \u2013 B.pdf"_qs,                            // en dash
+                             u"\u201EZitat\u201C.pdf"_qs};                    // quotes
+  QStringList paths;
+  for (qsizetype i = 0; i < names.size(); ++i)
+    paths << pdf(names[i], {u"Vertrag Nummer "_qs + QString::number(i + 1)});
+  build(paths);
+
+  const QByteArray document = documentFile();
+  QList<int64_t> markers;
+  for (const QString& path : paths) {
+    // pdftotext was handed the real name: its text is there.
+    const QByteArray marker = "\r\n#" + platform::Utf8Encode(path) + "\r\n";
+    ASSERT_TRUE(document.contains(marker)) << path.toStdString() << "\n" << document.toStdString();
+    markers << document.indexOf(marker) + 2;
+  }
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(decodeUtf8ByteText(GetPfadUtf8(markers[i] + 1)), paths[i]);
+    const documentpane::PageTitle title =
+        documentpane::PageTitleFor(markers[i] + 1, mainModuleState().TitlePositionsList->lines(),
+                                   QStringLiteral("Position: "));
+    EXPECT_EQ(title.hint.value_or(QString()), paths[i]);
+  }
+
+  const QStringList entries = search(u"Vertrag"_qs);
+  ASSERT_EQ(entries.size(), paths.size()) << entries.join('\n').toStdString();
+  for (qsizetype i = 0; i < paths.size(); ++i)
+    EXPECT_TRUE(
+        entries[i].startsWith(paths[i] + u"##text##Vertrag Nummer "_qs + QString::number(i + 1)))
+        << entries[i].toStdString();
+
+  // The result page links each file by its host path, in standard UTF-8.
+  struct PageFile : resultpages::ResultPageHost {
+    bool searchCancelled() override { return false; }
+    void stopPatienceDisplay() override {}
+    void startBrowser(const QString&) override {}
+  } pageHost;
+  resultpages::ResultPageInput page;
+  page.entries = entries;
+  page.searchText = u"Vertrag"_qs;
+  page.hitCount = int(entries.size());
+  page.databaseName = u"Formeln"_qs;
+  page.baseFolder = folder.windowsPath();
+  page.hostPathOf = [](const QString& path) { return platform::DriveMap::toHostPath(path); };
+  int pageNumber = 1;
+  resultpages::writeResultPage(page, pageNumber, pageHost);
+  const QByteArray written =
+      testing_support::readHostFile(folder.hostPath("Datenbank/Temp/QX_Ergebnis.htm"));
+  EXPECT_FALSE(written.contains("Existiert nicht!")) << written.toStdString();
+  for (const QString& name : names)
+    EXPECT_TRUE(written.contains(
+        (u">file://"_qs + folder.hostPath(u"Dokumente/"_qs + name) + u"</a>"_qs).toUtf8()))
+        << name.toStdString() << "\n"
+        << written.toStdString();
 }
