@@ -15,6 +15,7 @@
 #include "engine/PartJoin.h"
 #include "engine/PdfConversion.h"
 #include "main/BuildDriverLogic.h"
+#include "main/BuildReplacement.h"
 #include "platform/FolderClaim.h"
 #include "platform/WideStringList.h"
 #include "platform/WinFiles.h"
@@ -64,7 +65,6 @@ int main(int argc, char** argv) {
       finishExtensionMasks(extensionMasksFromText(QStringLiteral("*.pdf")));
   QStringList selected{databaseHeaderLine(folder, masks)};
   selected += selectListedFiles(lines.lines(), folder, masks);
-  const QString info = database + name + QStringLiteral(".dat");
 
   ConversionState state;
   state.FinishedMasks = masks;
@@ -75,12 +75,8 @@ int main(int argc, char** argv) {
   writeDatabaseInfoFile(files.databaseInfoFile, selected);
   QuietHost host;
   ErstelleDiePDFtextDokumente(state, files, host);
-  if (state.SplitHappened) {
-    if (platform::FileExists(files.documentFile))
-      platform::MoveFileW(files.documentFile, files.documentPartFile(++state.PartCounter));
-    JoinSplitDocuments(buildFolder.windowsPath(), files.documentFile, {});
-  }
-  platform::MoveFileReplacing(files.databaseInfoFile, info);
+  builddriver::joinBuildDocument(state, files, buildFolder.windowsPath(), {});
+  builddriver::replaceDatabaseFiles(files, databasefiles::DatabaseFiles(base, name));
   WriteIndexLog(database + name + QStringLiteral(".log"),
                 {int(selected.size() - 1), state.DocumentCount,
                  SecondsToTimeText(clock.elapsed() / 1000), state.TotalSize});

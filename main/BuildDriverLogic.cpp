@@ -2,6 +2,7 @@
 
 #include "common/ProgramMeeting.h"
 #include "engine/DatabaseFiles.h"
+#include "main/BuildReplacement.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 
@@ -17,11 +18,11 @@ namespace builddriver {
 pdfconversion::ConversionFiles buildConversionFiles(const QString& baseFolder,
                                                     const QString& databaseName,
                                                     const QString& buildFolder) {
-  const databasefiles::DatabaseFiles files(baseFolder, databaseName);
   pdfconversion::ConversionFiles conversion;
   conversion.pdftotextProgram = baseFolder + QStringLiteral("pdftotext.exe");
   conversion.databaseInfoFile = buildFolder + databaseName + QStringLiteral(".dat");
-  conversion.documentFile = files.documentFile(databasefiles::DocumentKind::Utf8);
+  // The document is made in the build's folder; it takes the database's place once whole.
+  conversion.documentFile = buildDocumentFile(buildFolder, databaseName);
   conversion.documentPartFile = [buildFolder, databaseName](int n) {
     return databasefiles::documentPartFileIn(buildFolder, databaseName, n);
   };

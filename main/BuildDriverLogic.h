@@ -10,9 +10,9 @@
 QString SecondsToTimeText(int64_t seconds);
 namespace builddriver {
 
-// The files of one build's conversion: the database's own files in "Datenbank\", and the
-// passing ones (pdftotext's texts, the parts, the information file until the document is
-// complete) in the build's folder (Windows path ending in "\").
+// The files of one build's conversion, all of them passing ones in the build's folder (Windows
+// path ending in "\"): pdftotext's texts, the parts, and the document and the information file
+// until the document is complete and they take the database's place.
 pdfconversion::ConversionFiles buildConversionFiles(const QString& baseFolder,
                                                     const QString& databaseName,
                                                     const QString& buildFolder);

@@ -13,6 +13,7 @@
 #include "engine/ReadDatabaseSourcePath.h"
 #include "main/BuildDriverLogic.h"
 #include "main/BuildModuleState.h"
+#include "main/BuildReplacement.h"
 #include "main/MainForm.h"
 #include "main/NewDatabaseDialogLogic.h"
 #include "main/OKBottomDlg.h"
@@ -381,21 +382,13 @@ void TMainForm_QX_PDF::completeBuild() {
   ConversionState& conversion = build.Conversion;
   if (build.ListFound) {
     const ConversionFiles files = conversionFiles(state.BaseFolder, state.CurrentDatabaseName);
-    // 1. The parts joined into the document file.
-    if (conversion.SplitHappened) {
-      if (platform::FileExists(files.documentFile)) {
-        ++conversion.PartCounter;
-        conversion.PartNumberText = QString::number(conversion.PartCounter);
-        platform::MoveFileW(files.documentFile, files.documentPartFile(conversion.PartCounter));
-      }
-      JoinSplitDocuments(buildFolderPath(state.BaseFolder), files.documentFile,
-                         [this](const QString& text) { setCaption(text); });
-    }
-    // The document is complete: the new information file takes the database's place.
-    const QString infoFile =
-        databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName).infoFile();
-    if (!platform::MoveFileReplacing(files.databaseInfoFile, infoFile))
-      throw platform::VclError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(infoFile));
+    // 1. The parts joined into the build's document; the database's files are untouched so far.
+    joinBuildDocument(conversion, files, buildFolderPath(state.BaseFolder),
+                      [this](const QString& text) { setCaption(text); });
+    // The new document stands whole: it and the new information file take the database's
+    // place, each by one rename, right before the title positions, which read them.
+    replaceDatabaseFiles(files,
+                         databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName));
     // 2. The title positions, through the search window.
     Label1->setText(QStringLiteral("TitelPositionen werden erstellt"));
     pauseFor(100);

@@ -37,14 +37,6 @@ TEST(WholeBuild, OnARealNtfsDriveUnderAnXServer) {
 
 namespace {
 
-QString numberedLines(int count) {
-  QStringList lines;
-  for (int i = 0; i < count; ++i)
-    lines.append(QString::number(i) +
-                 u" Prüfbericht über die Brücke, Abschnitt mit Maßangaben und Ölflecken 0123"_qs);
-  return lines.join(u'\n');
-}
-
 // PDFs with umlauts in names and texts, one named outside code page 1252, a damaged one, one
 // without text, one whose text alone passes 2,000,000 characters, two that pass it together,
 // one that will be locked, a text file, and a PDF outside the chosen folder.

@@ -57,6 +57,16 @@ inline void writePdf(const QString& hostPath, const QString& text) {
   pdfmaker::writeFile(hostPath, pdfmaker::textDocumentBytes(document));
 }
 
+// A long text of numbered lines with umlauts, for documents whose text passes the size of a
+// document part.
+inline QString numberedLines(int count) {
+  QStringList lines;
+  for (int i = 0; i < count; ++i)
+    lines.append(QString::number(i) +
+                 u" Prüfbericht über die Brücke, Abschnitt mit Maßangaben und Ölflecken 0123"_qs);
+  return lines.join(u'\n');
+}
+
 // The program's windows over a program folder of their own (BaseFolder), which holds a copy of
 // Koridex (it writes its list beside itself) and the pdftotext link.
 class ProgramWindows {

@@ -1,0 +1,41 @@
+#include "main/BuildReplacement.h"
+
+#include "engine/PartJoin.h"
+#include "platform/ClassLib.h"
+#include "platform/WinFiles.h"
+
+namespace builddriver {
+
+namespace {
+
+void putInPlace(const QString& from, const QString& to) {
+  if (!platform::MoveFileReplacing(from, to))
+    throw platform::VclError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(to));
+}
+
+}  // namespace
+
+QString buildDocumentFile(const QString& buildFolder, const QString& databaseName) {
+  return buildFolder + databaseName +
+         databasefiles::documentEnding(databasefiles::DocumentKind::Utf8);
+}
+
+void joinBuildDocument(ConversionState& conversion, const pdfconversion::ConversionFiles& files,
+                       const QString& buildFolder,
+                       const std::function<void(const QString&)>& showProgress) {
+  if (!conversion.SplitHappened) return;
+  if (platform::FileExists(files.documentFile)) {
+    ++conversion.PartCounter;
+    conversion.PartNumberText = QString::number(conversion.PartCounter);
+    putInPlace(files.documentFile, files.documentPartFile(conversion.PartCounter));
+  }
+  JoinSplitDocuments(buildFolder, files.documentFile, showProgress);
+}
+
+void replaceDatabaseFiles(const pdfconversion::ConversionFiles& files,
+                          const databasefiles::DatabaseFiles& database) {
+  putInPlace(files.documentFile, database.documentFile(databasefiles::DocumentKind::Utf8));
+  putInPlace(files.databaseInfoFile, database.infoFile());
+}
+
+}  // namespace builddriver
