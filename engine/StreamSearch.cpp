@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -277,8 +278,14 @@ struct Matcher {
     const Unit* table = lowerTable;
     auto lowered = [table](Unit u) { return table ? table[u] : u; };
     auto accept = [&](int i) -> bool {
-      for (int k = 0; k < subLength; ++k)
-        if (lowered(text[i + k]) != want[k]) return false;
+      // The case rule is tested once, outside the loop over the units.
+      const Unit* at = text + i;
+      if (table) {
+        for (int k = 0; k < subLength; ++k)
+          if (table[at[k]] != want[k]) return false;
+      } else if (std::memcmp(at, want, size_t(subLength) * sizeof(Unit)) != 0) {
+        return false;
+      }
       if (!wholeWords) return true;
       if (i == lastIndex && !lastBlock) return false;
       if (i > 0 && !isDelimiter(text[i - 1])) return false;
@@ -418,21 +425,32 @@ void TKvStreamSearch::DoFindFirst() {
 }
 
 void TKvStreamSearch::DoFindNext() {
-  TKvStreamSearchOptions options = Options_;
-  QString text = SearchString_;
-  if (context_) {
-    const QString sharedText = context_->streamSearchText();
-    const QString prefix = sharedText.isEmpty() ? QString() : context_->documentMarkerPrefix();
-    if (context_->searchModeActive()) text = sharedText;
-    options = stepOptions(sharedText, prefix,
-                          streamSearchOptions(context_->caseSensitive(), context_->wholeWords()));
+  if (!context_) {
+    FindNext(SearchString_, Options_);
+    return;
   }
-  FindNext(text, options);
+  // Asked at every step, without a copy of the stored text; an empty shared text (outside a
+  // run) costs no copy either.
+  const QString sharedText = context_->streamSearchText();
+  const TKvStreamSearchOptions options =
+      stepOptions(sharedText, sharedText.isEmpty() ? QString() : context_->documentMarkerPrefix(),
+                  streamSearchOptions(context_->caseSensitive(), context_->wholeWords()));
+  FindNext(context_->searchModeActive() ? sharedText : SearchString_, options);
 }
+
+namespace {
+// Equal texts; the same shared storage (the usual case from one step to the next) needs no
+// comparison, since shared storage is never changed in place.
+bool sameText(const QString& a, const QString& b) {
+  return (a.data_ptr().isSharedWith(b.data_ptr()) && a.constData() == b.constData() &&
+          a.size() == b.size()) ||
+         a == b;
+}
+}  // namespace
 
 bool TKvStreamSearch::FindNext(const QString& text, TKvStreamSearchOptions options) {
   const int64_t start = FoundStart_ + CharSize_;
-  SearchString_ = text;
+  if (&text != &SearchString_ && !sameText(text, SearchString_)) SearchString_ = text;
   FoundStart_ = FindInBlocks(SearchString_, Encoding_, options, start);
   FoundLength_ = FoundStart_ >= 0 ? int64_t(SearchString_.size()) * CharSize_ : 0;
   return FoundStart_ >= 0;
@@ -443,9 +461,10 @@ void TKvStreamSearch::DropWindow() {
   windowLength_ = 0;
   windowStream_ = nullptr;
   windowStamp_.reset();
+  windowVouched_ = false;
 }
 
-int64_t TKvStreamSearch::StepClock() const {
+inline int64_t TKvStreamSearch::StepClock() const {
   if (stepClock_) return stepClock_();
 #if defined(__x86_64__) || defined(__i386__)
   // A third of the system clock's cost here, and the steps of a dense chain ask at every hit.
@@ -468,6 +487,7 @@ void TKvStreamSearch::TakeStamp(int64_t now) {
   stampSettled_ =
       stamp_ && stamp_->writeTime < wallClock - tick && stamp_->changeTime < wallClock - tick;
   stampTakenAt_ = now;
+  windowVouched_ = windowStamp_ && windowStamp_ == stamp_;
   stampBeforeRead_ = true;
 }
 
@@ -497,7 +517,10 @@ const char* TKvStreamSearch::ReadWindow(int64_t pos, int64_t& read, bool firstOf
     windowLength_ = got;
     windowReachesEnd_ = got < windowSize;
     windowStream_ = Stream_;
-    if (keep) windowStamp_ = stamp_;
+    if (keep) {
+      windowStamp_ = stamp_;
+      windowVouched_ = true;
+    }
     read = std::min<int64_t>(BlockSize, got);
     return window_.data();
   }
@@ -509,8 +532,8 @@ const char* TKvStreamSearch::ReadWindow(int64_t pos, int64_t& read, bool firstOf
   return block_.get();
 }
 
-// The text made ready for the blocks of one step; kept while the text, its case rule and the
-// character size stay the same.
+// The text made ready for the blocks of the steps that search it; kept while the text, its
+// case rule and the character size stay the same.
 struct TKvStreamSearch::Pattern {
   QString text;
   int charSize;
@@ -530,11 +553,20 @@ struct TKvStreamSearch::Pattern {
     length = int(text.size());
   }
   bool serves(const QString& t, int c, bool cs) const {
-    // The same shared text (the usual case from one step to the next) needs no comparison.
-    return charSize == c && caseSensitive == cs &&
-           ((text.constData() == t.constData() && text.size() == t.size()) || text == t);
+    return charSize == c && caseSensitive == cs && sameText(text, t);
   }
 };
+
+const TKvStreamSearch::Pattern& TKvStreamSearch::PatternFor(const QString& text, int charSize,
+                                                            bool caseSensitive) {
+  // Two kept patterns serve a run that alternates between the term and the document start.
+  auto& [recent, older] = patterns_;
+  if (recent && recent->serves(text, charSize, caseSensitive)) return *recent;
+  std::swap(recent, older);
+  if (!recent || !recent->serves(text, charSize, caseSensitive))
+    recent = std::make_unique<Pattern>(text, charSize, caseSensitive);
+  return *recent;
+}
 
 int64_t TKvStreamSearch::FindInBlocks(const QString& text, TKvEncoding encoding,
                                       TKvStreamSearchOptions options, int64_t startPos) {
@@ -546,10 +578,9 @@ int64_t TKvStreamSearch::FindInBlocks(const QString& text, TKvEncoding encoding,
   // since is seen by the first step after that while, or by the first that reads.
   const int64_t now = StepClock();
   // A clock that went back (another processor's counter) counts as the while being over.
-  if (!windowStamp_ || windowStamp_ != stamp_ ||
-      uint64_t(now - stampTakenAt_) >= uint64_t(StampServesFor)) {
+  if (!windowVouched_ || uint64_t(now - stampTakenAt_) >= uint64_t(StampServesFor)) {
     TakeStamp(now);
-    if (!windowStamp_ || windowStamp_ != stamp_) DropWindow();
+    if (!windowVouched_) DropWindow();
   }
   StreamSize_ = !Stream_ ? 0 : stamp_ ? stamp_->size : Stream_->size();
   CharSize_ = CharSizeOf(encoding);
@@ -573,9 +604,7 @@ int64_t TKvStreamSearch::FindInBlocks(const QString& text, TKvEncoding encoding,
 
   const bool caseSensitive = options & ssoCaseSensitive;
   const bool wholeWords = options & ssoWholeWords;
-  if (!pattern_ || !pattern_->serves(text, CharSize_, caseSensitive))
-    pattern_ = std::make_unique<Pattern>(text, CharSize_, caseSensitive);
-  const Pattern& pattern = *pattern_;
+  const Pattern& pattern = PatternFor(text, CharSize_, caseSensitive);
   const int64_t advance = BlockSize - (int64_t(pattern.length) + 1) * c;
 
   for (bool firstOfStep = true;; firstOfStep = false) {

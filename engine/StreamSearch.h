@@ -147,9 +147,11 @@ class TKvStreamSearch : public QObject {
   int64_t stampTakenAt_ = 0;      // step clock ticks
   bool stampBeforeRead_ = false;  // no read since the stamp was taken
   std::optional<platform::FileStamp> windowStamp_;  // set when a later step may use the window
+  bool windowVouched_ = false;  // windowStamp_ is set and equals stamp_ (asked at every step)
   std::unique_ptr<char[]> block_;
   struct Pattern;
-  std::unique_ptr<Pattern> pattern_;
+  const Pattern& PatternFor(const QString& text, int charSize, bool caseSensitive);
+  std::unique_ptr<Pattern> patterns_[2];  // the most recent first
 };
 
 // 1-based position of the first acceptable occurrence of SubText in Text, 0 when none (also

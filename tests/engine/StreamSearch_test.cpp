@@ -553,3 +553,68 @@ INSTANTIATE_TEST_SUITE_P(
                       RewriteCase{"InPlaceShorter", Rewrite::InPlaceShorter, {250000}},
                       RewriteCase{"RenamedOver", Rewrite::RenamedOver, {200000, 400000}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The texts are made ready once and kept for the following steps (two of them, for a run that
+// alternates between the term and the document start): every step still searches the text and
+// the case rule it is given, also when the caller's string changes in place, when an equal text
+// comes in other storage and when a third text pushes out a kept one.
+TEST(StreamSearch, KeptTextsFollowEveryChangeOfTextAndCaseBetweenSteps) {
+  QByteArray file;
+  for (int k = 0; k < 3000; ++k) file += k % 7 == 0 ? "#C:\\doc Plan " : "plan PLAN Plen ";
+  MemoryStream stream(file);
+  TKvStreamSearch search;
+  search.SetStream(&stream);
+  QString term = "Plan";
+  const QString prefix = "#C:\\";
+  struct Step {
+    const char* change;  // what happens to term before the step
+    bool prefixStep;     // this step searches the prefix instead of term
+    bool caseSensitive;
+  };
+  const Step steps[] = {
+      {"", false, true},     {"", true, true},      {"", false, true},       {"", true, true},
+      {"", false, false},    {"", true, false},     {"Plen", false, true},   {"", true, true},
+      {"Plen", false, true}, {"copy", false, true}, {"PLAN", false, true},   {"", true, false},
+      {"raw", false, false}, {"", false, true},     {"#C:\\d", false, true}, {"", true, true},
+  };
+  ASSERT_TRUE(search.FindFirst(term, vEncANSI, ssoCaseSensitive, 0));
+  int64_t at = search.FoundStart();
+  ASSERT_EQ(at, refBlocks(file, term, 1, true, false, 0));
+  int stepNo = 0;
+  for (const Step& step : steps) {
+    const QString change = QString::fromLatin1(step.change);
+    if (change == "copy") {
+      term = QString(term.constData(), term.size());  // equal text, other storage
+    } else if (change == "raw") {
+      term[0] = u'p';  // changed in place: the kept copy must not see it
+    } else if (!change.isEmpty()) {
+      term.replace(0, term.size(), change);
+    }
+    const QString& text = step.prefixStep ? prefix : term;
+    const bool found =
+        search.FindNext(text, step.caseSensitive ? TKvStreamSearchOptions(ssoCaseSensitive) : 0);
+    const int64_t expected = refBlocks(file, text, 1, step.caseSensitive, false, at + 1);
+    ASSERT_EQ(search.FoundStart(), expected) << "step " << stepNo << " text " << text.toStdString();
+    EXPECT_EQ(found, expected >= 0);
+    EXPECT_EQ(search.SearchString(), text) << "step " << stepNo;
+    at = search.FoundStart();
+    ++stepNo;
+  }
+  // The owner's shared text changed in place between two steps of FindNext().
+  auto owned = std::make_unique<FixedContext>();
+  FixedContext* context = owned.get();
+  search.SetContext(std::move(owned));
+  context->active = true;
+  context->cs = true;
+  context->text = "Plan";
+  ASSERT_TRUE(search.FindFirst("doc", vEncANSI, 0, 0));
+  ASSERT_TRUE(search.FindNext());
+  EXPECT_EQ(search.FoundStart(), refBlocks(file, "Plan", 1, true, false, 5));
+  at = search.FoundStart();
+  context->text[1] = u'L';
+  context->text[2] = u'A';
+  context->text[3] = u'N';
+  ASSERT_TRUE(search.FindNext());
+  EXPECT_EQ(search.FoundStart(), refBlocks(file, "PLAN", 1, true, false, at + 1));
+  EXPECT_EQ(search.SearchString(), "PLAN");
+}
