@@ -109,7 +109,7 @@ TEST(BuildUnderX, DISABLED_NewDatabaseExistingListAndReindex) {
   }
   EXPECT_EQ(selected, 8);
   EXPECT_GT(document.size(), 3000000);
-  EXPECT_TRUE(document.contains("#E:\\Berichte\\????????.pdf\r\n"));
+  EXPECT_TRUE(document.contains(u"#E:\\Berichte\\Ελληνικά.pdf\r\n"_qs.toUtf8()));
   EXPECT_TRUE(document.contains("\f"));
   EXPECT_EQ(readHostFile(windows.databaseFile(u"Prüfungen.dat"_qs)), info);
   EXPECT_EQ(readHostFile(windows.databaseFile(u"Prüfungen_UTF8Dokument.txt"_qs)), document);

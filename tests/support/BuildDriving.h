@@ -22,6 +22,7 @@
 #include "main/OKBottomDlg.h"
 #include "platform/CodePage.h"
 #include "platform/FolderBrowser.h"
+#include "platform/UnicodeUnit.h"
 #include "search/SuchForm.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
@@ -216,10 +217,10 @@ inline Extracted extractText(const QString& hostPdf) {
   return result;
 }
 
-// The lines of one document in the document file (the marker path through code page 1252).
+// The lines of one document in the document file (the marker path as UTF-8, pairs as two
+// three-byte groups).
 inline QByteArray documentEntry(const QString& windowsPath, const QByteArray& text) {
-  QByteArray entry = " \r\n \r\n \r\n#" +
-                     platform::ansiToWide(platform::wideToAnsi(windowsPath)).toUtf8() + "\r\n" +
+  QByteArray entry = " \r\n \r\n \r\n#" + platform::Utf8Encode(windowsPath) + "\r\n" +
                      QByteArray(windowsPath.size() / 2, '=') + "\r\n";
   if (!text.isEmpty()) entry += text + "\r\n";
   return entry;
