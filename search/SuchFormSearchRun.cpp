@@ -9,7 +9,6 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "app/SearchWindowHost.h"
-#include "app/Settings.h"
 #include "common/Utf8ByteText.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/DatabaseSearch.h"
@@ -211,7 +210,8 @@ void TSuchForm::OKBtnClick() {
   setModalResult(platform::mrOk);
   const QString cleaned = searchrun::withoutTrailingReplacementCharacter(TntEdit2->text());
   if (cleaned != TntEdit2->text()) TntEdit2->setText(cleaned);
-  if (settings::CopySearchText.read() == QStringLiteral("1")) {
+  // The settings window's box as it stands, also when its stored value was not written.
+  if (host && host.copySearchTextToClipboard()) {
     state.ClipboardSearchText = searchrun::clipboardSearchText(
         TntEdit2->text(), PhraseCheckBox->isChecked(), state.SearchTextFileOpened);
     ClipbrdTntEdit->setText(state.ClipboardSearchText);
