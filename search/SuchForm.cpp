@@ -72,9 +72,12 @@ void TSuchForm::CreateHiddenControls() {
   chkUnicodeBE->hide();
   ClipbrdTntEdit = named<QLineEdit>(this, "ClipbrdTntEdit");
   ClipbrdTntEdit->hide();
-  PhraseCheckBox = named<QCheckBox>(this, "PhraseCheckBox");
+  PhraseCheckBox =
+      named<QCheckBox>(this, "PhraseCheckBox", QStringLiteral("Suche als Phrase (Satz)"));
   PhraseCheckBox->hide();
-  OderCheckBox = named<QCheckBox>(this, "OderCheckBox");
+  OderCheckBox =
+      named<QCheckBox>(this, "OderCheckBox",
+                       QStringLiteral("die einen oder mehrere Suchbegriffe enthalten (ODER)."));
   OderCheckBox->hide();
   Image1 = named<QLabel>(this, "Image1");
   Image1->setPixmap(pictures::pixmap(pictures::SearchingAddress));

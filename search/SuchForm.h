@@ -25,6 +25,7 @@
 #include "engine/SortedListRunHost.h"
 #include "platform/ClassLib.h"
 #include "search/SearchFieldRules.h"
+#include "search/SearchRunHold.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -291,9 +292,15 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   bool paintRulesQueued_ = false;
   int modalResult_ = 0;
   bool okHandlerRunning_ = false;
-  // Set while a database search holds its inputs disabled (from step 2 to step 18).
-  bool searchRunHoldsInputs_ = false;
-  QList<bool> paneButtonsBeforeRun_;
+  // What a database search holds disabled from its start to its end.
+  searchwindow::HeldControls heldByRun_;
+  // A database search goes on: from the disabling of its inputs to their enabling.
+  bool searchRunGoesOn() const { return heldByRun_.holding(); }
+  // Enables a control, or lets it come back enabled when the running search ends.
+  void enableUnlessHeldByRun(QWidget* control) { heldByRun_.enable(control); }
+  // A text for the search field from a road other than typing (the popup items, the history
+  // list); refused while a search goes on, whose text it would change.
+  void putIntoSearchField(const QString& text);
   TTitleBar* titleBar_ = nullptr;
   QString viewerMemoHint_;
   bool viewerMemoHintsShown_ = true;

@@ -2,6 +2,7 @@
 // memo that every drawn page feeds, the memo's mouse and keys, the page-title timer and the
 // bookmark.
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -130,7 +131,8 @@ void TSuchForm::ConnectDocumentPane() {
   // The viewers' popup item "Text in Suchleiste links übertragen" (UTF-16 modes) fills the
   // left search field, whichever viewer it belongs to.
   for (TKvBinHex* viewer : {Viewer, Viewer2})
-    connect(viewer, &TKvBinHex::SearchFieldText, TntEdit2, &QLineEdit::setText);
+    connect(viewer, &TKvBinHex::SearchFieldText, this,
+            [this](const QString& text) { putIntoSearchField(text); });
   connect(TextinSuchleistelinksbertragen1, &QAction::triggered, this,
           &TSuchForm::TextinSuchleistelinksbertragen1Click);
   ViewerMemo->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -166,6 +168,11 @@ bool TSuchForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == Viewer && type == QEvent::MouseMove) ViewerMemo->show();
+  if (watched == Viewer && type == QEvent::ContextMenu) {
+    // The viewer's item writes into the search field, which a running search holds.
+    Viewer->UpdatePopupItems();
+    if (searchRunGoesOn()) Viewer->TextToSearchFieldItem()->setEnabled(false);
+  }
   if (watched == TntEdit1 && type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     TntEdit1KeyDown(key);
@@ -325,7 +332,8 @@ void TSuchForm::ViewerMemoKeyDown(QKeyEvent* event) {
 
 void TSuchForm::ViewerMemoMouseDown(QMouseEvent* event) {
   if (event->button() == Qt::RightButton)
-    TextinSuchleistelinksbertragen1->setEnabled(ViewerMemo->textCursor().hasSelection());
+    TextinSuchleistelinksbertragen1->setEnabled(ViewerMemo->textCursor().hasSelection() &&
+                                                !searchRunGoesOn());
 }
 
 void TSuchForm::TextinSuchleistelinksbertragen1Click() {
@@ -333,7 +341,7 @@ void TSuchForm::TextinSuchleistelinksbertragen1Click() {
   QString selected = ViewerMemo->textCursor().selectedText();
   selected.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
   if (platform::wideTrim(selected).isEmpty()) return;
-  TntEdit2->setText(selected);
+  putIntoSearchField(selected);
 }
 
 void TSuchForm::ViewerScroll() {

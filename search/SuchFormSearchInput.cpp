@@ -92,6 +92,10 @@ void TSuchForm::TntEdit2Change() {
   searchFieldRules_.changed(*searchFieldBinding_);
 }
 
+void TSuchForm::putIntoSearchField(const QString& text) {
+  if (!searchRunGoesOn()) TntEdit2->setText(text);
+}
+
 void TSuchForm::applySearchTextPresent(bool present) {
   platform::TColor fontColor = platform::clGreen;
   if (!present) {
@@ -107,8 +111,13 @@ void TSuchForm::applySearchTextPresent(bool present) {
   for (QWidget* control :
        {static_cast<QWidget*>(OKBtn), static_cast<QWidget*>(TntComboBox1),
         static_cast<QWidget*>(TntListBox1), static_cast<QWidget*>(Label5),
-        static_cast<QWidget*>(TntLabel1), static_cast<QWidget*>(SuchImInternetBtn)})
-    control->setEnabled(present);
+        static_cast<QWidget*>(TntLabel1), static_cast<QWidget*>(SuchImInternetBtn)}) {
+    // The two search buttons stay held while a search goes on; its end gives them back.
+    if (present)
+      enableUnlessHeldByRun(control);
+    else
+      control->setEnabled(false);
+  }
 }
 
 void TSuchForm::TntEdit2Click() {
@@ -135,10 +144,11 @@ bool TSuchForm::TntEdit2KeyDown(int key) {
 }
 
 void TSuchForm::Button1Click() {
-  TntEdit2->clear();
+  putIntoSearchField(QString());
 }
 
 void TSuchForm::TntListBox2Click() {
+  if (searchRunGoesOn()) return;
   if (QListWidgetItem* item = TntListBox2->currentItem()) TntEdit2->setText(item->text());
   TntListBox2->hide();
   TntEdit2->setFocus();

@@ -9,7 +9,6 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "app/SearchWindowHost.h"
-#include "app/Settings.h"
 #include "common/Utf8ByteText.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/DatabaseSearch.h"
@@ -80,33 +79,35 @@ class SuchFormSearchHost : public databasesearch::DatabaseSearchHost {
 }  // namespace
 
 void TSuchForm::setSearchInputsEnabled(bool enabled) {
-  const QList<QWidget*> inputs = {OKBtn, TntEdit2, GrossKleinBeachten, NurGanzeWoerterCheckBox,
-                                  SuchImInternetBtn};
-  // The pane's load buttons are held too: a load during the run would take the stream search
-  // out of the run's mode, and every second document would be missed. They get back the state
-  // they had.
-  const QList<QWidget*> paneButtons = {ZeilenAlsListeSortieren, AnsiLadenButton, UTF8LadenButton,
-                                       UnicodeLadenButton};
   if (enabled) {
-    searchRunHoldsInputs_ = false;
-    for (QWidget* control : inputs) control->setEnabled(true);
-    for (qsizetype i = 0; i < paneButtons.size(); ++i)
-      paneButtons[i]->setEnabled(paneButtonsBeforeRun_.value(i, paneButtons[i]->isEnabled()));
-    paneButtonsBeforeRun_.clear();
+    heldByRun_.release();
     return;
   }
-  if (searchRunHoldsInputs_) return;
-  searchRunHoldsInputs_ = true;
-  paneButtonsBeforeRun_.clear();
-  for (QWidget* button : paneButtons) paneButtonsBeforeRun_.append(button->isEnabled());
+  if (heldByRun_.holding()) return;
+  const QList<QWidget*> inputs = {OKBtn, TntEdit2, GrossKleinBeachten, NurGanzeWoerterCheckBox,
+                                  SuchImInternetBtn};
+  // Held too, and given back as they were: the pane's load buttons (a load during the run would
+  // take the stream search out of the run's mode, and every second document would be missed),
+  // what changes the search text ("X", the history list), and the settings button and the
+  // sorted-list run (a run inside the search empties the temp folder under its pages).
+  const QList<QWidget*> others = {ZeilenAlsListeSortieren,
+                                  AnsiLadenButton,
+                                  UTF8LadenButton,
+                                  UnicodeLadenButton,
+                                  Button1,
+                                  TntListBox2,
+                                  SpeedButton2,
+                                  SortierteListenErstellenButton};
   // Qt hands the focus of a control it disables on to the next one, where a second Enter would
   // press that button; as on the designed system, no control takes keys during the run.
-  if (QWidget* focused = focusWidget(); inputs.contains(focused) || paneButtons.contains(focused))
+  if (QWidget* focused = focusWidget(); inputs.contains(focused) || others.contains(focused))
     focused->clearFocus();
-  for (QWidget* control : inputs + paneButtons) control->setEnabled(false);
+  heldByRun_.hold(inputs, others);
 }
 
 void TSuchForm::OKBtnClick() {
+  // One search at a time: a road that reaches the handler while a search goes on starts none.
+  if (searchRunGoesOn()) return;
   SearchModuleState& state = searchModuleState();
   MainModuleState& main = mainModuleState();
   const SearchWindowHost& host = searchWindowHost();
@@ -117,7 +118,11 @@ void TSuchForm::OKBtnClick() {
       ViewerMemo->textCursor().selectionStart(),
       ViewerMemo->textCursor().selectionEnd() - ViewerMemo->textCursor().selectionStart()};
 
-  // 2. The inputs stay disabled for the whole run.
+  // 2. The inputs stay disabled for the whole run, which searches, pages and copies the text
+  // and options it started with.
+  const QString searchText = TntEdit2->text();
+  const bool caseSensitive = GrossKleinBeachten->isChecked();
+  const bool wholeWords = NurGanzeWoerterCheckBox->isChecked();
   state.ResultList.clear();
   setSearchInputsEnabled(false);
   CancelBtn->setToolTip(QStringLiteral("Suche abbrechen"));
@@ -134,7 +139,7 @@ void TSuchForm::OKBtnClick() {
   } runEnd{*this};
 
   // 3. One character is refused.
-  if (searchrun::isOneCharacterSearch(TntEdit2->text())) {
+  if (searchrun::isOneCharacterSearch(searchText)) {
     runEnd.armed = false;
     platform::MessageDlg(
         QStringLiteral("Nur ein Zeichen als Suchtext ist bei der \"Suche\" nicht erlaubt"),
@@ -170,8 +175,8 @@ void TSuchForm::OKBtnClick() {
   // 11. Every document kind present, in order.
   {
     SuchFormSearchHost host(*this);
-    const databasesearch::DatabaseSearchQuery query = searchrun::databaseSearchQuery(
-        TntEdit2->text(), GrossKleinBeachten->isChecked(), NurGanzeWoerterCheckBox->isChecked());
+    const databasesearch::DatabaseSearchQuery query =
+        searchrun::databaseSearchQuery(searchText, caseSensitive, wholeWords);
     databasesearch::DatabaseSearchRun run(host, *Search, files, query, main.TitlePositionsList);
     run.searchAllKinds();
     state.ResultList = run.outcome.ResultList;
@@ -184,9 +189,9 @@ void TSuchForm::OKBtnClick() {
   // 12 and 13. The pages of 25, or the page that reports no hit.
   // Each page goes over with the text and options it was found with.
   SearchResultPage page;
-  page.searchText = TntEdit2->text();
-  page.caseSensitive = GrossKleinBeachten->isChecked();
-  page.wholeWords = NurGanzeWoerterCheckBox->isChecked();
+  page.searchText = searchText;
+  page.caseSensitive = caseSensitive;
+  page.wholeWords = wholeWords;
   if (host) {
     searchhits::handOverInPages(state.ResultList, main.ResultPageNumber, main.MorePagesFollow,
                                 [&](const QStringList& pageEntries, int hitCount) {
@@ -209,11 +214,12 @@ void TSuchForm::OKBtnClick() {
   // Also after "Abbrechen" during the run: the window closes with 1, so the search is
   // finished as every search is (history, status).
   setModalResult(platform::mrOk);
-  const QString cleaned = searchrun::withoutTrailingReplacementCharacter(TntEdit2->text());
+  const QString cleaned = searchrun::withoutTrailingReplacementCharacter(searchText);
   if (cleaned != TntEdit2->text()) TntEdit2->setText(cleaned);
-  if (settings::CopySearchText.read() == QStringLiteral("1")) {
-    state.ClipboardSearchText = searchrun::clipboardSearchText(
-        TntEdit2->text(), PhraseCheckBox->isChecked(), state.SearchTextFileOpened);
+  // The settings window's box as it stands, also when its stored value was not written.
+  if (host && host.copySearchTextToClipboard()) {
+    state.ClipboardSearchText = searchrun::clipboardSearchText(cleaned, PhraseCheckBox->isChecked(),
+                                                               state.SearchTextFileOpened);
     ClipbrdTntEdit->setText(state.ClipboardSearchText);
     ClipbrdTntEdit->selectAll();
     ClipbrdTntEdit->copy();

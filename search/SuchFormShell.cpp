@@ -87,7 +87,7 @@ void TSuchForm::FormPaint() {
   // A database search holds its inputs from their disabling to their enabling: the paints
   // that its own disabling causes must not give them back (a second search would start inside
   // the first, or the field change under it).
-  if (!mainModuleState().SortedListsRunning && !search.SearchRunning && !searchRunHoldsInputs_) {
+  if (!mainModuleState().SortedListsRunning && !search.SearchRunning && !searchRunGoesOn()) {
     const auto& main = mainModuleState();
     const databasefiles::DatabaseFiles files(main.BaseFolder, main.CurrentDatabaseName);
     auto hasDocument = [&](databasefiles::DocumentKind kind) {
@@ -233,6 +233,8 @@ void TSuchForm::CancelBtnClick() {
 }
 
 void TSuchForm::OKBtnClicked() {
+  // A press that reaches the button while its search runs starts nothing and closes nothing.
+  if (okHandlerRunning_ || searchRunGoesOn()) return;
   // The button's modal result is set before its handler runs, as the class library does; a
   // cancel during the search sets 2, the search's end sets 1 again, and the window closes
   // when the handler is done.
@@ -277,5 +279,8 @@ void TSuchForm::ApplicationActivate() {
   const std::optional<QString> text = searchroutines::ReadHandoverText(file);
   if (!text) return;
   mainModuleState().HandoffSearchText = *text;
+  // A search that goes on keeps its text; the handed-over one stays in HandoffSearchText and
+  // in its file, for the next opening and the next activation.
+  if (searchRunGoesOn()) return;
   TntEdit2->setText(*text);
 }

@@ -139,13 +139,15 @@ void TSuchForm::ConnectSortedListPanel() {
 }
 
 void TSuchForm::FinishSortedListRun() {
-  for (QWidget* control : controlsOfARun(*this)) control->setEnabled(true);
+  for (QWidget* control : controlsOfARun(*this)) enableUnlessHeldByRun(control);
   ProgressBar1->setValue(ProgressBar1->minimum());
   Label4->setText(QStringLiteral("Fertig"));
   setWindowTitle(QString());
 }
 
 void TSuchForm::SortierteListenErstellenButtonClick() {
+  // Not inside a database search: the run empties the temp folder that holds its pages.
+  if (searchRunGoesOn()) return;
   MainModuleState& state = mainModuleState();
   SearchModuleState& search = searchModuleState();
   const QString& base = state.BaseFolder;
@@ -219,10 +221,12 @@ void TSuchForm::SortAbbrechenButtonClick() {
   for (QWidget* control : sortedListPanelControls()) control->hide();
   const databasefiles::DatabaseFiles database(state.BaseFolder, state.CurrentDatabaseName);
   const int64_t leastSize[] = {3, 3, 5};
+  // "Abbrechen" during a database search closes the panel too; what the search holds comes
+  // back at its end.
   for (size_t i = 0; i < 3; ++i)
     if (platform::GetFileSize64(database.documentFile(kKinds[i])) >= leastSize[i])
-      loadButton(*this, kKinds[i])->setEnabled(true);
-  for (QWidget* control : controlsOfARun(*this)) control->setEnabled(true);
+      enableUnlessHeldByRun(loadButton(*this, kKinds[i]));
+  for (QWidget* control : controlsOfARun(*this)) enableUnlessHeldByRun(control);
   Label4->setText(QStringLiteral("Sortierte Liste von: "));
   ProgressBar1->setValue(ProgressBar1->minimum());
   setWindowTitle(QString());

@@ -54,6 +54,8 @@ void TSuchForm::CreateToolBarAndRegions() {
 }
 
 void TSuchForm::SpeedButton2Click() {
+  // Held while a search goes on: the sorted-list panel it opens would run inside the search.
+  if (searchRunGoesOn()) return;
   platform::guarded([] {
     if (const SearchWindowHost& host = searchWindowHost()) host.showSettings();
   });

@@ -20,6 +20,7 @@
 #include "app/Settings.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "main/Einstellform.h"
 #include "main/MainForm.h"
 #include "platform/ClassLib.h"
 #include "platform/Dialogs.h"
@@ -45,6 +46,7 @@ class SearchRun : public ::testing::Test {
     environment.programWindowsPath = base.windowsPath("VARNIK_PDF");
     environment.screenWidth = 1280;
     mainForm = std::make_unique<TMainForm_QX_PDF>(environment);
+    einstellform = std::make_unique<TEinstellform>();
     suchForm = std::make_unique<TSuchForm>();
     mainForm->FormPaint();
     settings::Browser.write("opera");  // a shell open: nothing to wait for
@@ -68,6 +70,7 @@ class SearchRun : public ::testing::Test {
   }
   void TearDown() override {
     suchForm.reset();
+    einstellform.reset();
     mainForm.reset();
   }
   QString page(int n = 1) const {
@@ -99,6 +102,7 @@ class SearchRun : public ::testing::Test {
   testing_support::TempFolder base;
   platform::DialogScript dialogs;
   std::unique_ptr<TMainForm_QX_PDF> mainForm;
+  std::unique_ptr<TEinstellform> einstellform;
   std::unique_ptr<TSuchForm> suchForm;
 };
 
@@ -130,6 +134,30 @@ TEST_F(SearchRun, OneEntryPageAndTheRunsStateAfterwards) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Plan");
   EXPECT_EQ(searchModuleState().ClipboardSearchText, "Plan");
   EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('\n').toStdString();
+}
+
+// The settings window's box, unticked and left with "Abbruch", keeps its stored value "1"; the
+// search reads the box and leaves the clipboard alone.
+TEST_F(SearchRun, TheClipboardCopyFollowsTheSettingsBoxNotItsStoredValue) {
+  settings::CopySearchText.write("1");
+  ASSERT_TRUE(einstellform->SuchtextInClipbrdCheckBox->isChecked());
+  QTimer::singleShot(0, einstellform.get(), [this] {
+    QTest::mouseClick(einstellform->SuchtextInClipbrdCheckBox, Qt::LeftButton, {},
+                      QPoint(8, einstellform->SuchtextInClipbrdCheckBox->height() / 2));
+    einstellform->AbbruchButton->click();
+  });
+  suchForm->SpeedButton2Click();
+  ASSERT_FALSE(einstellform->SuchtextInClipbrdCheckBox->isChecked());
+  ASSERT_EQ(settings::CopySearchText.read(), "1");
+  QGuiApplication::clipboard()->setText("vorher");
+  suchForm->TntEdit2->setText("Plan");
+  suchForm->OKBtnClick();
+  EXPECT_TRUE(page().contains("wurde in 1 Datei gefunden."));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "vorher");
+  // Ticked again (without OK): the next search copies.
+  einstellform->SuchtextInClipbrdCheckBox->setChecked(true);
+  suchForm->OKBtnClick();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Plan");
 }
 
 TEST_F(SearchRun, NoHitWritesTheNotFoundPage) {
