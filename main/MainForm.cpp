@@ -25,6 +25,7 @@
 #include "main/HinweisForm.h"
 #include "main/MainWindowLogic.h"
 #include "main/OKBottomDlg.h"
+#include "main/WindowFit.h"
 #include "platform/CodePage.h"
 #include "platform/ControlLists.h"
 #include "platform/Dialogs.h"
@@ -85,8 +86,10 @@ StartEnvironment StartEnvironment::current() {
   environment.programWindowsPath =
       platform::DriveMap::toWindowsPath(QCoreApplication::applicationFilePath());
   environment.currentWindowsDirectory = platform::DriveMap::toWindowsPath(QDir::currentPath());
-  if (QScreen* screen = QGuiApplication::primaryScreen())
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
     environment.screenWidth = screen->geometry().width();
+    environment.screenArea = screen->availableGeometry().size();
+  }
   return environment;
 }
 
@@ -269,7 +272,7 @@ void TMainForm_QX_PDF::FormCreate(const StartEnvironment& environment) {
   setBaseFolder(environment);
   createDataFolders();
   readControlMode();
-  readStoredWindowSizes();
+  readStoredWindowSizes(environment);
   CreatePhraseBuckets();
 }
 
@@ -335,15 +338,23 @@ void TMainForm_QX_PDF::readControlMode() {
   state.ControlFolder = control;
 }
 
-void TMainForm_QX_PDF::readStoredWindowSizes() {
+void TMainForm_QX_PDF::readStoredWindowSizes(const StartEnvironment& environment) {
   MainModuleState& state = mainModuleState();
-  // A value that is no decimal number counts as missing.
-  state.MainWindowHeight = mainwindow::decimalOr(settings::MainWindowHeight.read(), 506);
-  state.MainWindowWidth =
-      mainwindow::decimalOr(settings::MainWindowWidth.read(), state.DefaultWindowWidth);
-  state.SearchWindowHeight = mainwindow::decimalOr(settings::SearchWindowHeight.read(), 500);
-  state.SearchWindowWidth =
-      mainwindow::decimalOr(settings::SearchWindowWidth.read(), state.DefaultWindowWidth);
+  // A value that is no decimal number, or a size that fits no screen, counts as missing.
+  auto stored = [](const Setting& width, const Setting& height) {
+    const int storedHeight = mainwindow::decimalOr(height.read(), 0);
+    return QSize(mainwindow::decimalOr(width.read(), 0), storedHeight);
+  };
+  const QSize main =
+      windowfit::fittedSize(stored(settings::MainWindowWidth, settings::MainWindowHeight),
+                            QSize(state.DefaultWindowWidth, 506), environment.screenArea);
+  state.MainWindowWidth = main.width();
+  state.MainWindowHeight = main.height();
+  const QSize search =
+      windowfit::fittedSize(stored(settings::SearchWindowWidth, settings::SearchWindowHeight),
+                            QSize(state.DefaultWindowWidth, 500), environment.screenArea);
+  state.SearchWindowWidth = search.width();
+  state.SearchWindowHeight = search.height();
 }
 
 void TMainForm_QX_PDF::paintEvent(QPaintEvent* event) {
@@ -390,8 +401,10 @@ void TMainForm_QX_PDF::FormPaint() {
     applyStoredColours();
     applyStoredSwitches();
     *state.DatabaseRowBitmap = Image2->pixmap().toImage();
-    // The stored sizes are outer sizes.
+    // The stored sizes are outer sizes. The window was centred at its design size; at the
+    // stored size it must still lie on the screen, else it is centred again.
     resizeOuter(QSize(state.MainWindowWidth, state.MainWindowHeight));
+    keepOnScreen();
     LiesNamenDatenbanken();
     const int count = ListBox1->count();
     restoreSelectedDatabase();
@@ -519,6 +532,14 @@ void TMainForm_QX_PDF::resizeOuter(const QSize& outer) {
   // The frame may be known only now: a minimum still in client terms would clamp the resize.
   applyOuterMinimum();
   resize(outer - frameExtent(this));
+}
+
+void TMainForm_QX_PDF::keepOnScreen() {
+  const QScreen* shownOn = screen();
+  if (!shownOn) return;
+  const QRect frame(frameGeometry().topLeft(), outerSize());
+  const QPoint placed = windowfit::placedOnScreen(frame, shownOn->availableGeometry());
+  if (placed != frame.topLeft()) move(placed);
 }
 
 void TMainForm_QX_PDF::LayoutToolBar() {

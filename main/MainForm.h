@@ -28,6 +28,8 @@ struct StartEnvironment {
   QString programWindowsPath;
   QString currentWindowsDirectory;
   int screenWidth = 1280;
+  // The screen's area that windows may take (its size without the desktop's panels).
+  QSize screenArea{1280, 1024};
   static StartEnvironment current();
 };
 
@@ -110,6 +112,8 @@ class TMainForm_QX_PDF : public QWidget {
   // design size, the minimum and the stored "Hoehe"/"Weite".
   QSize outerSize() const;
   void resizeOuter(const QSize& outer);
+  // Centres the window on its screen when its frame no longer lies wholly on it.
+  void keepOnScreen();
 
  public slots:
   // "&Suchen" and the double click on a database (MainFormSearchLaunch.cpp).
@@ -167,7 +171,7 @@ class TMainForm_QX_PDF : public QWidget {
   void setBaseFolder(const StartEnvironment& environment);
   void createDataFolders();
   void readControlMode();
-  void readStoredWindowSizes();
+  void readStoredWindowSizes(const StartEnvironment& environment);
   // The steps of the first paint's set-up.
   void applyViewerFontSize();
   void readBrowserChoice();

@@ -163,20 +163,30 @@ void TRegistry::WriteString(const QString& name, const QString& text) {
   const bool written = rewriteFileLocked(
       registryFilePath(), [&](const QByteArray& old) -> std::optional<QByteArray> {
         RegFile file = parseFile(old);
-        // The last line of the value is replaced (it is the one readers see); its name keeps the
-        // spelling it was first written with, as the registry keeps it.
-        ValueLine* target = nullptr;
+        // The value's lines in the key, in file order: hand edits or repeated sections may
+        // hold it more than once, and in any type.
+        QList<std::pair<qsizetype, qsizetype>> found;  // section, line
         Section* lastSection = nullptr;
-        for (Section& section : file.sections) {
+        for (qsizetype s = 0; s < file.sections.size(); ++s) {
+          Section& section = file.sections[s];
           if (!section.currentUser || !sameName(section.key, key)) continue;
           lastSection = &section;
-          for (ValueLine& line : section.lines)
-            if (line.isValue && sameName(line.name, name)) target = &line;
+          for (qsizetype l = 0; l < section.lines.size(); ++l)
+            if (section.lines[l].isValue && sameName(section.lines[l].name, name))
+              found.append({s, l});
         }
-        if (target) {
-          const QByteArray raw = formatStringValue(target->name, text);
-          if (raw == target->raw) return std::nullopt;
-          target->raw = raw;
+        if (!found.isEmpty()) {
+          // The last line (the one readers see) takes the text, whatever its type was; the
+          // others go, so the key holds the value once. The name keeps the spelling it was
+          // first written with, as the registry keeps it.
+          const QString spelling =
+              file.sections[found.first().first].lines[found.first().second].name;
+          ValueLine& target = file.sections[found.last().first].lines[found.last().second];
+          const QByteArray raw = formatStringValue(spelling, text);
+          if (found.size() == 1 && raw == target.raw) return std::nullopt;
+          target.raw = raw;
+          for (qsizetype i = found.size() - 2; i >= 0; --i)
+            file.sections[found[i].first].lines.removeAt(found[i].second);
         } else {
           if (!lastSection) lastSection = &appendKeySection(file, key);
           ValueLine line;

@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <ostream>
 
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
@@ -19,6 +22,7 @@
 #include "main/Einstellform.h"
 #include "main/HinweisForm.h"
 #include "main/MainForm.h"
+#include "main/MainWindowLogic.h"
 #include "main/OKBottomDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Security.h"
@@ -401,6 +405,68 @@ TEST_F(MainWindow, ClosingWhileTheSearchWindowIsMaximizedKeepsItsStoredSize) {
   EXPECT_EQ(readSetting("SWeite"), "1111");
   EXPECT_EQ(readSetting("Hoehe"), QString::number(mainForm->height()));
 }
+
+// Stored sizes as a hand edit or another machine may leave them. The shown main window opens
+// at a size that fits the screen and wholly on it, and the closing stores what it shows.
+struct StoredSizesCase {
+  const char* what;
+  const char* hoehe;
+  const char* weite;
+  const char* sHoehe;
+  const char* sWeite;
+  QSize main;  // an extent below 1 stands for the design extent
+  QSize search;
+};
+std::ostream& operator<<(std::ostream& out, const StoredSizesCase& c) {
+  return out << c.what;
+}
+class StoredWindowSizes : public MainWindow,
+                          public ::testing::WithParamInterface<StoredSizesCase> {};
+TEST_P(StoredWindowSizes, OpenOnTheScreenAndAreStoredSoAtClosing) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(screen);
+  const QRect area = screen->availableGeometry();
+  environment.screenWidth = screen->geometry().width();
+  environment.screenArea = area.size();
+  notAFirstRun();
+  writeSetting("Hoehe", GetParam().hoehe);
+  writeSetting("Weite", GetParam().weite);
+  writeSetting("SHoehe", GetParam().sHoehe);
+  writeSetting("SWeite", GetParam().sWeite);
+  createWindows();
+  // As the program starts it: centred at the design size, then the first paint restores.
+  mainForm->move(area.center() - mainForm->rect().center());
+  mainForm->show();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !mainModuleState().MainFirstPaintPending; }, 20000));
+
+  const int designWidth = mainwindow::defaultWindowWidthFor(environment.screenWidth);
+  auto orDesign = [&](QSize size, int designHeight) {
+    return QSize(size.width() > 0 ? size.width() : designWidth,
+                 size.height() > 0 ? size.height() : designHeight);
+  };
+  const QSize mainSize = orDesign(GetParam().main, 506);
+  const QSize searchSize = orDesign(GetParam().search, 500);
+  EXPECT_EQ(mainForm->outerSize(), mainSize);
+  EXPECT_TRUE(area.contains(QRect(mainForm->frameGeometry().topLeft(), mainForm->outerSize())))
+      << "frame at " << mainForm->frameGeometry().x() << ", " << mainForm->frameGeometry().y();
+  EXPECT_EQ(suchForm->size(), searchSize);
+  EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+
+  dialogs.answer(platform::mrYes);
+  ASSERT_TRUE(mainForm->close());
+  EXPECT_EQ(readSetting("Hoehe"), QString::number(mainSize.height()));
+  EXPECT_EQ(readSetting("Weite"), QString::number(mainSize.width()));
+  EXPECT_EQ(readSetting("SHoehe"), QString::number(searchSize.height()));
+  EXPECT_EQ(readSetting("SWeite"), QString::number(searchSize.width()));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredWindowSizes,
+    ::testing::Values(
+        StoredSizesCase{"huge and negative", "-40000", "99999", "-40000", "99999", {}, {}},
+        StoredSizesCase{"zero", "0", "0", "0", "0", {}, {}},
+        StoredSizesCase{
+            "wider than any screen", "540", "32767", "520", "40000", {0, 540}, {0, 520}},
+        StoredSizesCase{"fits", "540", "760", "520", "780", {760, 540}, {780, 520}}));
 
 TEST_F(MainWindow, NoToTheClosingQuestionKeepsEverything) {
   makeDatabaseFolders();

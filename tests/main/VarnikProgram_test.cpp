@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QThread>
 #include <memory>
 
@@ -38,6 +39,13 @@ QProcess* startPoster(const QProcessEnvironment& environment, uint32_t wParam) {
   return poster;
 }
 
+// A main window found on the display (see waitForFramedMainWindow).
+struct FramedWindow {
+  platform::X11WindowId window = 0;
+  QList<int> client, frame, corner;
+  bool sized = false;
+};
+
 class Program : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -64,6 +72,25 @@ class Program : public ::testing::Test {
     program.start(QStringLiteral(VARNIK_BIN_DIR) + "/VARNIK_PDF", {});
     return environment;
   }
+  // Xvfb with openbox, the Temp folder, and the program started there (the closing question
+  // answered Yes); then its painted main window, once its outer size is `outer` (defined below).
+  FramedWindow startedUnderWindowManager(QSize outer);
+
+  // Posts the close request and gives the registry file the closing left (empty when the
+  // program did not close).
+  QByteArray closedByMessage(platform::X11WindowId window) {
+    const bool posted =
+        display_->postMessage(window, platform::CloseRequestMessage, platform::CloseRequestWParam);
+    EXPECT_TRUE(posted);
+    const bool closed = posted && program.waitForFinished(20000);
+    EXPECT_TRUE(closed) << "the program did not close";
+    return closed ? readFile(registry) : QByteArray();
+  }
+
+  std::unique_ptr<testing_support::XvfbServer> server_;
+  std::unique_ptr<testing_support::WindowManager> windowManager_;
+  std::unique_ptr<platform::X11Display> display_;
+  QProcessEnvironment environment_;
   testing_support::TempFolder base;
   testing_support::TempFolder home;
   QProcess program;
@@ -170,7 +197,7 @@ QString xTool(const QProcessEnvironment& environment, const QString& tool,
 QList<int> numbersAfter(const QString& text, const QString& label, int count) {
   const qsizetype at = text.indexOf(label);
   if (at < 0) return {};
-  static const QRegularExpression number(QStringLiteral("\\d+"));
+  static const QRegularExpression number(QStringLiteral("-?\\d+"));
   QList<int> numbers;
   for (auto it = number.globalMatch(text.mid(at + label.size()));
        it.hasNext() && numbers.size() < count;)
@@ -178,55 +205,102 @@ QList<int> numbersAfter(const QString& text, const QString& label, int count) {
   return numbers.size() == count ? numbers : QList<int>{};
 }
 
+// The painted main window on the display, its client size (xwininfo), the frame extents the
+// window manager publishes (left, right, top, bottom) and the frame's top-left corner on the
+// screen, once client and frame make the outer size looked for (else as last seen).
+FramedWindow waitForFramedMainWindow(platform::X11Display& display,
+                                     const QProcessEnvironment& environment, QSize outer) {
+  FramedWindow found;
+  const bool painted = waitFor(
+      [&] {
+        found.window = display.findWindowByClass("TMainForm_QX_PDF");
+        // The caption comes with the first paint.
+        return found.window != 0 &&
+               display.findWindowByTitle("Varnik-PDF - ", Qt::CaseSensitive) == found.window;
+      },
+      20000);
+  if (!painted) return {};
+  const QString id = QString::number(found.window);
+  found.sized = waitFor(
+      [&] {
+        const QString info = xTool(environment, "xwininfo", {"-id", id});
+        found.client = numbersAfter(info, "Width:", 1) + numbersAfter(info, "Height:", 1);
+        found.corner = numbersAfter(info, "Absolute upper-left X:", 1) +
+                       numbersAfter(info, "Absolute upper-left Y:", 1);
+        found.frame =
+            numbersAfter(xTool(environment, "xprop", {"-id", id, "_NET_FRAME_EXTENTS"}), "=", 4);
+        if (found.client.size() != 2 || found.frame.size() != 4 || found.corner.size() != 2 ||
+            found.frame[2] <= 0)
+          return false;
+        found.corner = {found.corner[0] - found.frame[0], found.corner[1] - found.frame[2]};
+        return found.client[0] + found.frame[0] + found.frame[1] == outer.width() &&
+               found.client[1] + found.frame[2] + found.frame[3] == outer.height();
+      },
+      10000);
+  return found;
+}
+
+FramedWindow Program::startedUnderWindowManager(QSize outer) {
+  server_ = std::make_unique<testing_support::XvfbServer>();
+  EXPECT_TRUE(server_->running()) << "Xvfb did not start";
+  windowManager_ = std::make_unique<testing_support::WindowManager>(server_->environment());
+  EXPECT_TRUE(windowManager_->running()) << "openbox did not start";
+  EXPECT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
+  if (HasFailure()) return {};
+  environment_ = startProgram(*server_);
+  display_ = std::make_unique<platform::X11Display>(server_->display());
+  EXPECT_TRUE(program.waitForStarted(10000));
+  EXPECT_TRUE(display_->connected());
+  if (HasFailure()) return {};
+  return waitForFramedMainWindow(*display_, environment_, outer);
+}
+
 // With a window manager the design and stored sizes are outer sizes: the client area is what
 // is left inside the frame, and the minimum leaves room for it too.
 TEST_F(Program, WithAWindowManagerTheStoredSizeIsTheOuterSize) {
-  testing_support::XvfbServer server;
-  ASSERT_TRUE(server.running()) << "Xvfb did not start";
-  testing_support::WindowManager windowManager(server.environment());
-  ASSERT_TRUE(windowManager.running()) << "openbox did not start";
-  ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
-  const QProcessEnvironment environment = startProgram(server);
-  ASSERT_TRUE(program.waitForStarted(10000));
-
-  platform::X11Display display(server.display());
-  ASSERT_TRUE(display.connected());
-  platform::X11WindowId window = 0;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        window = display.findWindowByClass("TMainForm_QX_PDF");
-        // The caption comes with the first paint.
-        return window != 0 &&
-               display.findWindowByTitle("Varnik-PDF - ", Qt::CaseSensitive) == window;
-      },
-      20000))
-      << "no painted main window";
-  const QString id = QString::number(window);
-  QList<int> client, frame;
   // The first run's 900 x 506 is the outer size once the frame is there.
-  const bool framed = waitFor(
-      [&] {
-        client = numbersAfter(xTool(environment, "xwininfo", {"-id", id}), "Width:", 1) +
-                 numbersAfter(xTool(environment, "xwininfo", {"-id", id}), "Height:", 1);
-        frame =
-            numbersAfter(xTool(environment, "xprop", {"-id", id, "_NET_FRAME_EXTENTS"}), "=", 4);
-        return client.size() == 2 && frame.size() == 4 && frame[2] > 0 &&
-               client[0] + frame[0] + frame[1] == 900 && client[1] + frame[2] + frame[3] == 506;
-      },
-      10000);
-  ASSERT_EQ(frame.size(), 4) << "no frame extents";
-  EXPECT_TRUE(framed) << "client " << client[0] << " x " << client[1] << ", frame " << frame[0]
-                      << " " << frame[1] << " " << frame[2] << " " << frame[3];
-  const QList<int> minimum =
-      numbersAfter(xTool(environment, "xprop", {"-id", id, "WM_NORMAL_HINTS"}), "minimum size:", 2);
+  const FramedWindow main = startedUnderWindowManager(QSize(900, 506));
+  ASSERT_NE(main.window, 0u) << "no painted main window";
+  ASSERT_EQ(main.frame.size(), 4) << "no frame extents";
+  const QList<int>& client = main.client;
+  const QList<int>& frame = main.frame;
+  EXPECT_TRUE(main.sized) << "client " << client[0] << " x " << client[1] << ", frame " << frame[0]
+                          << " " << frame[1] << " " << frame[2] << " " << frame[3];
+  const QList<int> minimum = numbersAfter(
+      xTool(environment_, "xprop", {"-id", QString::number(main.window), "WM_NORMAL_HINTS"}),
+      "minimum size:", 2);
   EXPECT_EQ(minimum, (QList<int>{700 - frame[0] - frame[1], 506 - frame[2] - frame[3]}));
 
-  ASSERT_TRUE(
-      display.postMessage(window, platform::CloseRequestMessage, platform::CloseRequestWParam));
-  ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
-  const QByteArray stored = readFile(registry);
+  const QByteArray stored = closedByMessage(main.window);
   EXPECT_TRUE(stored.contains("\"Hoehe\"=\"506\"")) << stored.toStdString();
   EXPECT_TRUE(stored.contains("\"Weite\"=\"900\"")) << stored.toStdString();
+}
+
+// Sizes that fit no screen of the server (1280 x 1024), as a hand edit may leave them: the
+// windows open at their design sizes, the main window wholly on the screen, and the closing
+// stores those sizes, each value once.
+TEST_F(Program, AStoredSizeThatFitsNoScreenOpensTheDesignSize) {
+  writeFile(registry,
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Heldrun\\Varnik-PDF]\r\n"
+            "\"Ausgewaehlte_Datenbank\"=\"0\"\r\n\"Hoehe\"=\"-40000\"\r\n\"Weite\"=\"99999\"\r\n"
+            "\"SHoehe\"=\"0\"\r\n\"SWeite\"=\"40000\"\r\n");
+  const FramedWindow main = startedUnderWindowManager(QSize(900, 506));
+  ASSERT_NE(main.window, 0u) << "no painted main window";
+  ASSERT_EQ(main.client.size(), 2);
+  EXPECT_TRUE(main.sized) << "client " << main.client[0] << " x " << main.client[1];
+  ASSERT_EQ(main.corner.size(), 2);
+  EXPECT_GE(main.corner[0], 0);
+  EXPECT_GE(main.corner[1], 0);
+  EXPECT_LE(main.corner[0] + 900, 1280);
+  EXPECT_LE(main.corner[1] + 506, 1024);
+
+  const QByteArray stored = closedByMessage(main.window);
+  for (const char* value : {"\"Hoehe\"=\"506\"\r\n", "\"Weite\"=\"900\"\r\n",
+                            "\"SHoehe\"=\"500\"\r\n", "\"SWeite\"=\"900\"\r\n"}) {
+    EXPECT_EQ(stored.count(value), 1) << value << "\n" << stored.toStdString();
+  }
+  EXPECT_EQ(stored.count("Hoehe\"="), 2) << "one main and one search window height";
 }
 
 TEST(X11WindowsOffscreen, NothingIsFoundAndNothingFails) {

@@ -195,6 +195,48 @@ TEST_F(RegistryTest, OtherTypesAreKeptAndReadAsWrongType) {
   EXPECT_TRUE(after.contains("[HKEY_LOCAL_MACHINE\\Software\\Fremd]\r\n\"Zahl\"=\"fremd\""));
 }
 
+// A value of another type, also one that stands more than once in its key (added by hand
+// beside the program's own line, or in a repeated section): a write leaves one line of the
+// value, the written one, and every other value as it was.
+TEST_F(RegistryTest, AWriteReplacesTheValueWhateverItsType) {
+  const QByteArray head =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Heldrun\\Varnik-PDF]\r\n"
+      "\"Hoehe\"=\"506\"\r\n";
+  const struct {
+    const char* what;
+    QByteArray rest;
+  } files[] = {
+      {"a number", "\"SHoehe\"=dword:00000010\r\n\"SWeite\"=\"900\"\r\n"},
+      {"a number after the string",
+       "\"SHoehe\"=\"500\"\r\n\"SWeite\"=\"900\"\r\n\"SHoehe\"=dword:00000010\r\n"},
+      {"the string after a number in other spelling",
+       "\"shoehe\"=dword:00000010\r\n\"SWeite\"=\"900\"\r\n\"SHOEHE\"=\"500\"\r\n"},
+      {"bytes on two lines, and a repeated section",
+       "\"SHoehe\"=hex:01,02,\\\r\n  03\r\n\"SWeite\"=\"900\"\r\n\r\n"
+       "[HKEY_CURRENT_USER\\Software\\Heldrun\\Varnik-PDF]\r\n\"SHoehe\"=dword:00000010\r\n"},
+      {"a deletion line", "\"SHoehe\"=dword:00000010\r\n\"SWeite\"=\"900\"\r\n\"SHoehe\"=-\r\n"},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.what);
+    writeFile(path(), head + file.rest);
+    try {
+      read("SHoehe");
+    } catch (const VclError&) {
+    }
+    write("SHoehe", "600");
+    EXPECT_EQ(read("shoehe"), "600");
+    const QByteArray after = readFile(path());
+    EXPECT_EQ(after.toLower().count("\"shoehe\"="), 1) << after.constData();
+    EXPECT_TRUE(after.contains("=\"600\"\r\n"));
+    EXPECT_EQ(read("Hoehe"), "506");
+    EXPECT_EQ(read("SWeite"), "900");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kKey, false));
+    EXPECT_EQ(registry.GetValueNames().size(), 3);
+  }
+}
+
 TEST_F(RegistryTest, BrokenContinuationSwallowsNoLaterLine) {
   writeFile(path(),
             "Windows Registry Editor Version 5.00\r\n\r\n"
