@@ -10,17 +10,18 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <memory>
 
 #include "platform/X11Windows.h"
 #include "tests/support/ProgramTestFiles.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
 
+using testing_support::kStateWaitMs;
 using testing_support::readFile;
 using testing_support::waitFor;
 using testing_support::writeFile;
@@ -93,7 +94,7 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
   constexpr int declined = 20;
   const QProcessEnvironment environment =
       startProgram(server, QByteArray("7\n").repeated(declined) + "6\n");
-  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(program.waitForStarted(kStateWaitMs));
 
   // As another program would: find the main window by its class, wait for its first paint.
   platform::X11Display display(server.display());
@@ -104,7 +105,7 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
         window = display.findWindowByClass("TMainForm_QX_PDF");
         return window != 0 && readFile(registry).contains("\"Ausgewaehlte_Datenbank\"=\"0\"");
       },
-      20000))
+      kStateWaitMs))
       << "no painted main window";
   EXPECT_EQ(display.findWindowByClass("tmainform_qx_pdf"), window);
   EXPECT_EQ(display.findWindowByClass("tmainform_qx_pdf", Qt::CaseSensitive), 0u);
@@ -116,27 +117,28 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
         return display.findWindowByTitle("Die Suchmaschine", Qt::CaseSensitive) == window ||
                display.findWindowByTitle("Administratorberechtigung", Qt::CaseSensitive) == window;
       },
-      10000));
+      kStateWaitMs));
 
-  // Another wParam is not the close request.
+  // Another wParam is not the close request. It is posted ahead of the first close request, so
+  // the program has handled it before it asks the first time: had it asked for it, every later
+  // question would come one post early and the last "Yes" before the last post.
   ASSERT_TRUE(display.postMessage(window, platform::CloseRequestMessage, 98));
-  QThread::msleep(700);
   EXPECT_EQ(program.state(), QProcess::Running);
-  EXPECT_FALSE(readFile(shownLog).contains("schließen"));
 
   // Each close request of a poster that exits right after posting arrives and is asked about.
   const QString question = QString::fromUtf8("Varnik-PDF wirklich schließen?");
+  const auto asked = [&] { return QString::fromUtf8(readFile(shownLog)).count(question); };
   for (int post = 1; post <= declined + 1; ++post) {
     std::unique_ptr<QProcess> poster(startPoster(environment, platform::CloseRequestWParam));
-    ASSERT_TRUE(poster->waitForFinished(20000));
+    ASSERT_TRUE(poster->waitForFinished(kStateWaitMs));
     ASSERT_EQ(poster->exitCode(), 0) << "post " << post;
     if (post > declined) break;
-    ASSERT_TRUE(waitFor(
-        [&] { return QString::fromUtf8(readFile(shownLog)).count(question) == post; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return asked() >= post; }, kStateWaitMs))
         << "post " << post << " was lost";
+    EXPECT_EQ(asked(), post) << "a question too many";
     EXPECT_EQ(program.state(), QProcess::Running);
   }
-  ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
+  ASSERT_TRUE(program.waitForFinished(kStateWaitMs)) << "the program did not close";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
 
@@ -161,7 +163,7 @@ QString xTool(const QProcessEnvironment& environment, const QString& tool,
   QProcess process;
   process.setProcessEnvironment(environment);
   process.start(tool, arguments);
-  if (!process.waitForFinished(10000) || process.exitCode() != 0) return QString();
+  if (!process.waitForFinished(kStateWaitMs) || process.exitCode() != 0) return QString();
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -187,7 +189,7 @@ TEST_F(Program, WithAWindowManagerTheStoredSizeIsTheOuterSize) {
   ASSERT_TRUE(windowManager.running()) << "openbox did not start";
   ASSERT_TRUE(QDir().mkpath(base.hostPath("Datenbank/Temp")));
   const QProcessEnvironment environment = startProgram(server);
-  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(program.waitForStarted(kStateWaitMs));
 
   platform::X11Display display(server.display());
   ASSERT_TRUE(display.connected());
@@ -199,7 +201,7 @@ TEST_F(Program, WithAWindowManagerTheStoredSizeIsTheOuterSize) {
         return window != 0 &&
                display.findWindowByTitle("Varnik-PDF - ", Qt::CaseSensitive) == window;
       },
-      20000))
+      kStateWaitMs))
       << "no painted main window";
   const QString id = QString::number(window);
   QList<int> client, frame;
@@ -213,7 +215,7 @@ TEST_F(Program, WithAWindowManagerTheStoredSizeIsTheOuterSize) {
         return client.size() == 2 && frame.size() == 4 && frame[2] > 0 &&
                client[0] + frame[0] + frame[1] == 900 && client[1] + frame[2] + frame[3] == 506;
       },
-      10000);
+      kStateWaitMs);
   ASSERT_EQ(frame.size(), 4) << "no frame extents";
   EXPECT_TRUE(framed) << "client " << client[0] << " x " << client[1] << ", frame " << frame[0]
                       << " " << frame[1] << " " << frame[2] << " " << frame[3];
@@ -223,7 +225,7 @@ TEST_F(Program, WithAWindowManagerTheStoredSizeIsTheOuterSize) {
 
   ASSERT_TRUE(
       display.postMessage(window, platform::CloseRequestMessage, platform::CloseRequestWParam));
-  ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
+  ASSERT_TRUE(program.waitForFinished(kStateWaitMs)) << "the program did not close";
   const QByteArray stored = readFile(registry);
   EXPECT_TRUE(stored.contains("\"Hoehe\"=\"506\"")) << stored.toStdString();
   EXPECT_TRUE(stored.contains("\"Weite\"=\"900\"")) << stored.toStdString();
