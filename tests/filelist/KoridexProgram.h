@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/StateWait.h"
+
 namespace koridex_test {
 
 // A program folder of its own: Koridex, its Datenbank folder and a drive map.
@@ -42,12 +44,13 @@ struct ProgramFolder {
   }
   // Runs the program to its end; false when it did not end by itself within the time.
   bool run(const QStringList& arguments, int* exitCode = nullptr,
-           const QProcessEnvironment& env = QProcessEnvironment(), int timeoutMs = 60000) {
+           const QProcessEnvironment& env = QProcessEnvironment(),
+           int timeoutMs = testing_support::kStateWaitMs) {
     QProcess process;
     process.setProcessEnvironment(env.isEmpty() ? environment() : env);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(10000)) return false;
+    if (!process.waitForStarted(testing_support::kStateWaitMs)) return false;
     if (!process.waitForFinished(timeoutMs)) {
       process.kill();
       process.waitForFinished(5000);

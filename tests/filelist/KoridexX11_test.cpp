@@ -11,6 +11,7 @@
 #include "platform/X11Windows.h"
 #include "tests/filelist/KoridexProgram.h"
 #include "tests/filelist/NtfsTestImage.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST(KoridexUnderX11, WindowBearsTheCaptionWhileItWorksAndTheProgramEndsItself) 
   QProcess process;
   process.setProcessEnvironment(folder.environment(env));
   process.start(folder.program, {"open", "E"});
-  ASSERT_TRUE(process.waitForStarted(10000));
+  ASSERT_TRUE(process.waitForStarted(testing_support::kStateWaitMs));
 
   platform::X11Display display(server.display());
   ASSERT_TRUE(display.connected());
@@ -47,7 +48,8 @@ TEST(KoridexUnderX11, WindowBearsTheCaptionWhileItWorksAndTheProgramEndsItself) 
   platform::X11WindowId window = 0;
   QElapsedTimer clock;
   clock.start();
-  while (process.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+  while (process.state() != QProcess::NotRunning &&
+         clock.elapsed() < testing_support::kStateWaitMs) {
     const bool listThere = QFileInfo::exists(folder.listPath("E"));
     const platform::X11WindowId found =
         display.findWindowByTitle("Koridex - von Laufwerk E", Qt::CaseInsensitive);

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "filelist/DriveFileList.h"
@@ -18,11 +19,15 @@
 #include "platform/ClassLib.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
+#include "platform/X11Windows.h"
 #include "tests/filelist/FakeVolume.h"
 #include "tests/filelist/KoridexProgram.h"
 #include "tests/filelist/NtfsTestImage.h"
 #include "tests/support/BuildDriving.h"
 #include "tests/support/MountedNtfsDrive.h"
+#include "tests/support/ProgramTestFiles.h"
+#include "tests/support/StateWait.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -188,12 +193,23 @@ TEST_F(Koridex, ElevatedRunReplacesALinkAndHandsTheListToTheUser) {
 }
 
 TEST_F(Koridex, WithoutADriveArgumentTheWindowStaysAndNothingIsWritten) {
+  testing_support::XvfbServer server;
+  ASSERT_TRUE(server.running()) << "Xvfb did not start";
   ProgramFolder folder;
   QProcess process;
-  process.setProcessEnvironment(folder.environment());
+  process.setProcessEnvironment(folder.environment(server.environment()));
   process.start(folder.program, {"open"});
-  ASSERT_TRUE(process.waitForStarted(10000));
-  EXPECT_FALSE(process.waitForFinished(1500)) << "the builder ended without a drive";
+  ASSERT_TRUE(process.waitForStarted(testing_support::kStateWaitMs));
+  // Its window shows, the program still there: one that ends without a drive ends at its start.
+  platform::X11Display display(server.display());
+  ASSERT_TRUE(display.connected());
+  EXPECT_TRUE(testing_support::waitFor(
+      [&] {
+        return process.state() == QProcess::NotRunning ||
+               display.findWindowByClass("TMainForm") != 0;
+      },
+      testing_support::kStateWaitMs));
+  EXPECT_EQ(process.state(), QProcess::Running) << "the builder ended without a drive";
   process.kill();
   process.waitForFinished(5000);
   EXPECT_TRUE(QDir(folder.dir.path() + "/Datenbank").isEmpty());
@@ -213,12 +229,20 @@ struct FormRun {
     s.terminate = [this] { ended = true; };
     form = std::make_unique<TMainForm>(s);
   }
-  // Shows the window and handles messages until the program would end or the time is up.
-  void showAndWait(int milliseconds) {
+  // Shows the window and handles messages until the program would end, the condition holds or
+  // the time is up.
+  void showUntil(const std::function<bool()>& condition = [] { return false; }) {
     if (!form->refused()) form->show();
     QElapsedTimer clock;
     clock.start();
-    while (!ended && clock.elapsed() < milliseconds) platform::ProcessMessages();
+    while (!ended && !condition() && clock.elapsed() < testing_support::kStateWaitMs)
+      platform::ProcessMessages();
+  }
+  // Shows the window until its first paint is drawn and what that paint starts has run.
+  void showUntilPainted() {
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get(), testing_support::kStateWaitMs));
+    for (int round = 0; round < 3; ++round) platform::ProcessMessages();
   }
 };
 
@@ -238,7 +262,7 @@ TEST_F(Koridex, IdleWindowForNoArgumentsOrOpenAlone) {
     platform::DialogScript script;
     ProgramFolder folder;
     FormRun run(arguments, folder.dir.path());
-    run.showAndWait(300);
+    run.showUntilPainted();
     EXPECT_FALSE(run.ended);
     EXPECT_EQ(run.form->windowTitle(), QString());
     EXPECT_TRUE(QDir(folder.dir.path() + "/Datenbank").isEmpty());
@@ -254,7 +278,7 @@ TEST_F(Koridex, ManyFilesMakeAboutFiftySixProgressStepsAndAreAllListed) {
   FormRun run({"open", "E"}, folder.dir.path());
   EXPECT_EQ(run.form->moduleState().BaseFolder,
             platform::DriveMap::toWindowsPath(folder.dir.path()) + "\\");
-  run.showAndWait(30000);
+  run.showUntil();
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("|").toStdString();
   EXPECT_EQ(run.form->windowTitle(), QString());
@@ -277,7 +301,7 @@ TEST_F(Koridex, FewerThan56RecordsMakeAProgressStepAtEveryRecord) {
   platform::DialogScript script;
   ProgramFolder folder;
   FormRun run({"open", "E"}, folder.dir.path(), true, &volume);
-  run.showAndWait(10000);
+  run.showUntil();
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.form->progressSteps(), 55);
   EXPECT_EQ(checkedPaths(readAll(folder.listPath("E"))).size(), 54);
@@ -288,7 +312,8 @@ TEST_F(Koridex, ListThatCannotBeCreatedShowsTheErrorAndKeepsTheCaption) {
   ProgramFolder folder(false);  // no Datenbank folder
   platform::DriveMap::setEntry({'E', images->dir.path() + "/m1", images->standard});
   FormRun run({"open", "E"}, folder.dir.path());
-  run.showAndWait(3000);
+  run.showUntil([&] { return !script.texts().isEmpty(); });
+  platform::ProcessMessages();
   EXPECT_FALSE(run.ended);
   const QString listPath = platform::DriveMap::toWindowsPath(folder.dir.path()) +
                            "\\Datenbank\\Haupt_Dateinamen_Liste_Laufwerk_E.txt";
@@ -317,7 +342,8 @@ TEST(KoridexBuild, NamesWithLineBreaksAreLeftOutAndTheRestOfTheirFolderIsIndexed
   windows.start();
   DialogFiller filler(windows, folders, "Akten", drive.hostPath("Akten"), true);
   QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-  ASSERT_TRUE(windows.finished(60000)) << windows.mainForm->Label1->text().toStdString();
+  ASSERT_TRUE(windows.finished(testing_support::kStateWaitMs))
+      << windows.mainForm->Label1->text().toStdString();
   EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der Indizierung.");
 
   const QByteArray list =

@@ -17,6 +17,7 @@
 #include "platform/NtfsVolume.h"
 #include "tests/filelist/FakeVolume.h"
 #include "tests/filelist/NtfsTestImage.h"
+#include "tests/support/StateWait.h"
 
 namespace {
 
@@ -213,7 +214,8 @@ TEST_F(NtfsFuzz, DamagedImagesNeverCrashHangOrReadOutsideTheDevice) {
   clock.start();
   int rounds = 0;
   const int budget = fuzzMilliseconds();
-  while (clock.elapsed() < budget) {
+  // At least 21 rounds, however slow a loaded machine makes each.
+  while (clock.elapsed() < budget || rounds <= 20) {
     QByteArray damaged = *image_;
     mutate(damaged, random, mftOffset, 1024);
     MemoryVolumes volumes(damaged);
@@ -221,7 +223,7 @@ TEST_F(NtfsFuzz, DamagedImagesNeverCrashHangOrReadOutsideTheDevice) {
     one.start();
     listVolume(volumes);
     ASSERT_FALSE(volumes.outside) << "round " << rounds << " read outside the device";
-    ASSERT_LT(one.elapsed(), 5000) << "round " << rounds << " took too long";
+    ASSERT_LT(one.elapsed(), testing_support::kStateWaitMs) << "round " << rounds << " hung";
     ++rounds;
   }
   EXPECT_GT(rounds, 20);
@@ -235,7 +237,7 @@ TEST_F(NtfsFuzz, DamagedRecordsNeverCrashTheReader) {
   platform::DialogScript script;
   int rounds = 0;
   const int budget = fuzzMilliseconds();
-  while (clock.elapsed() < budget) {
+  while (clock.elapsed() < budget || rounds <= 100) {
     fake_volume::FakeVolume v;
     v.recordSize = random() % 4 == 0 ? 4096 : 1024;
     v.records[5] = fake_volume::RecordBuilder(v.recordSize).directory().fileName(5, ".").end();

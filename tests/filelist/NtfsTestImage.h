@@ -11,15 +11,17 @@
 #include <filesystem>
 #include <functional>
 
+#include "tests/support/StateWait.h"
+
 namespace ntfs_test {
 
 // Runs a program with an argument vector; true when it exited with 0 in time.
 inline bool runProgram(const QString& program, const QStringList& arguments,
-                       QString* output = nullptr, int timeoutMs = 60000) {
+                       QString* output = nullptr, int timeoutMs = testing_support::kStateWaitMs) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(program, arguments);
-  if (!process.waitForStarted(10000)) {
+  if (!process.waitForStarted(testing_support::kStateWaitMs)) {
     if (output) *output = program + ": cannot start";
     return false;
   }
@@ -68,14 +70,14 @@ inline bool fillImage(const QString& image, const QString& mountPoint,
   QProcess driver;
   driver.setProcessChannelMode(QProcess::MergedChannels);
   driver.start("ntfs-3g", {"-o", "no_detach,big_writes", image, mountPoint});
-  if (!driver.waitForStarted(10000)) {
+  if (!driver.waitForStarted(testing_support::kStateWaitMs)) {
     *error = "ntfs-3g cannot start";
     return false;
   }
   QElapsedTimer clock;
   clock.start();
   while (!isMounted(mountPoint)) {
-    if (driver.state() == QProcess::NotRunning || clock.elapsed() > 20000) {
+    if (driver.state() == QProcess::NotRunning || clock.elapsed() > testing_support::kStateWaitMs) {
       driver.kill();
       driver.waitForFinished(5000);
       *error = "ntfs-3g did not mount: " + QString::fromLocal8Bit(driver.readAll());
@@ -86,7 +88,7 @@ inline bool fillImage(const QString& image, const QString& mountPoint,
   fill(mountPoint);
   QString output;
   const bool unmounted = runProgram("umount", {mountPoint}, &output);
-  if (!unmounted || !driver.waitForFinished(60000)) {
+  if (!unmounted || !driver.waitForFinished(testing_support::kStateWaitMs)) {
     *error = "umount: " + output;
     driver.kill();
     driver.waitForFinished(5000);

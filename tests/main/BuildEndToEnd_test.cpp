@@ -2,7 +2,8 @@
 // new-database dialog filled through its controls, Koridex started by the build on a real NTFS
 // drive (mkntfs image mounted with ntfs-3g), the real pdftotext; then the exact bytes of the
 // database's four files, for a new database by the builder road, one by the existing list and a
-// re-index. The windows run in a child process of this test program on the X server.
+// re-index. The windows run in a child process of this test program on the X server, which the
+// test starts on a private Xvfb.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -13,27 +14,12 @@
 #include "tests/filelist/NtfsTestImage.h"
 #include "tests/support/BuildDriving.h"
 #include "tests/support/MountedNtfsDrive.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/XvfbServer.h"
 
 using namespace newdatabasedialog;
 
 using namespace testing_support;
-
-TEST(WholeBuild, OnARealNtfsDriveUnderAnXServer) {
-  XvfbServer server;
-  ASSERT_TRUE(server.running()) << "Xvfb did not start";
-  QProcess child;
-  QProcessEnvironment environment = server.environment();
-  environment.insert("QT_QPA_PLATFORM", "xcb");
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=BuildUnderX.DISABLED_*"});
-  ASSERT_TRUE(child.waitForFinished(900000));
-  const QByteArray output = child.readAll();
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
 
 namespace {
 
@@ -55,6 +41,22 @@ void fillDrive(const QString& root) {
   writePdf(root + u"/Anderes/außen.pdf"_qs, "nicht gewählt");
 }
 
+// Runs the named test of this program again, as a child on a private X server; its output.
+QByteArray runUnderX(const char* test, bool* passed) {
+  XvfbServer server;
+  if (!server.running()) return "Xvfb did not start";
+  QProcess child;
+  child.setProcessEnvironment(server.environment());
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + test});
+  // The builds inside wait for their own states; this bound only ends a child that hangs.
+  const bool ended = child.waitForFinished(4 * kStateWaitMs);
+  if (!ended) child.kill();
+  const QByteArray output = child.readAll();
+  *passed = ended && child.exitCode() == 0 && output.contains("[  PASSED  ] 1 test");
+  return output;
+}
+
 QString utf16Text(const QByteArray& bytes) {
   if (!bytes.startsWith("\xFF\xFE")) return "<no mark>";
   return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
@@ -63,15 +65,20 @@ QString utf16Text(const QByteArray& bytes) {
 
 }  // namespace
 
-TEST(BuildUnderX, DISABLED_NewDatabaseExistingListAndReindex) {
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+TEST(BuildUnderX, NewDatabaseExistingListAndReindex) {
+  if (QGuiApplication::platformName() != u"xcb") {
+    bool passed = false;
+    const QByteArray output = runUnderX("BuildUnderX.NewDatabaseExistingListAndReindex", &passed);
+    EXPECT_TRUE(passed) << output.toStdString();
+    return;
+  }
   TempFolder driveFolder;
   MountedNtfsDrive drive(driveFolder.hostPath(), u'E', 96, fillDrive);
   ASSERT_TRUE(drive.ready()) << drive.error().toStdString();
   QProcess holder;  // holds one PDF open for writing during the builds
   holder.start("/bin/sh", {"-c", "exec 3>>\"$0\"; echo ready; exec sleep 600",
                            drive.hostPath("Berichte/gesperrt.pdf")});
-  ASSERT_TRUE(holder.waitForReadyRead(10000));
+  ASSERT_TRUE(holder.waitForReadyRead(kStateWaitMs));
 
   ProgramWindows windows;
   platform::DialogScript boxes;
@@ -83,7 +90,7 @@ TEST(BuildUnderX, DISABLED_NewDatabaseExistingListAndReindex) {
   {
     DialogFiller filler(windows, folders, u"Prüfungen"_qs, drive.hostPath("Berichte"), true);
     QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-    ASSERT_TRUE(windows.finished(120000)) << windows.mainForm->Label1->text().toStdString();
+    ASSERT_TRUE(windows.finished(kStateWaitMs)) << windows.mainForm->Label1->text().toStdString();
   }
   ASSERT_EQ(windows.mainForm->Label1->text(), "Fertig mit der Indizierung.");
 
@@ -135,7 +142,7 @@ TEST(BuildUnderX, DISABLED_NewDatabaseExistingListAndReindex) {
   {
     DialogFiller filler(windows, folders, "Zweite", drive.hostPath("Berichte"), false);
     QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-    ASSERT_TRUE(windows.finished(120000));
+    ASSERT_TRUE(windows.finished(kStateWaitMs));
     EXPECT_EQ(filler.questionsAnswered(), 1);
   }
   EXPECT_EQ(readHostFile(windows.databaseFile("Zweite.dat")), info);
@@ -149,7 +156,7 @@ TEST(BuildUnderX, DISABLED_NewDatabaseExistingListAndReindex) {
   {
     DialogFiller filler(windows, folders, QString(), QString(), false);
     QTest::mouseClick(windows.mainForm->ErneutIndiziereBtn, Qt::LeftButton);
-    ASSERT_TRUE(windows.finished(120000));
+    ASSERT_TRUE(windows.finished(kStateWaitMs));
   }
   EXPECT_EQ(readHostFile(windows.databaseFile(u"Prüfungen.dat"_qs)), info);
   EXPECT_EQ(readHostFile(windows.databaseFile(u"Prüfungen_UTF8Dokument.txt"_qs)), document);

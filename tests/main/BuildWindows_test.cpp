@@ -21,6 +21,8 @@
 #include "platform/Security.h"
 #include "tests/support/BuildDriving.h"
 #include "tests/support/MountedNtfsDrive.h"
+#include "tests/support/ProgramTestFiles.h"
+#include "tests/support/StateWait.h"
 
 using namespace builddriver;
 using namespace newdatabasedialog;
@@ -95,7 +97,7 @@ TEST_F(Dialog, ListQuestionWithTheListsTimeAndBothAnswers) {
   for (const bool yes : {false, true}) {
     folders.answer(elsewhere.hostPath("Daten"));
     QString question;
-    QTimer::singleShot(50, [&] {
+    onceShown(windows.hinweisForm.get(), [&] {
       question = windows.hinweisForm->Memo1->toPlainText();
       QTest::mouseClick(yes ? windows.hinweisForm->Button1 : windows.hinweisForm->Button2,
                         Qt::LeftButton);
@@ -182,7 +184,7 @@ TEST_F(Build, BuilderRoadExistingListReindexAndTimeLimit) {
     // Builder road: Koridex lists the drive in a fraction of a second.
     DialogFiller filler(windows, folders, "Akten", drive->hostPath("Akten"), true);
     QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-    ASSERT_TRUE(windows.finished(60000)) << windows.mainForm->Label1->text().toStdString();
+    ASSERT_TRUE(windows.finished(kStateWaitMs)) << windows.mainForm->Label1->text().toStdString();
     EXPECT_EQ(filler.questionsAnswered(), 0);
   }
   EXPECT_TRUE(QFile::exists(list));
@@ -202,7 +204,7 @@ TEST_F(Build, BuilderRoadExistingListReindexAndTimeLimit) {
     windows.replaceKoridex("exit 3\n");  // would show as a time limit if started
     DialogFiller filler(windows, folders, "Zweite", drive->hostPath("Akten"), false);
     QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-    ASSERT_TRUE(windows.finished(60000));
+    ASSERT_TRUE(windows.finished(kStateWaitMs));
     EXPECT_EQ(filler.questionsAnswered(), 1);
     EXPECT_EQ(QFileInfo(list).lastModified(), listTime);
     EXPECT_EQ(readHostFile(windows.databaseFile("Zweite_UTF8Dokument.txt")), document);
@@ -214,17 +216,10 @@ TEST_F(Build, BuilderRoadExistingListReindexAndTimeLimit) {
     const QString selected = windows.mainForm->ListBox1->currentItem()->text();
     QFile::remove(windows.databaseFile(selected + "_UTF8Dokument.txt"));
     DialogFiller filler(windows, folders, QString(), QString(), false);
-    QString shownName, shownFolder, shownExtension;
-    QTimer::singleShot(30, [&] {
-      shownName = windows.dialog->Edit1->text();
-      shownFolder = windows.dialog->Edit2->text();
-      shownExtension = windows.dialog->Edit3->text();
-    });
     QTest::mouseClick(windows.mainForm->ErneutIndiziereBtn, Qt::LeftButton);
-    ASSERT_TRUE(windows.finished(60000));
-    EXPECT_EQ(shownName, selected);
-    EXPECT_EQ(shownFolder, drive->windowsPath("Akten"));
-    EXPECT_EQ(shownExtension, "*.PDF    ");
+    ASSERT_TRUE(windows.finished(kStateWaitMs));
+    EXPECT_EQ(filler.shownFields(),
+              (QStringList{selected, drive->windowsPath("Akten"), "*.PDF    "}));
     EXPECT_EQ(filler.questionsAnswered(), 1);
     EXPECT_EQ(readHostFile(windows.databaseFile(selected + "_UTF8Dokument.txt")), document);
     EXPECT_FALSE(mainModuleState().ReindexMode);
@@ -235,7 +230,7 @@ TEST_F(Build, BuilderRoadExistingListReindexAndTimeLimit) {
     boxes.clear();
     DialogFiller filler(windows, folders, "Ohne", drive->hostPath("Akten"), true);
     QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-    ASSERT_TRUE(windows.finished(90000));
+    ASSERT_TRUE(windows.finished(2 * kStateWaitMs));
     EXPECT_EQ(windows.mainForm->Label1->text(), timeLimitStatusText());
     EXPECT_TRUE(boxes.texts().contains(timeLimitMessage()));
     EXPECT_FALSE(QFile::exists(windows.databaseFile("Ohne.dat")));
@@ -273,7 +268,7 @@ TEST_P(LetterCaseBuild, FindsAndWritesTheDrivesOneList) {
     filler = std::make_unique<DialogFiller>(windows, folders, QString(), QString(), false);
     QTest::mouseClick(windows.mainForm->ErneutIndiziereBtn, Qt::LeftButton);
   } else {
-    QTimer::singleShot(50, [&] {
+    onceShown(windows.dialog.get(), [&] {
       typeText(windows.dialog->Edit1, "Akten");
       QGuiApplication::clipboard()->setText(row.folderField);
       windows.dialog->PfadausZwischenablageeinfgen1->trigger();  // the browser is cancelled
@@ -281,7 +276,7 @@ TEST_P(LetterCaseBuild, FindsAndWritesTheDrivesOneList) {
     });
     QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
   }
-  ASSERT_TRUE(windows.finished(60000)) << windows.mainForm->Label1->text().toStdString();
+  ASSERT_TRUE(windows.finished(kStateWaitMs)) << windows.mainForm->Label1->text().toStdString();
   EXPECT_EQ(windows.mainForm->Label1->text().toStdString(), "Fertig mit der Indizierung.");
   EXPECT_EQ(filler ? filler->questionsAnswered() : 0, row.questions);
   EXPECT_TRUE(QFile::exists(upperList));
@@ -313,7 +308,7 @@ TEST_F(Build, ControlModeReadsTheControlFoldersList) {
   mainModuleState().ControlFolder = control.windowsPath();
   DialogFiller filler(windows, folders, "Kontrolle", drive->hostPath("Akten"), false);
   QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-  ASSERT_TRUE(windows.finished(60000));
+  ASSERT_TRUE(windows.finished(kStateWaitMs));
   EXPECT_EQ(filler.questionsAnswered(), 1);
   EXPECT_EQ(readHostFile(windows.databaseFile("Kontrolle.dat")),
             QByteArray("PFAD_UND_ENDUNGEN= E:\\Akten *.pdf    \r\n"
@@ -328,13 +323,13 @@ TEST_F(Build, NoDriveListWritesNothing) {
   writeHostFile(windows.databaseFile("Alt.dat"), "PFAD_UND_ENDUNGEN= E:\\ *.pdf    \r\n");
   writeHostFile(windows.databaseFile("Alt.log"), "alt");
   windows.mainForm->LiesNamenDatenbanken();
-  QTimer::singleShot(50, [&] {
+  onceShown(windows.dialog.get(), [&] {
     typeText(windows.dialog->Edit1, "Leer");
     windows.dialog->Edit2->setText(drive->windowsPath("Akten"));
     QTest::mouseClick(windows.dialog->OKBtn, Qt::LeftButton);
   });
   QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-  ASSERT_TRUE(windows.finished(30000));
+  ASSERT_TRUE(windows.finished(kStateWaitMs));
   EXPECT_EQ(windows.mainForm->Label1->text(),
             "Keine Hauptdatei-Liste von Laufwerk E: gefunden. Es wurde nichts indiziert.");
   EXPECT_FALSE(QFile::exists(windows.databaseFile("Leer.dat")));
@@ -356,7 +351,7 @@ TEST_F(Build, FileThatCannotBeWrittenShowsTheErrorAndLeavesTheWindowIdle) {
   QDir().mkpath(windows.databaseFile("Neu_UTF8Dokument.txt"));  // a folder in the way
   DialogFiller filler(windows, folders, "Neu", drive->hostPath("Akten"), false);
   QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-  ASSERT_TRUE(windows.finished(30000));
+  ASSERT_TRUE(windows.finished(kStateWaitMs));
   EXPECT_TRUE(boxes.texts().contains(
       "Datei " + windows.program.windowsPath("Datenbank\\Neu_UTF8Dokument.txt") +
       " kann nicht erstellt werden"))
@@ -410,7 +405,7 @@ bool abortedBuild(ProgramWindows& windows, platform::FolderBrowserScript& folder
   watch.start();
   DialogFiller filler(windows, folders, "Akten", folder, true);
   QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-  const bool finished = windows.finished(60000);
+  const bool finished = windows.finished(kStateWaitMs);
   EXPECT_TRUE(finished);
   EXPECT_TRUE(aborted);
   EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der abgebrochenen Indizierung.");
@@ -433,7 +428,7 @@ TEST_F(Build, AnotherInstanceEmptyingTempLosesNoText) {
   other.start();
   DialogFiller filler(windows, folders, "Akten", drive->hostPath("Akten"), true);
   QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-  ASSERT_TRUE(windows.finished(60000));
+  ASSERT_TRUE(windows.finished(kStateWaitMs));
   other.stop();
   const QByteArray document = readHostFile(windows.databaseFile("Akten_UTF8Dokument.txt"));
   for (int i = 0; i < 12; ++i)
@@ -453,7 +448,8 @@ TEST_F(Build, AbortEndsWithItsStatusAndNothingIsWrittenAfterwards) {
                            [&] { return windows.mainForm->caption().contains("UTF8-Datei:"); }));
   EXPECT_LT(buildModuleState().Conversion.DocumentCount, 12);
   EXPECT_EQ(tempEntries(windows), QStringList());
-  QThread::msleep(1500);
+  // Once every conversion started ahead has ended, none has written into the temp folder.
+  EXPECT_TRUE(waitFor([&] { return noProcessUses(windows.program.hostPath()); }, kStateWaitMs));
   EXPECT_EQ(tempEntries(windows), QStringList());
 }
 
@@ -509,7 +505,7 @@ TEST_F(Build, FullDiskEndsTheBuildWithoutAHalfDatabase) {
   fill.start();
   DialogFiller filler(windows, folders, "Neu", drive->hostPath("Akten"), false);
   QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
-  ASSERT_TRUE(windows.finished(60000));
+  ASSERT_TRUE(windows.finished(kStateWaitMs));
   ASSERT_TRUE(filled) << windows.mainForm->Label1->text().toStdString() << " | "
                       << boxes.texts().join(" | ").toStdString();
   EXPECT_TRUE(boxes.texts().join(" | ").contains("kann nicht erstellt werden"))

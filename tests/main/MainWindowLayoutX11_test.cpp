@@ -13,6 +13,7 @@
 #include "main/MainWindowLogic.h"
 #include "tests/support/MainWindowDesign.h"
 #include "tests/support/ProgramWindows.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/XvfbServer.h"
@@ -26,17 +27,22 @@ TEST(MainWindowLayoutHelper, Run) {
   windows.create();
   TMainForm_QX_PDF& main = *windows.main;
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-  // The first paint applies the stored outer size once the frame is known.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testing_support::kStateWaitMs));
+  // The first paint applies the stored outer size once the frame is known; the controls follow
+  // the client once the window manager's configure has arrived, and the button's font on the
+  // next paint.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return !mainModuleState().MainFirstPaintPending &&
-               main.frameGeometry() != main.geometry() && main.outerSize() == QSize(900, 506);
+        if (mainModuleState().MainFirstPaintPending || main.frameGeometry() == main.geometry() ||
+            main.outerSize() != QSize(900, 506))
+          return false;
+        main.FormPaint();
+        return main.SuchenBtn->height() == 44 + main.height() - 468 &&
+               main.SuchenBtn->font().pointSize() ==
+                   mainwindow::searchButtonFontSize(main.SuchenBtn->height());
       },
-      10000))
+      testing_support::kStateWaitMs))
       << "outer " << main.frameGeometry().width() << " x " << main.frameGeometry().height();
-  QTest::qWait(300);
-  main.FormPaint();  // the font follows the button on the next paint
 
   const QSize client = main.size();
   const QSize frame = main.frameGeometry().size() - client;
@@ -78,7 +84,7 @@ TEST(MainWindowLayout, UnderAWindowManagerTheControlsFollowTheRealClient) {
   child.setProcessChannelMode(QProcess::ForwardedChannels);
   child.start(QCoreApplication::applicationFilePath(),
               {"--gtest_filter=MainWindowLayoutHelper.Run", "--gtest_brief=1"});
-  ASSERT_TRUE(child.waitForFinished(60000));
+  ASSERT_TRUE(child.waitForFinished(2 * testing_support::kStateWaitMs));
   EXPECT_EQ(child.exitCode(), 0) << "the window's layout differs (see above)";
   if (const QString keep = qEnvironmentVariable("VARNIK_KEEP_SCREENSHOT"); !keep.isEmpty())
     QFile::copy(picture, keep);

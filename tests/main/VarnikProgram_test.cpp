@@ -11,17 +11,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSize>
-#include <QThread>
 #include <memory>
 
 #include "platform/X11Windows.h"
 #include "tests/support/ProgramTestFiles.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
 
+using testing_support::kStateWaitMs;
 using testing_support::readFile;
 using testing_support::waitFor;
 using testing_support::writeFile;
@@ -82,7 +83,7 @@ class Program : public ::testing::Test {
     const bool posted =
         display_->postMessage(window, platform::CloseRequestMessage, platform::CloseRequestWParam);
     EXPECT_TRUE(posted);
-    const bool closed = posted && program.waitForFinished(20000);
+    const bool closed = posted && program.waitForFinished(kStateWaitMs);
     EXPECT_TRUE(closed) << "the program did not close";
     return closed ? readFile(registry) : QByteArray();
   }
@@ -120,7 +121,7 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
   constexpr int declined = 20;
   const QProcessEnvironment environment =
       startProgram(server, QByteArray("7\n").repeated(declined) + "6\n");
-  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(program.waitForStarted(kStateWaitMs));
 
   // As another program would: find the main window by its class, wait for its first paint.
   platform::X11Display display(server.display());
@@ -131,7 +132,7 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
         window = display.findWindowByClass("TMainForm_QX_PDF");
         return window != 0 && readFile(registry).contains("\"Ausgewaehlte_Datenbank\"=\"0\"");
       },
-      20000))
+      kStateWaitMs))
       << "no painted main window";
   EXPECT_EQ(display.findWindowByClass("tmainform_qx_pdf"), window);
   EXPECT_EQ(display.findWindowByClass("tmainform_qx_pdf", Qt::CaseSensitive), 0u);
@@ -143,27 +144,28 @@ TEST_F(Program, ClosesOnThePostedCloseMessageAfterAskingAndStoresItsSettings) {
         return display.findWindowByTitle("Die Suchmaschine", Qt::CaseSensitive) == window ||
                display.findWindowByTitle("Administratorberechtigung", Qt::CaseSensitive) == window;
       },
-      10000));
+      kStateWaitMs));
 
-  // Another wParam is not the close request.
+  // Another wParam is not the close request. It is posted ahead of the first close request, so
+  // the program has handled it before it asks the first time: had it asked for it, every later
+  // question would come one post early and the last "Yes" before the last post.
   ASSERT_TRUE(display.postMessage(window, platform::CloseRequestMessage, 98));
-  QThread::msleep(700);
   EXPECT_EQ(program.state(), QProcess::Running);
-  EXPECT_FALSE(readFile(shownLog).contains("schließen"));
 
   // Each close request of a poster that exits right after posting arrives and is asked about.
   const QString question = QString::fromUtf8("Varnik-PDF wirklich schließen?");
+  const auto asked = [&] { return QString::fromUtf8(readFile(shownLog)).count(question); };
   for (int post = 1; post <= declined + 1; ++post) {
     std::unique_ptr<QProcess> poster(startPoster(environment, platform::CloseRequestWParam));
-    ASSERT_TRUE(poster->waitForFinished(20000));
+    ASSERT_TRUE(poster->waitForFinished(kStateWaitMs));
     ASSERT_EQ(poster->exitCode(), 0) << "post " << post;
     if (post > declined) break;
-    ASSERT_TRUE(waitFor(
-        [&] { return QString::fromUtf8(readFile(shownLog)).count(question) == post; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return asked() >= post; }, kStateWaitMs))
         << "post " << post << " was lost";
+    EXPECT_EQ(asked(), post) << "a question too many";
     EXPECT_EQ(program.state(), QProcess::Running);
   }
-  ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
+  ASSERT_TRUE(program.waitForFinished(kStateWaitMs)) << "the program did not close";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
 
@@ -188,7 +190,7 @@ QString xTool(const QProcessEnvironment& environment, const QString& tool,
   QProcess process;
   process.setProcessEnvironment(environment);
   process.start(tool, arguments);
-  if (!process.waitForFinished(10000) || process.exitCode() != 0) return QString();
+  if (!process.waitForFinished(kStateWaitMs) || process.exitCode() != 0) return QString();
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -218,7 +220,7 @@ FramedWindow waitForFramedMainWindow(platform::X11Display& display,
         return found.window != 0 &&
                display.findWindowByTitle("Varnik-PDF - ", Qt::CaseSensitive) == found.window;
       },
-      20000);
+      kStateWaitMs);
   if (!painted) return {};
   const QString id = QString::number(found.window);
   found.sized = waitFor(
@@ -236,7 +238,7 @@ FramedWindow waitForFramedMainWindow(platform::X11Display& display,
         return found.client[0] + found.frame[0] + found.frame[1] == outer.width() &&
                found.client[1] + found.frame[2] + found.frame[3] == outer.height();
       },
-      10000);
+      kStateWaitMs);
   return found;
 }
 
@@ -249,7 +251,7 @@ FramedWindow Program::startedUnderWindowManager(QSize outer) {
   if (HasFailure()) return {};
   environment_ = startProgram(*server_);
   display_ = std::make_unique<platform::X11Display>(server_->display());
-  EXPECT_TRUE(program.waitForStarted(10000));
+  EXPECT_TRUE(program.waitForStarted(kStateWaitMs));
   EXPECT_TRUE(display_->connected());
   if (HasFailure()) return {};
   return waitForFramedMainWindow(*display_, environment_, outer);

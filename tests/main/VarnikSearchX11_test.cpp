@@ -14,7 +14,9 @@
 
 #include "app/Settings.h"
 #include "platform/X11Windows.h"
+#include "search/SearchWindowRules.h"
 #include "tests/support/ProgramTestFiles.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/X11TestWindow.h"
@@ -22,6 +24,7 @@
 
 namespace {
 
+using testing_support::kStateWaitMs;
 using testing_support::readFile;
 using testing_support::waitFor;
 using testing_support::writeFile;
@@ -95,7 +98,7 @@ class SearchProgram : public ::testing::Test {
     environment.insert("DISPLAY", server.display());
     tool.setProcessEnvironment(environment);
     tool.start("xdotool", arguments);
-    if (!tool.waitForFinished(10000)) return false;
+    if (!tool.waitForFinished(kStateWaitMs)) return false;
     if (output) *output = tool.readAllStandardOutput();
     return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
   }
@@ -126,31 +129,49 @@ class SearchProgram : public ::testing::Test {
     program.setWorkingDirectory(base.hostPath());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(VARNIK_BIN_DIR) + "/VARNIK_PDF", {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kStateWaitMs));
     platform::X11Display display(server.display());
+    // The first paint's set-up has run once its selection is stored and its caption shows; the
+    // keys sent after it are handled after it.
     ASSERT_TRUE(waitFor(
         [&] {
           mainWindow = display.findWindowByClass("TMainForm_QX_PDF");
           return mainWindow != 0 &&
-                 readFile(registry()).contains("\"Ausgewaehlte_Datenbank\"=\"0\"");
+                 readFile(registry()).contains("\"Ausgewaehlte_Datenbank\"=\"0\"") &&
+                 display.findWindowByTitle("Varnik-PDF -", Qt::CaseSensitive) == mainWindow;
         },
-        20000))
+        kStateWaitMs))
         << "no painted main window";
-    QThread::msleep(700);  // the first paint's set-up runs right after the paint
   }
   // "&Suchen" through its key; the search window takes the focus, its field first.
   void openSearchWindow() {
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(mainWindow)}));
     const QByteArray mainId = focusedWindow();
     ASSERT_TRUE(xdotool({"key", "alt+s"}));
+    QByteArray focused;
     ASSERT_TRUE(waitFor(
         [&] {
-          const QByteArray focused = focusedWindow();
+          focused = focusedWindow();
           return !focused.isEmpty() && focused != mainId && focused != "0";
         },
-        10000))
+        kStateWaitMs))
         << "the search window did not take the focus";
-    QThread::msleep(300);  // its first paint's set-up runs right after the paint
+    // Its first paint's set-up runs right after the paint and gives the window its minimum
+    // size; keys sent after that are handled after it.
+    ASSERT_TRUE(waitFor([&] { return hasSearchWindowMinimum(focused); }, kStateWaitMs))
+        << "the search window's first paint did not run";
+  }
+  // Whether the window's size hints carry the search window's minimum size.
+  bool hasSearchWindowMinimum(const QByteArray& window) {
+    QProcess xprop;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", server.display());
+    xprop.setProcessEnvironment(environment);
+    xprop.start("xprop", {"-id", QString::fromLatin1(window), "WM_NORMAL_HINTS"});
+    if (!xprop.waitForFinished(kStateWaitMs)) return false;
+    return xprop.readAllStandardOutput().contains(
+        "minimum size: " + QByteArray::number(searchwindow::kMinimumSize.width()) + " by " +
+        QByteArray::number(searchwindow::kMinimumSize.height()));
   }
   // A click at a point of a window's client area.
   void clickAt(platform::X11WindowId window, int x, int y) {
@@ -177,7 +198,7 @@ class SearchProgram : public ::testing::Test {
           window = display.findWindowByTitle(title, Qt::CaseSensitive);
           return window != 0;
         },
-        10000);
+        kStateWaitMs);
     return window;
   }
   // The window manager's stacking order of the program's windows, bottom first.
@@ -194,7 +215,7 @@ class SearchProgram : public ::testing::Test {
     platform::X11Display display(server.display());
     ASSERT_TRUE(display.postMessage(mainWindow, platform::CloseRequestMessage,
                                     platform::CloseRequestWParam));
-    ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not close";
+    ASSERT_TRUE(program.waitForFinished(kStateWaitMs)) << "the program did not close";
     EXPECT_EQ(program.exitCode(), 0);
   }
 
@@ -210,23 +231,23 @@ TEST_F(SearchProgram, TypedTextAndEnterGoIntoTheHistoryFile) {
   openSearchWindow();
   ASSERT_TRUE(xdotool({"type", "--delay", "30", "Haus Boot"}));
   ASSERT_TRUE(xdotool({"key", "Return"}));
-  ASSERT_TRUE(waitFor([&] { return QFile::exists(history()); }, 10000))
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(history()); }, kStateWaitMs))
       << "no history file: the window did not come back with 1";
   EXPECT_EQ(readFile(history()), utf16File("Haus Boot\r\n"));
 
-  // Esc closes the window with 2: nothing is added.
+  // Esc closes the window with 2: nothing is added (the program handles the Esc before the
+  // next search, whose history below would then hold "Dach" too).
   openSearchWindow();
   ASSERT_TRUE(xdotool({"type", "--delay", "30", "Dach"}));
   ASSERT_TRUE(xdotool({"key", "Escape"}));
-  QThread::msleep(500);
   EXPECT_EQ(readFile(history()), utf16File("Haus Boot\r\n"));
 
   // The next search puts its text on top.
   openSearchWindow();
   ASSERT_TRUE(xdotool({"type", "--delay", "30", "Tor"}));
   ASSERT_TRUE(xdotool({"key", "Return"}));
-  ASSERT_TRUE(
-      waitFor([&] { return readFile(history()) == utf16File("Tor\r\nHaus Boot\r\n"); }, 10000))
+  ASSERT_TRUE(waitFor([&] { return readFile(history()) == utf16File("Tor\r\nHaus Boot\r\n"); },
+                      kStateWaitMs))
       << readFile(history()).toHex().toStdString()
       << " shown: " << readFile(home.hostPath("shown.txt")).toStdString();
   closeProgram();
@@ -243,15 +264,14 @@ TEST_F(SearchProgram, EnterPressedAgainDuringTheRunLeavesOneRunThatCountsAll) {
   ASSERT_TRUE(xdotool({"type", "--delay", "30", "Plan"}));
   ASSERT_TRUE(xdotool({"key", "Return"}));
   const QByteArray running = u"Suche läuft..."_qs.toUtf8();
-  ASSERT_TRUE(waitFor([&] { return focusedWindowName() == running; }, 10000))
+  ASSERT_TRUE(waitFor([&] { return focusedWindowName() == running; }, kStateWaitMs))
       << "the search did not start";
-  QThread::msleep(200);
-  ASSERT_EQ(focusedWindowName(), running) << "the run was over before the second Enter";
   ASSERT_TRUE(xdotool({"key", "Return"}));
   ASSERT_EQ(focusedWindowName(), running) << "the run was over before the second Enter";
   const QString opened = home.hostPath("bin/chromium.opened");
-  ASSERT_TRUE(waitFor([&] { return QFile::exists(opened); }, 120000)) << "no page was opened";
-  EXPECT_TRUE(waitFor([&] { return QFile::exists(history()); }, 10000))
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(opened); }, 2 * kStateWaitMs))
+      << "no page was opened";
+  EXPECT_TRUE(waitFor([&] { return QFile::exists(history()); }, kStateWaitMs))
       << "the text is not in the history of a search without a loaded document";
   const QByteArray last =
       readFile(base.hostPath(QString("Datenbank/Temp/QX_Ergebnis%1.htm").arg(kDocuments / 25)));
@@ -271,7 +291,7 @@ TEST_F(SearchProgram, HandedOverTextOfASiblingProgramInControlMode) {
   startProgram();
   openSearchWindow();
   ASSERT_TRUE(xdotool({"key", "Return"}));
-  ASSERT_TRUE(waitFor([&] { return QFile::exists(history()); }, 10000))
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(history()); }, kStateWaitMs))
       << "the handed-over text was not searched";
   EXPECT_EQ(readFile(history()), utf16File(u"Häuser\r\n"_qs));
   EXPECT_FALSE(QFile::exists(base.hostPath("Datenbank/Suchtext.txt")));
@@ -289,24 +309,27 @@ TEST_F(SearchProgram, SettingsFromTheSearchWindowStandAboveItWithTheMainWindowBe
   clickSettingsButton(searchWindow);
   const platform::X11WindowId settingsWindow = waitForWindowTitled("Einstellungen");
   ASSERT_NE(settingsWindow, 0u) << "no settings window";
+  // The window manager restacks after the map: wait for the order it settles on.
   QList<platform::X11WindowId> order;
   const bool stacked = waitFor(
       [&] {
         order = stacking(windowManager);
         return order.contains(settingsWindow) && order.contains(searchWindow) &&
-               order.contains(mainWindow);
+               order.contains(mainWindow) && order.last() == settingsWindow &&
+               order.indexOf(mainWindow) < order.indexOf(searchWindow);
       },
-      10000);
-  ASSERT_TRUE(stacked);
-  QThread::msleep(500);  // the window manager's restacking after the map
-  order = stacking(windowManager);
+      kStateWaitMs);
+  ASSERT_TRUE(order.contains(settingsWindow) && order.contains(searchWindow) &&
+              order.contains(mainWindow));
+  EXPECT_TRUE(stacked);
   EXPECT_LT(order.indexOf(mainWindow), order.indexOf(searchWindow));
   EXPECT_LT(order.indexOf(searchWindow), order.indexOf(settingsWindow));
   EXPECT_EQ(order.last(), settingsWindow);
 
   // Closed again, the search window is still in front of the main window.
   ASSERT_TRUE(xdotool({"key", "Escape"}));
-  ASSERT_TRUE(waitFor([&] { return !stacking(windowManager).contains(settingsWindow); }, 10000));
+  ASSERT_TRUE(
+      waitFor([&] { return !stacking(windowManager).contains(settingsWindow); }, kStateWaitMs));
   order = stacking(windowManager);
   EXPECT_LT(order.indexOf(mainWindow), order.indexOf(searchWindow));
   closeProgram();
@@ -319,7 +342,9 @@ TEST_F(SearchProgram, QtsOwnDialogsSpeakGermanWhereQtHasNoTranslationForTheLocal
   clickSettingsButton(mainWindow);
   const platform::X11WindowId settingsWindow = waitForWindowTitled("Einstellungen");
   ASSERT_NE(settingsWindow, 0u) << "no settings window";
-  QThread::msleep(300);
+  // Clicked once the window manager has given it the focus (it is mapped where it stays).
+  ASSERT_TRUE(waitFor([&] { return focusedWindow().toULong() == settingsWindow; }, kStateWaitMs))
+      << "the settings window did not take the focus";
   clickAt(settingsWindow, 200, 70);  // "Fenster Hintergrund Farben ändern"
   // Qt's colour dialog under its German title ("Select Color" in English).
   EXPECT_NE(waitForWindowTitled("Farbauswahl"), 0u);

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/MainModuleState.h"
+#include "app/SearchModuleState.h"
 #include "app/SearchWindowServices.h"
 #include "app/Settings.h"
 #include "assets/tools/PdfMaker.h"
@@ -22,7 +23,9 @@
 #include "platform/Dialogs.h"
 #include "search/SuchForm.h"
 #include "tests/support/HeadlessBrowser.h"
+#include "tests/support/ProgramTestFiles.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
 
@@ -36,7 +39,8 @@ QString windowsPathOf(const QString& hostPath) {
 QByteArray pdfText(const QString& hostPath) {
   QProcess pdftotext;
   pdftotext.start("pdftotext", {"-layout", "-enc", "UTF-8", hostPath, "-"});
-  if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) return {};
+  if (!pdftotext.waitForFinished(testing_support::kStateWaitMs) || pdftotext.exitCode() != 0)
+    return {};
   return pdftotext.readAllStandardOutput();
 }
 
@@ -84,13 +88,18 @@ TEST(SearchRunHelper, Run) {
   mainModuleState().CurrentDatabaseName = "Akten";
   suchForm.runTitleScan();
 
-  QTimer::singleShot(300, &suchForm, [&] {
+  // Typed once the window shows and its first paint's set-up has run.
+  QTimer ready;
+  QObject::connect(&ready, &QTimer::timeout, &suchForm, [&] {
+    if (!suchForm.isVisible() || searchModuleState().SearchFirstPaintPending) return;
+    ready.stop();
     suchForm.activateWindow();
     suchForm.TntEdit2->setFocus();
     QTest::keyClicks(suchForm.TntEdit2, "Plan");
     suchForm.OKBtn->setFocus();
     QTest::keyClick(suchForm.OKBtn, Qt::Key_Return);
   });
+  ready.start(20);
   const int result = suchForm.showModalForSearch();
   QFile out(work + "/result.txt");
   if (out.open(QIODevice::WriteOnly))
@@ -149,16 +158,18 @@ TEST(SearchRunWindows, TypedWordEnterAndTheFirstPageRendered) {
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=SearchRunHelper.Run", "--gtest_brief=1"});
-  ASSERT_TRUE(program.waitForFinished(180000));
+  ASSERT_TRUE(program.waitForFinished(3 * testing_support::kStateWaitMs));
   EXPECT_EQ(program.exitCode(), 0) << readFile(work.hostPath("result.txt")).toStdString();
 
   // Page 1 was opened, by the name it was written under.
   const QString page1 = base + "/Datenbank/Temp/QX_Ergebnis.htm";
   QByteArray opened;
-  for (int i = 0; i < 200 && opened.isEmpty(); ++i) {
-    opened = readFile(work.hostPath("bin/chromium.opened"));
-    if (opened.isEmpty()) QThread::msleep(50);
-  }
+  testing_support::waitFor(
+      [&] {
+        opened = readFile(work.hostPath("bin/chromium.opened"));
+        return opened.endsWith('\n');
+      },
+      testing_support::kStateWaitMs);
   EXPECT_EQ(opened, page1.toUtf8() + "\n");
   ASSERT_TRUE(QFile::exists(page1));
   EXPECT_TRUE(QFile::exists(base + "/Datenbank/Temp/QX_Ergebnis2.htm"));

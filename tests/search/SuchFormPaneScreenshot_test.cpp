@@ -17,6 +17,7 @@
 #include "common/Utf8ByteText.h"
 #include "platform/Dialogs.h"
 #include "search/SuchForm.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbServer.h"
 #include "viewer/KvBinHex.h"
@@ -34,9 +35,11 @@ TEST(PaneScreenshotHelper, Run) {
   TSuchForm form;
   form.resize(1035, 536);
   form.show();
-  bool ok = QTest::qWaitForWindowExposed(&form);
+  bool ok = QTest::qWaitForWindowExposed(&form, testing_support::kStateWaitMs);
   form.UTF8LadenButtonClick();
-  QTest::qWait(1500);  // Timer2 shows the page's title
+  // Timer2 shows the page's title, a second after the load.
+  ok = ok && QTest::qWaitFor([&] { return !form.Timer2->enabled() && form.Label2->isVisible(); },
+                             testing_support::kStateWaitMs);
   QCoreApplication::processEvents();
   const QPixmap shot = form.screen()->grabWindow(form.winId());
   ok = ok && shot.save(folder + "/pane.png");
@@ -74,7 +77,7 @@ TEST(PaneScreenshot, LoadedDocumentShowsInTheMemo) {
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
   child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PaneScreenshotHelper.Run"});
-  ASSERT_TRUE(child.waitForFinished(60000));
+  ASSERT_TRUE(child.waitForFinished(2 * testing_support::kStateWaitMs));
   ASSERT_EQ(child.exitCode(), 0);
 
   QImage shot(folder.hostPath("pane.png"));

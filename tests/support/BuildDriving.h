@@ -25,6 +25,7 @@
 #include "platform/UnicodeUnit.h"
 #include "search/SuchForm.h"
 #include "tests/support/HostFiles.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 
 namespace testing_support {
@@ -38,6 +39,34 @@ inline bool processUntil(const std::function<bool()>& condition, int millisecond
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return condition();
+}
+
+// Runs the action once the window shows: a modal window's steps run inside its own loop,
+// however long the way to it takes.
+inline void onceShown(QWidget* window, std::function<void()> action) {
+  auto* poll = new QTimer(window);
+  poll->setInterval(20);
+  QObject::connect(poll, &QTimer::timeout, window, [poll, window, action = std::move(action)] {
+    if (!window->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    action();
+  });
+  poll->start();
+}
+
+// True once no process runs whose command line names something in the folder (a program of
+// the folder, or a file in it as an argument).
+inline bool noProcessUses(const QString& folder) {
+  const QByteArray name = QFile::encodeName(folder);
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool number = false;
+    entry.toInt(&number);
+    if (!number) continue;
+    QFile cmdline("/proc/" + entry + "/cmdline");
+    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(name)) return false;
+  }
+  return true;
 }
 
 // Types a text into a control key by key (characters beyond ASCII as key events with their
@@ -143,6 +172,8 @@ class DialogFiller : public QObject {
     poll_.start();
   }
   int questionsAnswered() const { return questions_; }
+  // The name, folder and extension fields as the dialog showed them first.
+  QStringList shownFields() const { return shownFields_; }
 
  private:
   void step() {
@@ -162,6 +193,8 @@ class DialogFiller : public QObject {
     if (!dialog.isVisible() || busy_) return;
     if (stage_ == 0) {
       stage_ = 1;
+      if (shownFields_.isEmpty())
+        shownFields_ = {dialog.Edit1->text(), dialog.Edit2->text(), dialog.Edit3->text()};
       if (!name_.isEmpty()) typeText(dialog.Edit1, name_);
       if (!hostFolder_.isEmpty()) {
         busy_ = true;
@@ -193,6 +226,7 @@ class DialogFiller : public QObject {
   bool busy_ = false;
   bool answering_ = false;
   int questions_ = 0;
+  QStringList shownFields_;
 };
 
 // What pdftotext writes for a PDF (its size) and the text the document file holds of it.
@@ -206,7 +240,7 @@ inline Extracted extractText(const QString& hostPdf) {
   QProcess process;
   process.start("/usr/bin/pdftotext",
                 {"-layout", "-enc", "UTF-8", hostPdf, out.path() + "/text.txt"});
-  process.waitForFinished(120000);
+  process.waitForFinished(kStateWaitMs);
   Extracted result;
   QFile file(out.path() + "/text.txt");
   if (!file.open(QIODevice::ReadOnly)) return result;

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "tests/support/StateWait.h"
+
 namespace testing_support {
 
 QString chromiumProgram() {
@@ -33,7 +35,7 @@ QString renderedPage(const QString& pageHostPath, const QString& script) {
   browser.start(program,
                 {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
                  "--user-data-dir=" + profile.path(), "--dump-dom", "file://" + copy});
-  if (!browser.waitForFinished(120000)) {
+  if (!browser.waitForFinished(kStateWaitMs)) {
     browser.kill();
     browser.waitForFinished();
     return {};

@@ -14,6 +14,8 @@
 
 #include "platform/DriveMap.h"
 
+#include "tests/support/StateWait.h"
+
 namespace testing_support {
 
 class MountedNtfsDrive {
@@ -52,7 +54,7 @@ class MountedNtfsDrive {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(kStateWaitMs) || process.exitCode() != 0) {
       error_ = program + ": " + QString::fromLocal8Bit(process.readAll());
       return false;
     }
@@ -70,7 +72,7 @@ class MountedNtfsDrive {
     QElapsedTimer clock;
     clock.start();
     while (!mounted()) {
-      if (driver_->state() == QProcess::NotRunning || clock.elapsed() > 20000) {
+      if (driver_->state() == QProcess::NotRunning || clock.elapsed() > kStateWaitMs) {
         error_ = "ntfs-3g did not mount: " + QString::fromLocal8Bit(driver_->readAll());
         return false;
       }
@@ -81,7 +83,7 @@ class MountedNtfsDrive {
   bool unmount() {
     if (!driver_) return true;
     const bool ok = !mounted() || run("umount", {mountPoint_});
-    driver_->waitForFinished(60000);
+    driver_->waitForFinished(kStateWaitMs);
     driver_.reset();
     return ok;
   }

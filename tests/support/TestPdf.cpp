@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "assets/tools/PdfMaker.h"
+#include "tests/support/StateWait.h"
 
 namespace testing_support {
 
@@ -19,7 +20,7 @@ QByteArray pdfText(const QString& hostPath) {
   QTemporaryDir dir;
   QProcess pdftotext;
   pdftotext.start("pdftotext", {"-layout", "-enc", "UTF-8", hostPath, dir.path() + "/out.txt"});
-  if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) return {};
+  if (!pdftotext.waitForFinished(kStateWaitMs) || pdftotext.exitCode() != 0) return {};
   QFile out(dir.path() + "/out.txt");
   return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "tests/support/ProgramTestFiles.h"
+#include "tests/support/StateWait.h"
 
 namespace testing_support {
 
@@ -17,9 +18,9 @@ class WindowManager {
     process_.start(QStringLiteral("openbox"), {});
     // Running once it has published its check window on the root.
     running_ =
-        process_.waitForStarted(10000) &&
+        process_.waitForStarted(kStateWaitMs) &&
         waitFor([&] { return rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"); },
-                10000);
+                kStateWaitMs);
   }
   ~WindowManager() {
     if (process_.state() == QProcess::NotRunning) return;
@@ -38,7 +39,7 @@ class WindowManager {
     QProcess xprop;
     xprop.setProcessEnvironment(environment_);
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), name});
-    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0) return QString();
+    if (!xprop.waitForFinished(kStateWaitMs) || xprop.exitCode() != 0) return QString();
     return QString::fromUtf8(xprop.readAllStandardOutput());
   }
 

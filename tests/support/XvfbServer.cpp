@@ -1,4 +1,5 @@
 #include "tests/support/XvfbServer.h"
+#include "tests/support/StateWait.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -33,7 +34,7 @@ XvfbServer::XvfbServer() {
   pid_ = pid;
   // Xvfb writes its display number once it accepts connections.
   std::string number;
-  QDeadlineTimer deadline(15000);
+  QDeadlineTimer deadline(kStateWaitMs);
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
   while (!deadline.hasExpired()) {
     char c;
