@@ -14,7 +14,7 @@ if ! grep -qE ' - (fuseblk|ntfs|ntfs3) ' /proc/self/mountinfo; then
 fi
 # Started from its folder, the program keeps its databases and result pages below it.
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Running as root: browsers may refuse to run as root; the result pages are written to $BIN/Datenbank/Temp/" >&2
+  echo "Running as root: browsers may refuse to run as root; the result pages are written to $BIN/Datenbank/Temp/ (first page QX_Ergebnis.htm)" >&2
 fi
 cd "$BIN"
 exec ./VARNIK_PDF

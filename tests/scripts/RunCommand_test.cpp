@@ -74,7 +74,7 @@ TEST_P(RunCommand, BuildsTheProgramsOnlyAndStartsFromTheProgramFolder) {
   const QString rootLine =
       "Running as root: browsers may refuse to run as root; the result "
       "pages are written to " +
-      tree + "/build/bin/Datenbank/Temp/\n";
+      tree + "/build/bin/Datenbank/Temp/ (first page QX_Ergebnis.htm)\n";
   EXPECT_EQ(told.toStdString(), GetParam().rootLine ? rootLine.toStdString() : std::string());
 }
 INSTANTIATE_TEST_SUITE_P(Table, RunCommand,
