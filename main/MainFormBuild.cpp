@@ -184,7 +184,8 @@ void TMainForm_QX_PDF::startBuilder() {
   const QString folder = state.ControlMode && platform::DirectoryExists(state.ControlFolder)
                              ? state.ControlFolder
                              : state.BaseFolder;
-  // A declined start shows as the end of the start before the builder's window appeared.
+  // The watch asks this start for its end: pkexec ending before the builder's window came
+  // means the rights were not given.
   platform::ShellExecute(this, QStringLiteral("RunAs"), folder + QStringLiteral("Koridex.exe"),
                          QStringLiteral("open ") + buildModuleState().DriveLetter, QString(),
                          platform::SW_SHOW, &builderStart_);
