@@ -64,7 +64,15 @@ SourcePathParts splitSourcePath(const QString& sourceText) {
   return parts;
 }
 
-WatchStep pollBuilderWatch(BuilderWatch& watch, bool windowFound, bool listWrittenSinceStart) {
+RightsAnswer rightsAnswerOf(bool ended, uint32_t exitCode) {
+  if (!ended) return RightsAnswer::Pending;
+  if (exitCode == 126) return RightsAnswer::Declined;
+  if (exitCode == 127) return RightsAnswer::NotGranted;
+  return RightsAnswer::Pending;  // the builder's own end: the watch decides
+}
+
+WatchStep pollBuilderWatch(BuilderWatch& watch, bool windowFound, bool listWrittenSinceStart,
+                           RightsAnswer rights) {
   if (windowFound && !listWrittenSinceStart) {
     watch.BuilderSeen = true;
     return WatchStep::WindowSeen;
@@ -77,6 +85,10 @@ WatchStep pollBuilderWatch(BuilderWatch& watch, bool windowFound, bool listWritt
     return WatchStep::BuilderDone;
   }
   ++watch.WatchTicks;
+  if (rights != RightsAnswer::Pending) {
+    watch.WatchTicks = -1;
+    return WatchStep::NoRights;
+  }
   if (watch.WatchTicks >= 120) {
     watch.WatchTicks = -1;
     return WatchStep::TimeLimit;
@@ -101,6 +113,21 @@ QString timeLimitMessage() {
       "blinkende Symbol mit dem Namen \"Koridex.exe\" klicken müssen. Wenn noch nicht "
       "geschehen, dann klicken Sie nun darauf und wählen Sie \"Nein\" aus, denn das aktuelle "
       "Indizieren ist leider gescheitert!");
+}
+
+QString noRightsStatusText() {
+  return QStringLiteral(
+      "\"Koridex.exe\" hat keine Adminrechte erhalten und wurde nicht gestartet!");
+}
+
+QString noRightsMessage(RightsAnswer rights) {
+  if (rights == RightsAnswer::Declined)
+    return QStringLiteral(
+        "Die Abfrage der Adminrechte für \"Koridex.exe\" wurde abgelehnt. Das aktuelle "
+        "Indizieren ist gescheitert!");
+  return QStringLiteral(
+      "\"Koridex.exe\" hat keine Adminrechte erhalten: Kein Programm konnte nach dem Passwort "
+      "fragen, oder die Rechte wurden verweigert. Das aktuelle Indizieren ist gescheitert!");
 }
 
 QString buildStatusText(bool reindexMode) {

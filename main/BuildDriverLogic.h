@@ -45,8 +45,15 @@ enum class WatchStep {
   Waiting,      // not there yet: the waiting caption
   BuilderDone,  // seen and gone: the selection and conversion follow
   TimeLimit,    // 120 polls without a window
+  NoRights,     // the start with rights ended before the window came: nothing more will come
 };
-WatchStep pollBuilderWatch(BuilderWatch& watch, bool windowFound, bool listWrittenSinceStart);
+// What became of the builder's start with rights, from its process: still running (or never
+// started as ours), or ended with pkexec's codes, 126 when the question was declined, 127 when
+// no one could ask or the rights were refused.
+enum class RightsAnswer { Pending, Declined, NotGranted };
+RightsAnswer rightsAnswerOf(bool ended, uint32_t exitCode);
+WatchStep pollBuilderWatch(BuilderWatch& watch, bool windowFound, bool listWrittenSinceStart,
+                           RightsAnswer rights = RightsAnswer::Pending);
 
 // Whether the list file has been written since the start: it exists now and its last write is
 // not the one it had when the builder was started.
@@ -55,6 +62,9 @@ bool listWrittenSince(const QDateTime& lastWriteAtStart, const QDateTime& lastWr
 // The time-limit texts.
 QString timeLimitStatusText();
 QString timeLimitMessage();
+// The texts when the builder got no rights: the status, and the box for the answer.
+QString noRightsStatusText();
+QString noRightsMessage(RightsAnswer rights);
 
 // The status when no drive file list was found: "Keine Hauptdatei-Liste von Laufwerk E:
 // gefunden. Es wurde nichts indiziert.", the letter as the list's name carries it.

@@ -14,6 +14,7 @@
 
 #include "app/SearchWindowHost.h"
 #include "platform/ClassLib.h"
+#include "platform/ShellProcess.h"
 
 class TMachPause;
 class TTitleBar;
@@ -160,6 +161,8 @@ class TMainForm_QX_PDF : public QWidget {
   // The build's connections, its builder start and its completion (MainFormBuild.cpp).
   void connectBuild();
   void startBuilder();
+  // The watch gives up: the build ends with the status line and the box.
+  void endBuilderWatch(const QString& status, const QString& message);
   void completeBuild();
   // LiesDieListeEin and the completion; an error on the way leaves the window idle.
   void runSelectionAndCompletion();
@@ -193,6 +196,8 @@ class TMainForm_QX_PDF : public QWidget {
   void SelectEntry(int index);
 
   TTitleBar* titleBar_ = nullptr;
+  // The builder's start with rights, asked by the watch whether it ended without the builder.
+  platform::ShellProcess builderStart_;
   // The entries of the result page being handed over, exactly as TntRichEdit1 shows them.
   bool inFirstPaint_ = false;
   bool firstPaintQueued_ = false;

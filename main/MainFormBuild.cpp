@@ -185,10 +185,11 @@ void TMainForm_QX_PDF::startBuilder() {
   const QString folder = state.ControlMode && platform::DirectoryExists(state.ControlFolder)
                              ? state.ControlFolder
                              : state.BaseFolder;
-  // A failed or declined start shows only as the builder's window never appearing.
+  // The watch asks this start for its end: pkexec ending before the builder's window came
+  // means the rights were not given.
   platform::ShellExecute(this, QStringLiteral("RunAs"), folder + QStringLiteral("Koridex.exe"),
                          QStringLiteral("open ") + buildModuleState().DriveLetter, QString(),
-                         platform::SW_SHOW);
+                         platform::SW_SHOW, &builderStart_);
 }
 
 void TMainForm_QX_PDF::ErneutIndiziereBtnClick() {
@@ -239,12 +240,13 @@ uint32_t TMainForm_QX_PDF::findfenster(const QString& text) {
 
 void TMainForm_QX_PDF::UeberwachTimerTimer() {
   platform::guarded([&] {
-    MainModuleState& state = mainModuleState();
     BuildModuleState& build = buildModuleState();
     const bool found = findfenster(builderWindowTitle(build.DriveLetter)) != 0;
     const bool written = listWrittenSince(build.ListWriteTimeAtStart,
                                           platform::FileLastWriteTime(driveFileListFileForBuild()));
-    const WatchStep step = pollBuilderWatch(build.Watch, found, written);
+    const RightsAnswer rights = rightsAnswerOf(builderStart_.started() && !builderStart_.running(),
+                                               builderStart_.exitCode());
+    const WatchStep step = pollBuilderWatch(build.Watch, found, written, rights);
     if (step == WatchStep::WindowSeen) {
       setCaption(QString());
       return;
@@ -254,19 +256,11 @@ void TMainForm_QX_PDF::UeberwachTimerTimer() {
     setCaption(QStringLiteral("Varnik-PDF wartet auf Erstellung der Hauptdatei-Liste! ") +
                build.ElapsedText);
     if (step == WatchStep::TimeLimit) {
-      Timer1->setEnabled(false);
-      UeberwachTimer->setEnabled(false);
-      setCaption(QString());
-      GeduldLabel->clear();
-      GedultTimer->setEnabled(false);
-      state.BuildRunning = false;
-      state.UpdateRunning = false;
-      state.ReindexMode = false;
-      GeduldLabel->move(BitBtn2->x() + BitBtn2->width() - 10, GeduldLabel->y());
-      Label1->setText(timeLimitStatusText());
-      platform::ShowMessage(timeLimitMessage());
-      for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn, BitBtn2})
-        button->setEnabled(true);
+      endBuilderWatch(timeLimitStatusText(), timeLimitMessage());
+      return;
+    }
+    if (step == WatchStep::NoRights) {
+      endBuilderWatch(noRightsStatusText(), noRightsMessage(rights));
       return;
     }
     if (step != WatchStep::BuilderDone) return;
@@ -277,6 +271,23 @@ void TMainForm_QX_PDF::UeberwachTimerTimer() {
     build.DriveLetter = firstCharacter(OKBottomDlg->Edit2->text());
     runSelectionAndCompletion();
   });
+}
+
+void TMainForm_QX_PDF::endBuilderWatch(const QString& status, const QString& message) {
+  MainModuleState& state = mainModuleState();
+  Timer1->setEnabled(false);
+  UeberwachTimer->setEnabled(false);
+  setCaption(QString());
+  GeduldLabel->clear();
+  GedultTimer->setEnabled(false);
+  state.BuildRunning = false;
+  state.UpdateRunning = false;
+  state.ReindexMode = false;
+  GeduldLabel->move(BitBtn2->x() + BitBtn2->width() - 10, GeduldLabel->y());
+  Label1->setText(status);
+  platform::ShowMessage(message);
+  for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn, BitBtn2})
+    button->setEnabled(true);
 }
 
 void TMainForm_QX_PDF::checkDefenderTimerTimer() {

@@ -185,6 +185,13 @@ bool ChildProcess::start(const QStringList& arguments, const QString& currentDir
   return true;
 }
 
+void ChildProcess::adopt(int64_t pid) {
+  pid_ = pid;
+  reaped_ = false;
+  exitCode_ = STILL_ACTIVE;
+  lastError_ = 0;
+}
+
 bool ChildProcess::running() {
   if (pid_ <= 0 || reaped_) return false;
   int status = 0;

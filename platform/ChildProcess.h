@@ -37,6 +37,8 @@ class ChildProcess {
   // Processes pending messages until the child has ended; returns its exit code.
   uint32_t waitProcessingMessages();
   int64_t processId() const { return pid_; }
+  // Takes on a child of ours started another way, to ask for its end as for our own starts.
+  void adopt(int64_t pid);
 
  private:
   int64_t pid_ = -1;

@@ -58,7 +58,8 @@ QStringList elevatedEnvironment() {
 }  // namespace
 
 int ShellExecute(QWidget* owner, const QString& verb, const QString& file,
-                 const QString& parameters, const QString& directory, int showCommand) {
+                 const QString& parameters, const QString& directory, int showCommand,
+                 ShellProcess* process) {
   Q_UNUSED(owner);
   Q_UNUSED(showCommand);
   QStringList arguments = splitCommandLine(parameters);
@@ -81,7 +82,10 @@ int ShellExecute(QWidget* owner, const QString& verb, const QString& file,
       argv = QStringList{pkexec, env.isEmpty() ? QStringLiteral("/usr/bin/env") : env} +
              elevatedEnvironment() + argv;
     }
-    return shellResult(startDetached(argv, folder));
+    // Our own child, so that pkexec has a living parent; the owner may ask for its end.
+    if (activeRecorder) return shellResult(startDetached(argv, folder));
+    ShellProcess ours;
+    return shellResult((process ? *process : ours).start(argv, folder));
   }
 
   // A browser program of Windows: the installed browser of the same family.

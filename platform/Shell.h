@@ -10,6 +10,7 @@
 #include "platform/BrowserPrograms.h"
 #include "platform/ChildProcess.h"
 #include "platform/CommandLine.h"
+#include "platform/ShellProcess.h"
 
 class QWidget;
 
@@ -21,8 +22,11 @@ constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5;
 // (directly when elevated, else through pkexec), the default verb "" on a browser program
 // ("firefox.exe", "chrome.exe", the Edge application, "iexplore.exe"). The started program is
 // not waited for. Returns a value above 32 on success, else the Windows error (2 not found).
+// "RunAs" starts the program (or pkexec) as our child and hands it to `process` when given,
+// so its end can be asked for.
 int ShellExecute(QWidget* owner, const QString& verb, const QString& file,
-                 const QString& parameters, const QString& directory, int showCommand);
+                 const QString& parameters, const QString& directory, int showCommand,
+                 ShellProcess* process = nullptr);
 
 // Test hook: while installed, ShellExecute records the argument vector it would start and
 // returns success without starting anything.

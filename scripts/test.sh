@@ -8,9 +8,12 @@ bash scripts/install-deps.sh
 bash scripts/check-format.sh
 bash scripts/build.sh
 cd build
+# The tests' result is the script's exit status; the hint comes whatever they gave.
+status=0
 if [ "$(id -u)" -eq 0 ]; then
-  ctest --output-on-failure -j"$(nproc)" --timeout 900
+  ctest --output-on-failure -j"$(nproc)" --timeout 900 || status=$?
 else
-  ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE root
+  ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE root || status=$?
   echo "The tests labelled root need root: cd build && sudo ctest -L root"
 fi
+exit "$status"

@@ -88,6 +88,49 @@ INSTANTIATE_TEST_SUITE_P(
                   std::vector<WatchStep>(300, WatchStep::WindowSeen), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The start with rights ended with pkexec's refusal before the builder's window came: the
+// watch ends at that poll instead of after 120; once the builder was seen, the end is its own.
+struct RightsCase {
+  const char* name;
+  bool ended;
+  uint32_t exitCode;
+  RightsAnswer answer;
+  bool seenBefore;
+  WatchStep step;
+};
+class RightsTable : public ::testing::TestWithParam<RightsCase> {};
+TEST_P(RightsTable, EndsTheWatchWhenNoRightsCame) {
+  const RightsCase& row = GetParam();
+  EXPECT_EQ(rightsAnswerOf(row.ended, row.exitCode), row.answer);
+  BuilderWatch watch;
+  EXPECT_EQ(pollBuilderWatch(watch, row.seenBefore, false),
+            row.seenBefore ? WatchStep::WindowSeen : WatchStep::Waiting);
+  EXPECT_EQ(pollBuilderWatch(watch, false, false, row.answer), row.step);
+  EXPECT_EQ(watch.WatchTicks, row.step == WatchStep::NoRights ? -1 : row.seenBefore ? 0 : 2);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, RightsTable,
+    ::testing::Values(
+        RightsCase{"StillAsking", false, 259, RightsAnswer::Pending, false, WatchStep::Waiting},
+        RightsCase{"Declined", true, 126, RightsAnswer::Declined, false, WatchStep::NoRights},
+        RightsCase{"NoOneCouldAsk", true, 127, RightsAnswer::NotGranted, false,
+                   WatchStep::NoRights},
+        RightsCase{"BuilderEndedByItself", true, 3, RightsAnswer::Pending, false,
+                   WatchStep::Waiting},
+        RightsCase{"EndAfterTheWindowIsTheBuilders", true, 127, RightsAnswer::NotGranted, true,
+                   WatchStep::BuilderDone}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RightsTexts, SayWhatBecameOfTheQuestion) {
+  EXPECT_EQ(noRightsStatusText(),
+            u"\"Koridex.exe\" hat keine Adminrechte erhalten und wurde nicht gestartet!"_qs);
+  EXPECT_EQ(noRightsMessage(RightsAnswer::Declined),
+            u"Die Abfrage der Adminrechte für \"Koridex.exe\" wurde abgelehnt. Das aktuelle "
+            u"Indizieren ist gescheitert!"_qs);
+  EXPECT_TRUE(noRightsMessage(RightsAnswer::NotGranted)
+                  .startsWith(u"\"Koridex.exe\" hat keine Adminrechte erhalten: "_qs));
+}
+
 TEST(ListWritten, ComparesWithTheTimeAtTheStart) {
   const QDateTime before = QDateTime::fromMSecsSinceEpoch(1000000);
   const QDateTime after = before.addMSecs(5);

@@ -260,6 +260,33 @@ TEST(ShellExecute, RunAsStartsDirectlyWhenElevatedElseThroughPkexec) {
   }
 }
 
+// pkexec works only for a process whose parent still lives: a start with rights stays our
+// child until it ends, and its end and exit code can be asked for.
+TEST(ShellExecute, RunAsStaysOurChildUntilItEnds) {
+  TempFolder temp;
+  makeScript(temp.hostPath("Koridex"),
+             "echo $PPID > \"$0.parent\"\nwhile [ ! -e \"$0.go\" ]; do sleep 0.01; done\nexit 7\n");
+  makeScript(temp.hostPath("bin/pkexec"), "shift\nexec /usr/bin/env \"$@\"\n");
+  makeScript(temp.hostPath("bin/env"));
+  PathScope path(temp.hostPath("bin") + ":/usr/bin:/bin");
+  ShellProcess process;
+  EXPECT_EQ(process.exitCode(), STILL_ACTIVE);
+  ASSERT_GT(ShellExecute(nullptr, "RunAs", temp.windowsPath("Koridex.exe"), "open D", "", SW_SHOW,
+                         &process),
+            32);
+  ASSERT_TRUE(process.started());
+  for (int i = 0; i < 3000 && !QFile::exists(temp.hostPath("Koridex.parent")); ++i) ::usleep(10000);
+  QFile parent(temp.hostPath("Koridex.parent"));
+  ASSERT_TRUE(parent.open(QIODevice::ReadOnly));
+  EXPECT_EQ(parent.readAll().trimmed().toLongLong(), qint64(::getpid()));
+  EXPECT_TRUE(process.running());
+  EXPECT_EQ(process.exitCode(), STILL_ACTIVE);
+  ASSERT_TRUE(QFile(temp.hostPath("Koridex.go")).open(QIODevice::WriteOnly));
+  for (int i = 0; i < 3000 && process.running(); ++i) ::usleep(10000);
+  EXPECT_FALSE(process.running());
+  EXPECT_EQ(process.exitCode(), 7u);
+}
+
 TEST(ShellExecute, DetachedStartReallyRuns) {
   TempFolder temp;
   makeScript(temp.hostPath("touch-it"), "touch \"$1\"\n");

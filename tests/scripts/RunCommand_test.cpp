@@ -9,18 +9,12 @@
 #include <QRegularExpression>
 
 #include "tests/support/HostFiles.h"
+#include "tests/support/ScriptRecorders.h"
 #include "tests/support/TempFolder.h"
 
 using namespace testing_support;
 
 namespace {
-
-// A command on PATH that appends its name and arguments to calls.log and then runs `body`.
-void writeRecorder(const QString& folder, const QString& name, const QByteArray& body) {
-  const QString path = folder + "/" + name;
-  writeHostFile(path, "#!/bin/sh\necho \"" + name.toUtf8() + " $*\" >> \"$CALLS\"\n" + body);
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
 
 struct RunCase {
   const char* name;
@@ -34,12 +28,9 @@ class RunCommand : public ::testing::TestWithParam<RunCase> {};
 TEST_P(RunCommand, BuildsTheProgramsOnlyAndStartsFromTheProgramFolder) {
   TempFolder root;
   const QString tree = root.hostPath("tree"), tools = root.hostPath("tools");
-  QDir().mkpath(tree + "/scripts");
   QDir().mkpath(tree + "/build/bin");
   QDir().mkpath(tools);
-  for (const char* script : {"run.sh", "install-deps.sh", "build.sh"})
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNIK_SOURCE_DIR "/scripts/") + script,
-                            tree + "/scripts/" + script));
+  ASSERT_TRUE(copyScripts(tree, {"run.sh", "install-deps.sh", "build.sh"}));
   writeHostFile(tree + "/scripts/demo-drive.sh", "echo \"demo-drive $*\" >> \"$CALLS\"\n");
   writeRecorder(tools, "cmake", "");
   writeRecorder(tools, "apt-get", "");
@@ -83,7 +74,7 @@ TEST_P(RunCommand, BuildsTheProgramsOnlyAndStartsFromTheProgramFolder) {
   const QString rootLine =
       "Running as root: browsers may refuse to run as root; the result "
       "pages are written to " +
-      tree + "/build/bin/Datenbank/Temp/\n";
+      tree + "/build/bin/Datenbank/Temp/ (first page QX_Ergebnis.htm)\n";
   EXPECT_EQ(told.toStdString(), GetParam().rootLine ? rootLine.toStdString() : std::string());
 }
 INSTANTIATE_TEST_SUITE_P(Table, RunCommand,

@@ -104,7 +104,10 @@ class ProgramWindows {
   ProgramWindows() {
     QDir().mkpath(program.hostPath("Datenbank/Temp"));
     QDir().mkpath(program.hostPath("Datenbank/Suchwoerterlisten"));
-    QFile::copy(QStringLiteral(VARNIK_BIN_DIR) + "/Koridex", program.hostPath("Koridex"));
+    // VARNIK_TEST_BIN_DIR: a copy of the build's programs for a test user the tree is closed to.
+    QFile::copy(
+        qEnvironmentVariable("VARNIK_TEST_BIN_DIR", QStringLiteral(VARNIK_BIN_DIR)) + "/Koridex",
+        program.hostPath("Koridex"));
     QFile::link("/usr/bin/pdftotext", program.hostPath("pdftotext"));
     environment.programWindowsPath = program.windowsPath("VARNIK_PDF");
     environment.currentWindowsDirectory = program.windowsPath();
