@@ -21,8 +21,6 @@ using namespace testing_support;
 
 namespace {
 
-const char* const kChildTest = "BuildAsUser.DISABLED_NewDatabaseThroughPkexec";
-
 void fillDrive(const QString& root) {
   writePdf(root + u"/Akten/Prüfung der Brücke.pdf"_qs, u"Größe der Prüfung\nÄrger über Öl"_qs);
   writePdf(root + "/Akten/Bericht.pdf", "Bericht zum Stand der Arbeiten");
@@ -73,38 +71,19 @@ void runChildAsUser(const PkexecScene& scene, const XvfbServer& server, bool all
   child.setProcessEnvironment(environment);
   child.setWorkingDirectory(staging.hostPath());
   child.setProcessChannelMode(QProcess::MergedChannels);
+  // The same test again, as the user: there it takes the child's part.
+  const ::testing::TestInfo* const self = ::testing::UnitTest::GetInstance()->current_test_info();
   child.start("runuser",
-              {"-u", PkexecScene::kUser, "--", program, "--gtest_also_run_disabled_tests",
-               QString("--gtest_filter=") + kChildTest});
+              {"-u", PkexecScene::kUser, "--", program,
+               QString("--gtest_filter=%1.%2").arg(self->test_suite_name(), self->name())});
   ASSERT_TRUE(child.waitForFinished(600000));
   const QByteArray output = child.readAll();
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
-struct RightsCase {
-  const char* name;
-  bool allowed;
-};
-class BuildWithRights : public ::testing::TestWithParam<RightsCase> {};
-
-}  // namespace
-
-TEST_P(BuildWithRights, AsAnEverydayUser) {
-  if (::geteuid() != 0) GTEST_SKIP() << "runs the program as another user: needs root";
-  PkexecScene scene(GetParam().allowed);
-  ASSERT_TRUE(scene.ready()) << scene.error().toStdString();
-  XvfbServer server;
-  ASSERT_TRUE(server.running()) << "Xvfb did not start";
-  runChildAsUser(scene, server, GetParam().allowed);
-}
-INSTANTIATE_TEST_SUITE_P(Table, BuildWithRights,
-                         ::testing::Values(RightsCase{"Granted", true},
-                                           RightsCase{"Refused", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // The child: the windows as the user, one new database over the drive by the builder road.
-TEST(BuildAsUser, DISABLED_NewDatabaseThroughPkexec) {
+void buildAsTheUser() {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   ASSERT_FALSE(platform::isProcessElevated());
   const QString driveRoot = qEnvironmentVariable("VARNIK_TEST_DRIVE");
@@ -154,3 +133,25 @@ TEST(BuildAsUser, DISABLED_NewDatabaseThroughPkexec) {
   }
   EXPECT_FALSE(info.contains("notiz.txt"));
 }
+
+struct RightsCase {
+  const char* name;
+  bool allowed;
+};
+class BuildWithRights : public ::testing::TestWithParam<RightsCase> {};
+
+}  // namespace
+
+TEST_P(BuildWithRights, AsAnEverydayUser) {
+  if (!qEnvironmentVariableIsEmpty("VARNIK_TEST_RIGHTS")) return buildAsTheUser();
+  if (::geteuid() != 0) GTEST_SKIP() << "runs the program as another user: needs root";
+  PkexecScene scene(GetParam().allowed);
+  ASSERT_TRUE(scene.ready()) << scene.error().toStdString();
+  XvfbServer server;
+  ASSERT_TRUE(server.running()) << "Xvfb did not start";
+  runChildAsUser(scene, server, GetParam().allowed);
+}
+INSTANTIATE_TEST_SUITE_P(Table, BuildWithRights,
+                         ::testing::Values(RightsCase{"Granted", true},
+                                           RightsCase{"Refused", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
