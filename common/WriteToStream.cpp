@@ -73,37 +73,16 @@ QByteArray encodeForCodePage(QStringView text, uint16_t codePage) {
 }
 
 QByteArray encodeStandardUtf8(QStringView text) {
-  QByteArray bytes;
-  bytes.reserve(text.size() + text.size() / 2);
-  auto put = [&bytes](char32_t value) {
-    if (value < 0x80) {
-      bytes.append(char(value));
-    } else if (value < 0x800) {
-      bytes.append(char(0xC0 | (value >> 6)));
-      bytes.append(char(0x80 | (value & 0x3F)));
-    } else if (value < 0x10000) {
-      bytes.append(char(0xE0 | (value >> 12)));
-      bytes.append(char(0x80 | ((value >> 6) & 0x3F)));
-      bytes.append(char(0x80 | (value & 0x3F)));
-    } else {
-      bytes.append(char(0xF0 | (value >> 18)));
-      bytes.append(char(0x80 | ((value >> 12) & 0x3F)));
-      bytes.append(char(0x80 | ((value >> 6) & 0x3F)));
-      bytes.append(char(0x80 | (value & 0x3F)));
-    }
-  };
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i].unicode();
-    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      put(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+  // Qt's own encoder joins each pair into one sequence but writes "?" for a lone half: such a
+  // half becomes U+FFFD first, as a browser would show it.
+  QString whole = text.toString();
+  for (qsizetype i = 0; i < whole.size(); ++i) {
+    if (whole[i].isHighSurrogate() && i + 1 < whole.size() && whole[i + 1].isLowSurrogate())
       ++i;
-    } else if (QChar::isSurrogate(unit)) {
-      put(0xFFFD);
-    } else {
-      put(unit);
-    }
+    else if (whole[i].isSurrogate())
+      whole[i] = QChar::ReplacementCharacter;
   }
-  return bytes;
+  return whole.toUtf8();
 }
 
 void WriteStandardUtf8(const QString& text, const QString& fileName) {
