@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -19,6 +18,7 @@
 #include "platform/Shell.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/KilledProgram.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 
 using namespace fileselection;
@@ -306,7 +306,7 @@ TEST(Conversion, RealPdftotextOnUmlautsDamagedEmptyAndLockedFiles) {
   QProcess holder;
   holder.start("/bin/sh", {"-c", "exec 3>>\"$0\"; echo ready; exec sleep 60",
                            build.folder.hostPath("Dokumente/gesperrt.pdf")});
-  ASSERT_TRUE(holder.waitForReadyRead(10000));
+  ASSERT_TRUE(holder.waitForReadyRead(testing_support::kStateWaitMs));
 
   build.list({umlaut, vanished, outside, notPdf, locked, pages, empty, damaged});
   build.run();
@@ -455,7 +455,7 @@ TEST(OpenFileWide, ModesAndFilesHeldByOtherPrograms) {
   for (const Holder& holder : holders) {
     QProcess process;
     process.start(holder.command[0], holder.command.mid(1));
-    ASSERT_TRUE(process.waitForReadyRead(10000)) << holder.name;
+    ASSERT_TRUE(process.waitForReadyRead(testing_support::kStateWaitMs)) << holder.name;
     const bool reader = QByteArray(holder.name) == "reader";
     EXPECT_EQ(OpenFileWide(path, 16).isOpen(), reader) << holder.name;
     EXPECT_TRUE(OpenFileWide(path, 0x40).isOpen()) << holder.name;  // sharing both
@@ -609,7 +609,10 @@ TEST_P(RunsAhead, StopWithTheBuildAndWriteNothingAfterwards) {
   // folder); nothing comes after the end.
   const QStringList atTheEnd = textOutputs(build);
   EXPECT_LE(atTheEnd.size(), 1) << atTheEnd.join(' ').toStdString();
-  QThread::msleep(1500);
+  // Once no run started ahead is left, none has written into the temp folder.
+  EXPECT_TRUE(testing_support::waitUntil(
+      [&] { return testing_support::noProcessUses(build.folder.hostPath()); },
+      testing_support::kStateWaitMs));
   EXPECT_EQ(textOutputs(build), atTheEnd);
 }
 INSTANTIATE_TEST_SUITE_P(Table, RunsAhead,
@@ -650,7 +653,9 @@ TEST(Conversion, AKilledProgramLeavesNoConversionRunning) {
   build.list(paths);
   ASSERT_TRUE(testing_support::killWhileWorking(
       [&] { build.run(); },
-      [&] { return testing_support::processIdsIn(pids).size() == build.host.ahead; }, 60000));
+      [&] { return testing_support::processIdsIn(pids).size() == build.host.ahead; },
+      testing_support::kStateWaitMs));
   const QList<pid_t> started = testing_support::processIdsIn(pids);
-  EXPECT_EQ(testing_support::processesLeftRunning(started, 30000), QList<pid_t>());
+  EXPECT_EQ(testing_support::processesLeftRunning(started, testing_support::kStateWaitMs),
+            QList<pid_t>());
 }

@@ -25,6 +25,7 @@
 #include "platform/UnicodeUnit.h"
 #include "search/SuchForm.h"
 #include "tests/support/HostFiles.h"
+#include "tests/support/KilledProgram.h"
 #include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 
@@ -53,20 +54,6 @@ inline void onceShown(QWidget* window, std::function<void()> action) {
     action();
   });
   poll->start();
-}
-
-// True once no process runs whose command line names something in the folder (a program of
-// the folder, or a file in it as an argument).
-inline bool noProcessUses(const QString& folder) {
-  const QByteArray name = QFile::encodeName(folder);
-  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    bool number = false;
-    entry.toInt(&number);
-    if (!number) continue;
-    QFile cmdline("/proc/" + entry + "/cmdline");
-    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(name)) return false;
-  }
-  return true;
 }
 
 // Types a text into a control key by key (characters beyond ASCII as key events with their

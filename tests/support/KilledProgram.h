@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -23,6 +24,20 @@ inline bool waitUntil(const std::function<bool()>& condition, int milliseconds) 
   while (!condition()) {
     if (clock.elapsed() > milliseconds) return false;
     QThread::msleep(10);
+  }
+  return true;
+}
+
+// True once no process runs whose command line names something in the folder (a program of
+// the folder, or a file in it as an argument).
+inline bool noProcessUses(const QString& folder) {
+  const QByteArray name = QFile::encodeName(folder);
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool number = false;
+    entry.toInt(&number);
+    if (!number) continue;
+    QFile cmdline("/proc/" + entry + "/cmdline");
+    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(name)) return false;
   }
   return true;
 }
