@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 
 TMachPause::TMachPause(QObject* owner) : QObject(owner), timer_(new platform::TTimer(this)) {
   timer_->setEnabled(false);

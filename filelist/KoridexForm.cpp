@@ -14,6 +14,7 @@
 #include "filelist/DriveFileList.h"
 #include "filelist/ProgressForm.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
 #include "platform/ElevatedFile.h"

@@ -6,6 +6,7 @@
 #include "main/Einstellform.h"
 #include "main/InstalledBrowsers.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "platform/WinFiles.h"
 
 using namespace installedbrowsers;

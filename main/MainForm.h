@@ -14,6 +14,7 @@
 
 #include "app/SearchWindowHost.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "platform/ShellProcess.h"
 
 class TMachPause;

@@ -18,6 +18,7 @@
 #include "main/NewDatabaseDialogLogic.h"
 #include "main/OKBottomDlg.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderClaim.h"

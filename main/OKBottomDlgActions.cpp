@@ -16,6 +16,7 @@
 #include "main/NewDatabaseDialogLogic.h"
 #include "main/OKBottomDlg.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderBrowser.h"
 #include "platform/MessageBoxes.h"

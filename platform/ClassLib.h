@@ -2,12 +2,10 @@
 // What the code relies on of the class library where Qt behaves differently (no widgets here:
 // the application object of both programs is in GuardedApplication.h).
 #include <QColor>
-#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
 
-class QTimer;
 class QWidget;
 
 namespace platform {
@@ -31,38 +29,6 @@ class VclError : public std::runtime_error {
 
  private:
   QString message_;
-};
-
-// Shows an exception that left an event handler the way the class library does: the
-// standard error box, caption the application title, then the program goes on.
-void showException(const std::exception& error);
-// Runs a handler body and shows any exception escaping it (used by slots).
-template <typename Body>
-void guarded(Body&& body) {
-  try {
-    body();
-  } catch (const std::exception& error) {
-    showException(error);
-  }
-}
-
-// TTimer: Enabled := true on a running timer leaves it running (does not restart it);
-// setting Interval while enabled restarts counting, as the class library does.
-class TTimer : public QObject {
-  Q_OBJECT
- public:
-  explicit TTimer(QObject* parent = nullptr);
-  bool enabled() const;
-  void setEnabled(bool on);
-  int interval() const;
-  void setInterval(int milliseconds);
- signals:
-  void OnTimer();
-
- private:
-  QTimer* timer_;
-  bool enabled_ = false;
-  int interval_ = 1000;
 };
 
 // TColor in the class library's byte order $00BBGGRR; negative values are system colours

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "platform/WinFiles.h"
+#include "platform/LockedRewrite.h"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #include "platform/GuardedApplication.h"
 
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtTranslations.h"
 

@@ -10,15 +10,14 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/RegistryTypes.h"
+
 namespace platform {
 
 enum class RegRoot { CurrentUser, LocalMachine };
 
 // $VARNIK_REGISTRY, else $XDG_CONFIG_HOME (or ~/.config)/Heldrun/Varnik-PDF/HKCU.reg
 QString registryFilePath();
-
-// The registry data types a value line can carry.
-enum class RegDataType { String, ExpandString, Other };
 
 // TRegistry of the class library: one open key at a time.
 class TRegistry {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/Registry.h"
+#include "platform/RegistryTypes.h"
 
 namespace platform::regfile {
 

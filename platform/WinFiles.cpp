@@ -15,29 +15,6 @@
 
 namespace platform {
 
-namespace {
-
-// Removes a host entry; folders with their contents. Symbolic links are removed, never followed.
-bool removeTree(const QByteArray& path) {
-  struct stat st;
-  if (::lstat(path.constData(), &st) != 0) return errno == ENOENT;
-  if (!S_ISDIR(st.st_mode)) return ::unlink(path.constData()) == 0 || errno == ENOENT;
-  bool ok = true;
-  if (DIR* dir = ::opendir(path.constData())) {
-    while (dirent* entry = ::readdir(dir)) {
-      const QByteArray name(entry->d_name);
-      if (name == "." || name == "..") continue;
-      ok = removeTree(path + "/" + name) && ok;
-    }
-    ::closedir(dir);
-  } else {
-    ok = false;
-  }
-  return (::rmdir(path.constData()) == 0 || errno == ENOENT) && ok;
-}
-
-}  // namespace
-
 QByteArray hostBytes(const QString& hostPath) {
   return QFile::encodeName(hostPath);
 }
@@ -156,10 +133,6 @@ QDateTime FileLastWriteTime(const QString& windowsPath) {
     return {};
   }
   return toDateTime(st.st_mtim);
-}
-
-bool removeHostTree(const QByteArray& hostPath) {
-  return removeTree(hostPath);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "platform/HostTree.h"
 #include "platform/LockedRewrite.h"
 #include "platform/WinErrors.h"
 #include "platform/WinFileHandles.h"
@@ -26,7 +27,5 @@ bool MoveFileReplacing(const QString& from, const QString& to);
 int64_t GetFileSize64(const QString& windowsPath);        // -1 when missing
 int32_t GetFileSize32(const QString& windowsPath);        // low 32 bits as signed, -1 when missing
 QDateTime FileLastWriteTime(const QString& windowsPath);  // invalid when missing
-// Removes a host entry, folders with their contents; links are removed, never followed.
-bool removeHostTree(const QByteArray& hostPath);
 
 }  // namespace platform

@@ -13,8 +13,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/FolderClaim.h"
+#include "platform/HostTree.h"
 #include "platform/WinErrors.h"
-#include "platform/WinFiles.h"
 #include "platform/WinFilesParts.h"
 
 namespace platform {

@@ -24,6 +24,7 @@
 #include "engine/InDocumentSearch.h"
 #include "engine/SortedListRunHost.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "search/SearchFieldRules.h"
 #include "search/SearchRunHold.h"
 

@@ -14,6 +14,7 @@
 #include "engine/DatabaseFiles.h"
 #include "engine/WebAddresses.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "platform/CodePage.h"
 #include "platform/WinFiles.h"
 #include "search/SuchForm.h"

@@ -17,6 +17,7 @@
 #include "app/Settings.h"
 #include "engine/DatabaseFiles.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"

@@ -8,6 +8,7 @@
 #include "engine/StreamSearch.h"
 #include "engine/TitlePositions.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormDeferredEnabling.h"
 #include "viewer/BinHexModel.h"

@@ -9,6 +9,7 @@
 
 #include "engine/StreamSearch.h"
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "viewer/BinHexModel.h"
 #include "viewer/ViewerSelection.h"
 

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 #include "viewer/KvBinHex.h"
 
 using viewerselection::Direction;

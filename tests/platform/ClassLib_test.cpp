@@ -1,4 +1,5 @@
 #include "platform/ClassLib.h"
+#include "platform/GuardedEvents.h"
 
 #include <gtest/gtest.h>
 
