@@ -13,7 +13,6 @@
 #include <array>
 #include <cstring>
 
-#include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"

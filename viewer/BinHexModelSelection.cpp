@@ -13,7 +13,6 @@
 #include <array>
 #include <cstring>
 
-#include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
@@ -58,13 +57,13 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
   const int64_t n = std::min(SelLength_, cap);
   if (n <= 0) return {};
   QByteArray bytes(qsizetype(n), '\0');
-  ViewerFileStamp now;
-  const SharedFile state = currentSharedFile(now);
-  platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
+  std::optional<platform::FileStamp> now;
+  const SharedViewerFile::State state = File_.current(now);
+  platform::WinFile* handle = File_.handle();
   // A selection inside a window whose file has not changed since it was read comes from it.
-  if (state == SharedFile::Current && now.exists && BufferTrusted_ && now == BufferStamp_ &&
+  if (state == SharedViewerFile::State::Current && now && BufferTrusted_ && now == BufferStamp_ &&
       BufferLoadedOffset_ >= 0 && BufferLoadedOffset_ == BufferOffset_ &&
-      BufferHandleGeneration_ == handleGeneration && SelStart_ >= BufferOffset_ &&
+      BufferHandleGeneration_ == File_.generation() && SelStart_ >= BufferOffset_ &&
       SelStart_ + n <= BufferOffset_ + int64_t(Buffer_.size()) &&
       SelStart_ + n <= BufferFileSize_) {
     for (int64_t k = 0; k < n; ++k)
@@ -72,8 +71,8 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
     return bytes;
   }
   int64_t done = 0;
-  const bool ok =
-      state != SharedFile::Unreadable && handle && handle->readAt(SelStart_, bytes.data(), n, done);
+  const bool ok = state != SharedViewerFile::State::Unreadable && handle &&
+                  handle->readAt(SelStart_, bytes.data(), n, done);
   if (!ok) {
     ShowViewerError(QStringLiteral("Cannot read file: \"%1\""));
     return {};
