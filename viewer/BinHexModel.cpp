@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/StreamSearch.h"
+#include "engine/Utf16Bytes.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/WinFiles.h"
@@ -95,8 +96,7 @@ char16_t BinHexModel::CharAt(int64_t offset) const {
   if (offset >= 0 && offset <= LastPos()) {
     const int64_t i = offset - BufferOffset_;
     if (IsUnicodeMode()) {
-      const unsigned a = BufferByte(i), b = BufferByte(i + 1);
-      code = UnicodeOrder_ == 2 ? char16_t(b + 256 * a) : char16_t(a + 256 * b);
+      code = utf16Unit(BufferByte(i), BufferByte(i + 1), UnicodeOrder_ == 2);
     } else {
       code = ansiCharTable()[BufferByte(i)];
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/StreamSearch.h"
+#include "engine/Utf16Bytes.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
@@ -89,11 +90,5 @@ QByteArray BinHexModel::GetSelectedText() {
 QString BinHexModel::GetSelectedTextWide() {
   const QByteArray bytes = GetSelectionBytes(0);
   if (bytes.isEmpty()) return {};
-  QString text(bytes.size() / 2, Qt::Uninitialized);
-  for (qsizetype k = 0; k < text.size(); ++k) {
-    const unsigned a = static_cast<unsigned char>(bytes[2 * k]);
-    const unsigned b = static_cast<unsigned char>(bytes[2 * k + 1]);
-    text[k] = QChar(UnicodeOrder_ == 2 ? char16_t(b + 256 * a) : char16_t(a + 256 * b));
-  }
-  return text;
+  return utf16Text(bytes, UnicodeOrder_ == 2);
 }
