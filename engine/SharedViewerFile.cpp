@@ -3,7 +3,7 @@
 #include <QFile>
 #include <algorithm>
 
-#include "platform/DriveMap.h"
+#include "platform/files/DriveMap.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/WinFiles.h"
+#include "platform/files/WinFiles.h"
 
 class SharedViewerFile {
  public:

@@ -12,9 +12,9 @@
 
 #include "engine/StreamSearch.h"
 #include "engine/Utf16Bytes.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 namespace binhexmodel {
 

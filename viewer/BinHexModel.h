@@ -16,8 +16,8 @@
 
 #include "engine/KvEncoding.h"
 #include "engine/SharedViewerFile.h"
-#include "platform/ClassLib.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/files/WinFiles.h"
 #include "viewer/ViewerHitTest.h"
 
 class QPainter;

@@ -9,7 +9,8 @@
 #include <functional>
 
 #include "engine/StreamSearch.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/GuardedEvents.h"
 #include "viewer/BinHexModel.h"
 #include "viewer/ViewerSelection.h"
 

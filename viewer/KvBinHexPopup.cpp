@@ -5,9 +5,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 #include "viewer/KvBinHex.h"
 #include "viewer/ViewerFontZoom.h"
 

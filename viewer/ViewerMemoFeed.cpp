@@ -1,8 +1,8 @@
 #include "viewer/ViewerMemoFeed.h"
 
 #include "common/Utf8Lenient.h"
-#include "platform/CodePage.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace viewermemo {
 
