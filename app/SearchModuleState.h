@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/files/WinFiles.h"
+#include "engine/SharedViewerFile.h"
 
 struct SearchModuleState {
   // Set by the search window's cancel button while a database search runs; cleared when a
@@ -23,10 +23,11 @@ struct SearchModuleState {
   QString DocumentMarkerPrefix;
   // The drive letter that replaces a document path's letter when that path does not exist.
   QString FallbackDriveLetter;
-  // The one file handle every viewer instance shares (empty: none, INVALID_HANDLE_VALUE).
-  // Opening a file in one viewer closes the file the other viewer held; the main window and
-  // the sorted-list panel close it with reset() before they rewrite document files.
-  std::unique_ptr<platform::WinFile> ViewerFileHandle;
+  // The one file handle every viewer instance shares (invalid: none, INVALID_HANDLE_VALUE),
+  // handed to both viewers by the search window. Opening a file in one viewer closes the file
+  // the other viewer held; the main window and the sorted-list panel close it (close()) before
+  // they rewrite document files.
+  SharedViewerFile ViewerFileHandle;
   // File offset of the page a viewer drew last, and whether the document pane's viewer has
   // drawn a line since the last load.
   int64_t ViewerPageOffset = 0;

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   const QString host = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
   const QString path = "C:" + QString(host).replace('/', '\\');
   platform::DialogScript dialogs;
-  TKvBinHex viewer;
+  SharedViewerFile shared;
+  TKvBinHex viewer(shared);
   viewer.setFont(QFont("Arial Unicode MS", 11));
   viewer.SetTextWrap(true);
   viewer.SetTextWidthFit(true);

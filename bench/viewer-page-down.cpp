@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   }
   const QString path = "C:" + QString(host).replace('/', '\\');
   platform::DialogScript dialogs;
-  TKvBinHex viewer;
+  SharedViewerFile shared;
+  TKvBinHex viewer(shared);
   QFont font(QStringLiteral("Arial Unicode MS"));
   font.setPixelSize(15);
   viewer.setFont(font);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/DocumentReader.h"
+#include "engine/Utf16Bytes.h"
 
 namespace hitlines {
 
@@ -38,8 +39,7 @@ void HitLineReader::close() {
 char16_t HitLineReader::charAt(const QByteArray& window, int64_t start, int64_t offset) const {
   const qsizetype i = qsizetype(offset - start);
   if (charSize_ == 1) return char16_t(uchar(window[i]));
-  const unsigned a = uchar(window[i]), b = uchar(window[i + 1]);
-  return bigEndian_ ? char16_t(b + 256 * a) : char16_t(a + 256 * b);
+  return utf16Unit(uchar(window[i]), uchar(window[i + 1]), bigEndian_);
 }
 
 QByteArray HitLineReader::lineBytes(int64_t offset, int64_t* lineStart) {
@@ -70,13 +70,7 @@ QByteArray HitLineReader::lineBytes(int64_t offset, int64_t* lineStart) {
   return window.mid(qsizetype(start - windowStart), qsizetype(end - start + s));
 }
 QString HitLineReader::lineWide(int64_t offset) {
-  const QByteArray bytes = lineBytes(offset);
-  QString text(bytes.size() / 2, Qt::Uninitialized);
-  for (qsizetype k = 0; k < text.size(); ++k) {
-    const unsigned a = uchar(bytes[2 * k]), b = uchar(bytes[2 * k + 1]);
-    text[k] = QChar(bigEndian_ ? char16_t(b + 256 * a) : char16_t(a + 256 * b));
-  }
-  return text;
+  return utf16Text(lineBytes(offset), bigEndian_);
 }
 
 }  // namespace hitlines

@@ -3,7 +3,6 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -477,15 +476,11 @@ inline int64_t TKvStreamSearch::StepClock() const {
 }
 
 void TKvStreamSearch::TakeStamp(int64_t now) {
-  // A file written within the clock's tick before the stamp could be written again with the
-  // same times, so a window read under such a stamp is never kept.
-  constexpr int64_t tick = 100'000'000;  // well above the file systems' timestamp granularity
-  const int64_t wallClock = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
+  // A window read under a stamp that cannot vouch for its bytes (the file written within the
+  // file times' step before) is never kept.
+  const int64_t wallClock = platform::wallClockNs();
   stamp_ = Stream_ ? Stream_->stamp() : std::nullopt;
-  stampSettled_ =
-      stamp_ && stamp_->writeTime < wallClock - tick && stamp_->changeTime < wallClock - tick;
+  stampSettled_ = stamp_ && platform::stampSettled(*stamp_, wallClock);
   stampTakenAt_ = now;
   windowVouched_ = windowStamp_ && windowStamp_ == stamp_;
   stampBeforeRead_ = true;

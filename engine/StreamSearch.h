@@ -143,7 +143,7 @@ class TKvStreamSearch : public QObject {
   bool windowReachesEnd_ = false;
   TKvSearchStream* windowStream_ = nullptr;
   std::optional<platform::FileStamp> stamp_;  // the stream's stamp when last asked
-  bool stampSettled_ = false;     // the stamp is older than the clock's tick (see TakeStamp)
+  bool stampSettled_ = false;     // the stamp vouches for what is read under it (TakeStamp)
   int64_t stampTakenAt_ = 0;      // step clock ticks
   bool stampBeforeRead_ = false;  // no read since the stamp was taken
   std::optional<platform::FileStamp> windowStamp_;  // set when a later step may use the window

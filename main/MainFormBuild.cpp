@@ -105,8 +105,8 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   BuildModuleState& build = buildModuleState();
   // 1. The viewers' file is closed for the build.
   SearchModuleState& search = searchModuleState();
-  state.ViewerFileClosed = bool(search.ViewerFileHandle);
-  search.ViewerFileHandle.reset();
+  state.ViewerFileClosed = search.ViewerFileHandle.isValid();
+  search.ViewerFileHandle.close();
   // 2. A fresh build state.
   build.Watch = BuilderWatch();
   LogMemo->clear();

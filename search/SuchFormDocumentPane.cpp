@@ -120,10 +120,17 @@ bool isViewerNavigationKey(int key) {
 
 void TSuchForm::ConnectDocumentPane() {
   memoTarget_ = std::make_unique<DocumentPaneMemo>(*this);
-  memoFeed_ = std::make_unique<viewermemo::ViewerMemoFeed>(*memoTarget_);
+  SearchModuleState& search = searchModuleState();
+  memoFeed_ = std::make_unique<viewermemo::ViewerMemoFeed>(
+      *memoTarget_, viewermemo::ViewerMemoState{search.SearchModeActive, search.CurrentKindAnsi,
+                                                search.CurrentKindUtf8, search.CurrentKindUnicode,
+                                                search.ViewerPageDrawn, search.ViewerPageOffset});
   // Every viewer instance feeds the one memo (none does while a search drives Viewer2).
   Viewer->SetPageHooks(memoFeed_.get());
   Viewer2->SetPageHooks(memoFeed_.get());
+  // A copy from either viewer decodes a UTF-8 document's bytes.
+  for (TKvBinHex* viewer : {Viewer, Viewer2})
+    viewer->ShowsUtf8Document = [] { return searchModuleState().CurrentKindUtf8; };
   connect(UTF8LadenButton, &QPushButton::clicked, this, &TSuchForm::UTF8LadenButtonClick);
   connect(LesezeichenBtn, &QPushButton::clicked, this, &TSuchForm::LesezeichenBtnClick);
   connect(Timer2, &platform::TTimer::OnTimer, this, &TSuchForm::Timer2Timer);

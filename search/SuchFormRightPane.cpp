@@ -1,6 +1,7 @@
 // The search window's right pane: the document pane with the viewer and the overlay memo.
 #include "app/DesignControls.h"
 #include "app/Pictures.h"
+#include "app/SearchModuleState.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormRegions.h"
 #include "viewer/KvBinHex.h"
@@ -35,7 +36,7 @@ void TSuchForm::CreateRightPane() {
   LesezeichenBtn->setIcon(pictures::pixmap(pictures::BookmarkGlyph));
   place(LesezeichenBtn, QRect(474, 28, 44, 26), akTop | akRight, kRightPane);
 
-  Viewer = new TKvBinHex(PanelRechts);
+  Viewer = new TKvBinHex(searchModuleState().ViewerFileHandle, PanelRechts);
   Viewer->setObjectName(QStringLiteral("Viewer"));
   Viewer->setFont(pixelFont(arialUnicode, 15));
   Viewer->setFocusPolicy(Qt::StrongFocus);
@@ -64,7 +65,7 @@ void TSuchForm::CreateRightPane() {
       PopupMenu1->addAction(QStringLiteral("Text in Suchleiste links übertragen"));
   TextinSuchleistelinksbertragen1->setObjectName(QStringLiteral("TextinSuchleistelinksbertragen1"));
 
-  Viewer2 = new TKvBinHex(Viewer);
+  Viewer2 = new TKvBinHex(searchModuleState().ViewerFileHandle, Viewer);
   Viewer2->setObjectName(QStringLiteral("Viewer2"));
   Viewer2->setFont(pixelFont(QStringLiteral("@Arial Unicode MS"), 15));
   Viewer2->hide();

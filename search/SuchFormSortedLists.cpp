@@ -162,9 +162,9 @@ void TSuchForm::SortierteListenErstellenButtonClick() {
   Viewer->OpenFile(QString(), true);
   ViewerMemo->clear();
   Label2->clear();
-  if (search.ViewerFileHandle && search.ViewerFileHandle->isOpen()) {
+  if (search.ViewerFileHandle.isValid() && search.ViewerFileHandle.handle()->isOpen()) {
     ViewerMemo->clear();
-    search.ViewerFileHandle.reset();
+    search.ViewerFileHandle.close();
     state.ViewerFileClosed = true;
   } else {
     state.ViewerFileClosed = false;

@@ -2,8 +2,6 @@
 #include "viewer/BinHexModel.h"
 #include "viewer/BinHexModelParts.h"
 
-#include <time.h>
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
@@ -12,42 +10,15 @@
 #include <cstring>
 #include <optional>
 
-#include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
+#include "engine/Utf16Bytes.h"
 #include "platform/classlib/Dialogs.h"
-#include "platform/files/DriveMap.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
 
 namespace binhexmodel {
 
-uint64_t handleGeneration = 1;
-
-ViewerFileStamp stampOf(const QByteArray& hostPath) {
-  ViewerFileStamp stamp;
-  const std::optional<platform::FileStamp> file =
-      hostPath.isEmpty() ? std::nullopt : platform::hostFileStamp(hostPath);
-  if (!file) return stamp;
-  stamp.exists = true;
-  stamp.device = file->volume;
-  stamp.inode = file->fileNumber;
-  stamp.size = file->size;
-  stamp.modified = file->writeTime;
-  stamp.changed = file->changeTime;
-  return stamp;
-}
-
 namespace {
-
-int64_t wallClockNs() {
-  timespec now;
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Some file systems keep change times as coarse as 2 s: a write within that span after the
-// last one may leave the stamp as it was, so bytes read that soon after a change are not kept.
-int64_t stampCoarsenessNs = 2000000000;
 
 std::array<char16_t, 256> makeAnsiCharTable() {
   std::array<char16_t, 256> t{};
@@ -56,43 +27,6 @@ std::array<char16_t, 256> makeAnsiCharTable() {
 }
 
 }  // namespace
-
-SharedHandleFile sharedFile;
-
-void storeSharedHandle(std::unique_ptr<platform::WinFile> handle, const QString& windowsPath) {
-  sharedFile = SharedHandleFile{};
-  if (handle && !windowsPath.isEmpty()) {
-    sharedFile.handle = handle.get();
-    sharedFile.windowsPath = windowsPath;
-    sharedFile.hostPath = QFile::encodeName(platform::DriveMap::toHostPath(windowsPath));
-    sharedFile.opened = stampOf(sharedFile.hostPath);
-  }
-  searchModuleState().ViewerFileHandle = std::move(handle);
-  ++handleGeneration;
-}
-
-SharedFile currentSharedFile(ViewerFileStamp& now) {
-  now = ViewerFileStamp{};
-  const platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
-  if (!handle || handle != sharedFile.handle) return SharedFile::Unknown;
-  now = stampOf(sharedFile.hostPath);
-  if (!now.exists || now.sameFile(sharedFile.opened)) return SharedFile::Current;
-  auto fresh = std::make_unique<platform::WinFile>();
-  if (!fresh->open(sharedFile.windowsPath, platform::Access::Read,
-                   platform::ShareRead | platform::ShareWrite,
-                   platform::Disposition::OpenExisting)) {
-    now = ViewerFileStamp{};
-    return SharedFile::Unreadable;
-  }
-  const QString name = sharedFile.windowsPath;
-  storeSharedHandle(std::move(fresh), name);
-  now = sharedFile.opened;
-  return SharedFile::Current;
-}
-
-void closeSharedHandle() {
-  if (searchModuleState().ViewerFileHandle) storeSharedHandle(nullptr);
-}
 
 const std::array<char16_t, 256> kAnsiChars = makeAnsiCharTable();
 
@@ -121,18 +55,6 @@ QString expandTabs(const QString& line, int tabSize, std::vector<int>* ends) {
 
 using namespace binhexmodel;
 
-void BinHexModel::SetChangeTimeStep(int64_t nanoseconds) {
-  stampCoarsenessNs = nanoseconds;
-}
-
-bool ViewerFileHandleValid() {
-  return searchModuleState().ViewerFileHandle != nullptr;
-}
-
-void CloseViewerFileHandle() {
-  closeSharedHandle();
-}
-
 void TStrPositions::Clear(int charSize) {
   for (int i = 0; i < Count_; ++i) Items_[i] = TStrPosition{};
   Count_ = 0;
@@ -153,14 +75,15 @@ void BinHexPageHooks::PageStarted(int64_t) {}
 void BinHexPageHooks::PageFinished() {}
 void BinHexPageHooks::VerticalBarUpdated(bool) {}
 
-BinHexModel::BinHexModel()
+BinHexModel::BinHexModel(SharedViewerFile& file)
     : Font(QStringLiteral("Courier New"), 10),
       FontOEM(QStringLiteral("Terminal"), 9),
       FontFooter(QStringLiteral("Arial"), 9),
+      File_(file),
       StreamSearch_(std::make_unique<TKvStreamSearch>()) {
   // A new viewer starts without a file; the shared handle it finds is given up (closed, so a
   // file is never left open with nobody able to close it).
-  closeSharedHandle();
+  File_.close();
   ResetFileState();
 }
 
@@ -173,8 +96,7 @@ char16_t BinHexModel::CharAt(int64_t offset) const {
   if (offset >= 0 && offset <= LastPos()) {
     const int64_t i = offset - BufferOffset_;
     if (IsUnicodeMode()) {
-      const unsigned a = BufferByte(i), b = BufferByte(i + 1);
-      code = UnicodeOrder_ == 2 ? char16_t(b + 256 * a) : char16_t(a + 256 * b);
+      code = utf16Unit(BufferByte(i), BufferByte(i + 1), UnicodeOrder_ == 2);
     } else {
       code = ansiCharTable()[BufferByte(i)];
     }
@@ -184,7 +106,7 @@ char16_t BinHexModel::CharAt(int64_t offset) const {
 }
 
 void BinHexModel::ResetFileState() {
-  closeSharedHandle();
+  File_.close();
   FileSize_ = 0;
   ReadOK_ = true;
   UnicodeOrder_ = 0;
@@ -195,7 +117,7 @@ void BinHexModel::ResetFileState() {
   BufferRotation_ = 0;
   BufferLoadedOffset_ = -1;
   BufferFileSize_ = -1;
-  BufferStamp_ = ViewerFileStamp{};
+  BufferStamp_.reset();
   BufferTrusted_ = false;
   BufferOffset_ = 0;
   ViewPos_ = 0;
@@ -224,7 +146,7 @@ bool BinHexModel::OpenFile(const QString& name, bool redraw) {
 
 void BinHexModel::CloseSource() {
   if (SourceIsFile_) StreamSearch_->SetFileName(QString());
-  closeSharedHandle();
+  File_.close();
   ResetFileState();
   if (StopTimers) StopTimers();
 }
@@ -242,7 +164,7 @@ bool BinHexModel::OpenSource(bool newFile) {
   }
   const int64_t size = handle->size();
   if (size < 0) return false;  // the handle closes with it, no message
-  storeSharedHandle(std::move(handle), FileName_);
+  File_.store(std::move(handle), FileName_);
   FileSize_ = size;
   SourceIsFile_ = true;
   AllocBuffer();
@@ -274,12 +196,12 @@ void BinHexModel::AllocBuffer() {
 }
 
 bool BinHexModel::SourceIsOpen() const {
-  return SourceIsFile_ && !FileName_.isEmpty() && searchModuleState().ViewerFileHandle != nullptr;
+  return SourceIsFile_ && !FileName_.isEmpty() && File_.isValid();
 }
 
 bool BinHexModel::ReadSource(char* destination, int64_t count, int64_t offset) {
   // Whatever is not read (the end of the file, a failure) is left zero.
-  platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
+  platform::WinFile* handle = File_.handle();
   int64_t done = 0;
   const bool ok = handle && handle->readAt(offset, destination, count, done);
   if (!ok) done = 0;
@@ -291,15 +213,15 @@ bool BinHexModel::ReadSource(char* destination, int64_t count, int64_t offset) {
 // times) is the one of the last read, and that read came well after the file's last change,
 // the bytes the ring already holds for the new window stay and only the rest is read.
 bool BinHexModel::ReadWindow(int64_t offset) {
-  const int64_t readStart = wallClockNs();
-  ViewerFileStamp now;
-  const SharedFile state = currentSharedFile(now);
-  platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
+  const int64_t readStart = platform::wallClockNs();
+  std::optional<platform::FileStamp> now;
+  const SharedViewerFile::State state = File_.current(now);
+  platform::WinFile* handle = File_.handle();
   const int64_t ringSize = int64_t(Buffer_.size());
   const int64_t delta = offset - BufferLoadedOffset_;
-  const bool reuse = state == SharedFile::Current && now.exists && BufferTrusted_ &&
+  const bool reuse = state == SharedViewerFile::State::Current && now && BufferTrusted_ &&
                      now == BufferStamp_ && BufferLoadedOffset_ >= 0 &&
-                     BufferHandleGeneration_ == handleGeneration && delta > -ringSize &&
+                     BufferHandleGeneration_ == File_.generation() && delta > -ringSize &&
                      delta < ringSize;
   auto readRange = [&](int64_t from, int64_t to) {  // window indexes [from, to)
     // At most two pieces of the ring: up to its end, then from its start.
@@ -313,7 +235,7 @@ bool BinHexModel::ReadWindow(int64_t offset) {
   };
   ++ContentVersion_;
   bool ok;
-  if (state == SharedFile::Unreadable) {
+  if (state == SharedViewerFile::State::Unreadable) {
     ok = false;
   } else if (!reuse) {
     BufferRotation_ = 0;
@@ -329,12 +251,12 @@ bool BinHexModel::ReadWindow(int64_t offset) {
   }
   if (ok) {
     if (!reuse)
-      BufferTrusted_ = state == SharedFile::Current && now.exists &&
-                       std::max(now.modified, now.changed) + stampCoarsenessNs < readStart;
+      BufferTrusted_ = state == SharedViewerFile::State::Current && now &&
+                       platform::stampSettled(*now, readStart);
     BufferStamp_ = now;
     BufferLoadedOffset_ = offset;
-    BufferHandleGeneration_ = handleGeneration;
-    BufferFileSize_ = now.exists ? now.size : handle ? handle->size() : -1;
+    BufferHandleGeneration_ = File_.generation();
+    BufferFileSize_ = now ? now->size : handle ? handle->size() : -1;
   } else {
     BufferTrusted_ = false;
     // A failed read leaves the window zero-filled, as a whole read would.

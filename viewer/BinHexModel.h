@@ -11,20 +11,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/KvEncoding.h"
+#include "engine/SharedViewerFile.h"
 #include "platform/classlib/ClassLib.h"
-#include "viewer/ViewerFileStamp.h"
+#include "platform/files/WinFiles.h"
 #include "viewer/ViewerHitTest.h"
 
 class QPainter;
 class TKvStreamSearch;
-
-// The shared handle of all viewers (searchModuleState().ViewerFileHandle): whether one is open,
-// and closing it (as the build and the sorted-list panel do before they rewrite documents).
-bool ViewerFileHandleValid();
-void CloseViewerFileHandle();
 
 enum TKvBinHexMode : uint8_t {
   vbmodeText = 0,
@@ -102,11 +99,9 @@ class BinHexModel {
   static constexpr int MaxLinesPerPage = 200;
   static constexpr int CopyLimitMiB = 16;
 
-  BinHexModel();
+  // file: the handle every viewer of its owner shares; it outlives the model.
+  explicit BinHexModel(SharedViewerFile& file);
   ~BinHexModel();
-  // How long after a file's last change its bytes must have been read for the window to keep
-  // them across moves (2 s, the coarsest step of file times); tests set it to 0.
-  static void SetChangeTimeStep(int64_t nanoseconds);
   BinHexModel(const BinHexModel&) = delete;
   BinHexModel& operator=(const BinHexModel&) = delete;
 
@@ -283,6 +278,7 @@ class BinHexModel {
   void DrawSelection(QPainter& painter, const QString& text, int x, int64_t p, int y);
   void DrawReadErrorLine(QPainter* painter);
 
+  SharedViewerFile& File_;
   TKvBinHexMode Mode_ = vbmodeText;
   bool TextWrap_ = false;
   int TextSearchIndentVert_ = 5;
@@ -300,8 +296,8 @@ class BinHexModel {
   int64_t BufferRotation_ = 0;
   uint64_t BufferHandleGeneration_ = 0;
   int64_t BufferFileSize_ = -1;
-  ViewerFileStamp BufferStamp_;      // of the file when the window was last read
-  bool BufferTrusted_ = false;       // that read came well after the file's last change
+  std::optional<platform::FileStamp> BufferStamp_;  // of the file when the window was last read
+  bool BufferTrusted_ = false;       // that stamp vouches for the bytes (platform::stampSettled)
   int64_t BufferLoadedOffset_ = -1;  // BufferOffset of the bytes the ring holds; -1: none
   // The lines of the last page laid out, kept while nothing they depend on has changed, so
   // that redrawing the same page (a new selection, a second redraw) lays nothing out again.

@@ -13,7 +13,6 @@
 #include <array>
 #include <cstring>
 
-#include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/DriveMap.h"

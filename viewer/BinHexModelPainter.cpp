@@ -13,7 +13,6 @@
 #include <array>
 #include <cstring>
 
-#include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/DriveMap.h"
@@ -245,12 +244,9 @@ void BinHexModel::DrawPage(int width, int height, TStrPositions& positions) {
 // A window whose file changed since it was read, or whose name now leads to another file, is
 // read again before its page is drawn.
 void BinHexModel::RefreshChangedWindow() {
-  if (BufferLoadedOffset_ < 0 || BufferHandleGeneration_ != handleGeneration || !SourceIsOpen())
+  if (BufferLoadedOffset_ < 0 || BufferHandleGeneration_ != File_.generation() || !SourceIsOpen())
     return;
-  if (searchModuleState().ViewerFileHandle.get() != sharedFile.handle) return;
-  const ViewerFileStamp now = stampOf(sharedFile.hostPath);
-  if (now == BufferStamp_ && (!now.exists || now.sameFile(sharedFile.opened))) return;
-  ReadBuffer();
+  if (File_.changedSince(BufferStamp_)) ReadBuffer();
 }
 
 void BinHexModel::Redraw() {

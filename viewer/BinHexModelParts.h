@@ -1,49 +1,16 @@
 #pragma once
-// What the files of BinHexModel share (not for its users): the shared handle's bookkeeping,
-// the character classes of the line layout, and tab widening.
+// What the files of BinHexModel share (not for its users): the character classes of the line
+// layout and tab widening.
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
-
-#include "viewer/ViewerFileStamp.h"
-
-namespace platform {
-class WinFile;
-}
 
 namespace binhexmodel {
 
 constexpr char16_t CR = 13, LF = 10, TAB = 9;
-
-// Counts every change of the shared handle, so a viewer knows when the bytes it holds came
-// through a handle that is no longer the one in use.
-extern uint64_t handleGeneration;
-
-// What a file's name leads to now (exists false when it cannot be asked).
-ViewerFileStamp stampOf(const QByteArray& hostPath);
-
-// The file behind the shared handle, as its opener named it, and what the name led to then.
-struct SharedHandleFile {
-  const platform::WinFile* handle = nullptr;
-  QString windowsPath;
-  QByteArray hostPath;
-  ViewerFileStamp opened;
-};
-extern SharedHandleFile sharedFile;
-
-void storeSharedHandle(std::unique_ptr<platform::WinFile> handle, const QString& windowsPath = {});
-void closeSharedHandle();
-
-enum class SharedFile { Unknown, Current, Unreadable };
-
-// The stamp of the file behind the shared handle. When its name now leads to another file (one
-// written anew and renamed over it), the handle would go on reading the old bytes: it is opened
-// anew on the name first (Unreadable when that fails). Unknown: a handle set from outside.
-SharedFile currentSharedFile(ViewerFileStamp& now);
 
 // The ANSI code page's character of every byte.
 extern const std::array<char16_t, 256> kAnsiChars;

@@ -13,8 +13,8 @@
 #include <array>
 #include <cstring>
 
-#include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
+#include "engine/Utf16Bytes.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/DriveMap.h"
 #include "platform/files/WinFiles.h"
@@ -58,13 +58,13 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
   const int64_t n = std::min(SelLength_, cap);
   if (n <= 0) return {};
   QByteArray bytes(qsizetype(n), '\0');
-  ViewerFileStamp now;
-  const SharedFile state = currentSharedFile(now);
-  platform::WinFile* handle = searchModuleState().ViewerFileHandle.get();
+  std::optional<platform::FileStamp> now;
+  const SharedViewerFile::State state = File_.current(now);
+  platform::WinFile* handle = File_.handle();
   // A selection inside a window whose file has not changed since it was read comes from it.
-  if (state == SharedFile::Current && now.exists && BufferTrusted_ && now == BufferStamp_ &&
+  if (state == SharedViewerFile::State::Current && now && BufferTrusted_ && now == BufferStamp_ &&
       BufferLoadedOffset_ >= 0 && BufferLoadedOffset_ == BufferOffset_ &&
-      BufferHandleGeneration_ == handleGeneration && SelStart_ >= BufferOffset_ &&
+      BufferHandleGeneration_ == File_.generation() && SelStart_ >= BufferOffset_ &&
       SelStart_ + n <= BufferOffset_ + int64_t(Buffer_.size()) &&
       SelStart_ + n <= BufferFileSize_) {
     for (int64_t k = 0; k < n; ++k)
@@ -72,8 +72,8 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
     return bytes;
   }
   int64_t done = 0;
-  const bool ok =
-      state != SharedFile::Unreadable && handle && handle->readAt(SelStart_, bytes.data(), n, done);
+  const bool ok = state != SharedViewerFile::State::Unreadable && handle &&
+                  handle->readAt(SelStart_, bytes.data(), n, done);
   if (!ok) {
     ShowViewerError(QStringLiteral("Cannot read file: \"%1\""));
     return {};
@@ -90,11 +90,5 @@ QByteArray BinHexModel::GetSelectedText() {
 QString BinHexModel::GetSelectedTextWide() {
   const QByteArray bytes = GetSelectionBytes(0);
   if (bytes.isEmpty()) return {};
-  QString text(bytes.size() / 2, Qt::Uninitialized);
-  for (qsizetype k = 0; k < text.size(); ++k) {
-    const unsigned a = static_cast<unsigned char>(bytes[2 * k]);
-    const unsigned b = static_cast<unsigned char>(bytes[2 * k + 1]);
-    text[k] = QChar(UnicodeOrder_ == 2 ? char16_t(b + 256 * a) : char16_t(a + 256 * b));
-  }
-  return text;
+  return utf16Text(bytes, UnicodeOrder_ == 2);
 }

@@ -12,7 +12,8 @@ namespace {
 constexpr int kFrame = 1;  // the single border of the panel
 }
 
-TKvBinHex::TKvBinHex(QWidget* parent) : QWidget(parent), model_(std::make_unique<BinHexModel>()) {
+TKvBinHex::TKvBinHex(SharedViewerFile& file, QWidget* parent)
+    : QWidget(parent), model_(std::make_unique<BinHexModel>(file)) {
   resize(200, 150);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::IBeamCursor);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 #include "engine/StreamSearch.h"
 #include "platform/classlib/ClassLib.h"
@@ -24,7 +25,8 @@ class TTimer;
 class TKvBinHex : public QWidget {
   Q_OBJECT
  public:
-  explicit TKvBinHex(QWidget* parent = nullptr);
+  // file: the handle the owner's viewers share (it outlives the viewer).
+  explicit TKvBinHex(SharedViewerFile& file, QWidget* parent = nullptr);
   ~TKvBinHex() override;
 
   BinHexModel& model() { return *model_; }
@@ -82,6 +84,9 @@ class TKvBinHex : public QWidget {
   void ScrollIntoView(int64_t offset, int linesAbove, int charsLeft);
   // Ctrl+C and Ctrl+Insert: the selection as text (at most the copy limit of 16 MiB).
   void CopyToClipboard(bool asHexadecimal = false);
+  // Asked by each copy: the owner shows a UTF-8 document, whose selected bytes the clipboard
+  // gets decoded. Unset: never.
+  std::function<bool()> ShowsUtf8Document;
   void SetAutoScroll(bool on);
   bool AutoScrollMode() const { return mouse_.AutoScrollMode; }
   // Ctrl+wheel: one size up or down; true when the line height changed.

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-#include "app/SearchModuleState.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
@@ -62,7 +61,7 @@ void TKvBinHex::CopySelectionToSearchField() {
 void TKvBinHex::CopyToClipboard(bool asHexadecimal) {
   try {
     QString text;
-    if (searchModuleState().CurrentKindUtf8) {
+    if (ShowsUtf8Document && ShowsUtf8Document()) {
       // A UTF-8 document is read byte by byte; the clipboard gets its decoded text.
       text = zerosAsBlanks(platform::Utf8Decode(GetSelectionBytes(0)));
     } else if (model_->IsUnicodeMode()) {

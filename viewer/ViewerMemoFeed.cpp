@@ -1,6 +1,5 @@
 #include "viewer/ViewerMemoFeed.h"
 
-#include "app/SearchModuleState.h"
 #include "common/Utf8Lenient.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
@@ -19,9 +18,8 @@ QString MemoLineUtf8(const QString& line) {
 }
 
 void ViewerMemoFeed::OutputTextLine(QPainter* painter, int x, int y, const QString& line) {
-  SearchModuleState& state = searchModuleState();
-  if (state.SearchModeActive) return;
-  state.ViewerPageDrawn = true;
+  if (state_.searchModeActive) return;
+  state_.pageDrawn = true;
   target_.matchViewerHeight();
   // The viewer draws at most 200 lines a page; the memo never holds more of one page.
   const bool room = !inPage_ || pageLines_ < BinHexModel::MaxLinesPerPage;
@@ -32,24 +30,23 @@ void ViewerMemoFeed::OutputTextLine(QPainter* painter, int x, int y, const QStri
     any = true;
     if (room) target_.addMemoLine(text);
   };
-  if (state.CurrentKindAnsi) add(MemoLineAnsi(line));
-  if (state.CurrentKindUtf8) add(MemoLineUtf8(line));
-  if (state.CurrentKindUnicode) add(line);
+  if (state_.kindAnsi) add(MemoLineAnsi(line));
+  if (state_.kindUtf8) add(MemoLineUtf8(line));
+  if (state_.kindUnicode) add(line);
   if (inPage_ && room) ++pageLines_;
   if (any) BinHexPageHooks::OutputTextLine(painter, x, y, shown);
 }
 
 void ViewerMemoFeed::PageStarted(int64_t viewPos) {
-  SearchModuleState& state = searchModuleState();
-  state.ViewerPageOffset = viewPos;
+  state_.pageOffset = viewPos;
   pageLines_ = 0;
   inPage_ = true;
-  if (!state.SearchModeActive) target_.clearMemo();
+  if (!state_.searchModeActive) target_.clearMemo();
 }
 
 void ViewerMemoFeed::PageFinished() {
   inPage_ = false;
-  if (searchModuleState().SearchModeActive) return;
+  if (state_.searchModeActive) return;
   target_.finishMemoPage();
   target_.startTitleTimer();
 }

@@ -25,6 +25,17 @@ struct ViewerMemoTarget {
   virtual void startTitleTimer() = 0;
 };
 
+// What the feed follows of its owner's state, read at every line and page (the owner's loads
+// and search runs change it between pages) and written as pages are drawn.
+struct ViewerMemoState {
+  const bool& searchModeActive;  // a search or title scan drives the viewer: the memo stays
+  const bool& kindAnsi;          // the document kind shown, by which each line is decoded
+  const bool& kindUtf8;
+  const bool& kindUnicode;
+  bool& pageDrawn;      // set by every line drawn outside a search
+  int64_t& pageOffset;  // the ViewPos of every page, also during a search
+};
+
 // The memo line of a drawn line for each kind flag that is set, in the order ANSI, UTF-8,
 // UTF-16; the drawn text is the last of them (none: nothing is added or drawn).
 QString MemoLineAnsi(const QString& line);
@@ -32,7 +43,8 @@ QString MemoLineUtf8(const QString& line);
 
 class ViewerMemoFeed : public BinHexPageHooks {
  public:
-  explicit ViewerMemoFeed(ViewerMemoTarget& target) : target_(target) {}
+  ViewerMemoFeed(ViewerMemoTarget& target, ViewerMemoState state)
+      : target_(target), state_(state) {}
   void OutputTextLine(QPainter* painter, int x, int y, const QString& line) override;
   void PageStarted(int64_t viewPos) override;
   void PageFinished() override;
@@ -40,6 +52,7 @@ class ViewerMemoFeed : public BinHexPageHooks {
 
  private:
   ViewerMemoTarget& target_;
+  ViewerMemoState state_;
   int pageLines_ = 0;
   bool inPage_ = false;
 };

@@ -3,9 +3,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "platform/files/DriveMap.h"
 #include "platform/files/WinErrors.h"
@@ -57,6 +59,24 @@ std::optional<FileStamp> hostFileStamp(const QByteArray& hostPath) {
   struct stat st;
   if (::stat(hostPath.constData(), &st) != 0) return std::nullopt;
   return stampOf(st);
+}
+
+namespace {
+int64_t fileTimeStepNs = 2'000'000'000;
+}  // namespace
+
+bool stampSettled(const FileStamp& stamp, int64_t wallClockNs) {
+  return std::max(stamp.writeTime, stamp.changeTime) + fileTimeStepNs < wallClockNs;
+}
+
+int64_t wallClockNs() {
+  timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void setFileTimeStep(int64_t nanoseconds) {
+  fileTimeStepNs = nanoseconds;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,10 +22,23 @@ struct FileStamp {
   int64_t writeTime = 0;
   int64_t changeTime = 0;
   bool operator==(const FileStamp&) const = default;
+  // The same file (a file written anew and renamed over the old one is another).
+  bool sameFile(const FileStamp& other) const {
+    return volume == other.volume && fileNumber == other.fileNumber;
+  }
 };
 // The same for a host path, without opening the file (links are followed); empty when the
 // file cannot be reached.
 std::optional<FileStamp> hostFileStamp(const QByteArray& hostPath);
+
+// File times are only as fine as the file system keeps them: FAT's write time, the coarsest a
+// drive may carry, steps by 2 s. A file written within that step before a stamp could be
+// written again without changing the stamp, so only a stamp whose times both lie more than a
+// step before wallClockNs (taken before the bytes were read) vouches for the bytes read.
+bool stampSettled(const FileStamp& stamp, int64_t wallClockNs);
+int64_t wallClockNs();  // nanoseconds since 1970
+// The step of stampSettled (2 s); tests that want every stamp to vouch set 0.
+void setFileTimeStep(int64_t nanoseconds);
 
 class WinFile {
  public:

@@ -50,7 +50,8 @@ TEST(HitLineReader, SelectsWhatTheViewerSelects) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    BinHexModel viewer;
+    SharedViewerFile shared;
+    BinHexModel viewer(shared);
     viewer.SetPaintPicture(false);
     viewer.SetMode(wide ? vbmodeUnicode : vbmodeText);
     ASSERT_TRUE(viewer.OpenFile(name, true));

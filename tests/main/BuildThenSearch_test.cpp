@@ -131,8 +131,12 @@ class BuildThenSearch : public ::testing::Test {
     searchModuleState().SearchModeActive = false;  // as at the end of a search run
     searchModuleState().CurrentKindUtf8 = true;
     PaneMemo memo;
-    viewermemo::ViewerMemoFeed feed{memo};
-    BinHexModel pane;
+    SearchModuleState& search = searchModuleState();
+    viewermemo::ViewerMemoFeed feed{
+        memo,
+        {search.SearchModeActive, search.CurrentKindAnsi, search.CurrentKindUtf8,
+         search.CurrentKindUnicode, search.ViewerPageDrawn, search.ViewerPageOffset}};
+    BinHexModel pane{search.ViewerFileHandle};
     pane.Font.setPixelSize(16);
     pane.SetClientSize(800, 16 * 40);
     pane.SetPageHooks(&feed);

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPalette>
 
-#include "app/SearchModuleState.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/WinFiles.h"
 #include "tests/support/TempFolder.h"
@@ -31,6 +30,7 @@ class ViewerDrawing : public ::testing::Test {
   }
   testing_support::TempFolder folder;
   platform::DialogScript dialogs;
+  SharedViewerFile shared;
 };
 
 }  // namespace
@@ -46,7 +46,7 @@ TEST_F(ViewerDrawing, DisabledTextTakesTheSystemsGreyTextColour) {
   const QString path = write("g.txt", text);
   for (const bool readError : {false, true}) {
     SCOPED_TRACE(readError);
-    BinHexModel model;
+    BinHexModel model(shared);
     model.Font.setPixelSize(16);
     model.SetClientSize(400, 100);
     ASSERT_TRUE(model.OpenFile(path, true));
@@ -57,7 +57,7 @@ TEST_F(ViewerDrawing, DisabledTextTakesTheSystemsGreyTextColour) {
       ASSERT_TRUE(writer->open(path, platform::Access::Write,
                                platform::ShareRead | platform::ShareWrite,
                                platform::Disposition::OpenExisting));
-      searchModuleState().ViewerFileHandle = std::move(writer);
+      shared.store(std::move(writer));
       model.GoToPosition(1000004, false);
       ASSERT_FALSE(model.ReadOK());
     }
@@ -76,7 +76,7 @@ TEST_F(ViewerDrawing, DisabledTextTakesTheSystemsGreyTextColour) {
 TEST_F(ViewerDrawing, TabsAreDrawnWithTheTabSize) {
   for (const int tabSize : {1, 2, 5, 8, 16}) {
     SCOPED_TRACE(tabSize);
-    BinHexModel model;
+    BinHexModel model(shared);
     model.Font.setPixelSize(14);
     model.SetClientSize(600, 60);
     model.SetTextTabSize(tabSize);

@@ -69,6 +69,7 @@ class Rewrites : public ::testing::TestWithParam<RewriteCase> {
   }
   testing_support::TempFolder folder;
   platform::DialogScript dialogs;
+  SharedViewerFile shared;
 };
 
 }  // namespace
@@ -80,7 +81,7 @@ TEST_P(Rewrites, NextPageShowsTheNewBytes) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(before);
   }
-  BinHexModel model;
+  BinHexModel model(shared);
   open(model);
   const int s = model.CharSize();
   model.GoToPosition(int64_t(100000) * 17 * s + 5 * s, true);
@@ -113,7 +114,7 @@ TEST_P(NewFileRewrites, RedrawShowsTheNewFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content("alt"));
   }
-  BinHexModel model;
+  BinHexModel model(shared);
   open(model);
   rewrite(content("neu"));
   model.Redraw();
@@ -131,10 +132,10 @@ TEST_P(Rewrites, KeptWindowIsReadAgainWhenTheFileChanged) {
     file.write(content("alt"));
   }
   struct KeepEveryWindow {  // back to the 2 s step however the test ends
-    KeepEveryWindow() { BinHexModel::SetChangeTimeStep(0); }
-    ~KeepEveryWindow() { BinHexModel::SetChangeTimeStep(2000000000); }
+    KeepEveryWindow() { platform::setFileTimeStep(0); }
+    ~KeepEveryWindow() { platform::setFileTimeStep(2000000000); }
   } keep;
-  BinHexModel model;
+  BinHexModel model(shared);
   open(model);
   const int s = model.CharSize();
   model.GoToPosition(int64_t(100000) * 17 * s + 5 * s, true);

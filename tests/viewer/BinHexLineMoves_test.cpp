@@ -65,7 +65,8 @@ class LineMoves : public ::testing::TestWithParam<MoveCase> {
   }
   testing_support::TempFolder folder;
   platform::DialogScript dialogs;
-  BinHexModel model;
+  SharedViewerFile shared;
+  BinHexModel model{shared};
   std::vector<int64_t> starts;
 };
 

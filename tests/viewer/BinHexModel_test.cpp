@@ -13,6 +13,18 @@
 
 namespace {
 
+// The shared file of the module state, which these tests hand their viewers as the search
+// window does.
+SharedViewerFile& shared() {
+  return searchModuleState().ViewerFileHandle;
+}
+bool ViewerFileHandleValid() {
+  return shared().isValid();
+}
+void CloseViewerFileHandle() {
+  shared().close();
+}
+
 class ViewerFiles : public ::testing::Test {
  protected:
   QString write(const QString& name, const QByteArray& bytes) {
@@ -38,7 +50,7 @@ class ViewerFiles : public ::testing::Test {
 }  // namespace
 
 TEST_F(ViewerFiles, OpenSameNameFailedOpenAndEmptyName) {
-  BinHexModel model;
+  BinHexModel model(shared());
   const QString path = write("a.txt", "Hallo");
   EXPECT_TRUE(model.OpenFile(path, true));
   EXPECT_EQ(model.FileSize(), 5);
@@ -58,7 +70,7 @@ TEST_F(ViewerFiles, OpenSameNameFailedOpenAndEmptyName) {
 
 TEST_F(ViewerFiles, EmptyAndOneByteFilesShowOnlyTheBackground) {
   for (const QByteArray& bytes : {QByteArray(), QByteArray("x")}) {
-    BinHexModel model;
+    BinHexModel model(shared());
     model.SetMode(vbmodeUnicode);
     ASSERT_TRUE(model.OpenFile(write("e.txt", bytes), true));
     EXPECT_FALSE(model.VerticalBar().visible);
@@ -80,7 +92,7 @@ struct SelectionCase {
 class SelectionClamping : public ViewerFiles,
                           public ::testing::WithParamInterface<SelectionCase> {};
 TEST_P(SelectionClamping, ClampsAndAligns) {
-  BinHexModel model;
+  BinHexModel model(shared());
   model.SetMode(GetParam().mode);
   ASSERT_TRUE(model.OpenFile(write("s.txt", "0123456789"), true));  // 10 bytes
   model.SetSelection(2, 2, false, false);
@@ -110,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewerFiles, SelectLineAtOnCrOfCrLfAndWordsAroundABlank) {
-  BinHexModel model;
+  BinHexModel model(shared());
   ASSERT_TRUE(model.OpenFile(write("l.txt", "ab\r\ncd ef,gh\r\n"), true));
   int reports = 0;
   model.SelectionChanged = [&] { ++reports; };
@@ -128,7 +140,7 @@ TEST_F(ViewerFiles, SelectLineAtOnCrOfCrLfAndWordsAroundABlank) {
 TEST_F(ViewerFiles, OneSharedHandleBetweenTwoInstances) {
   const QString first = write("1.txt", QByteArray(3000000, 'A'));
   const QString second = write("2.txt", QByteArray(3000000, 'B'));
-  BinHexModel viewer, viewer2;
+  BinHexModel viewer(shared()), viewer2(shared());
   ASSERT_TRUE(viewer.OpenFile(first, true));
   EXPECT_EQ(viewer.CharAt(0), u'A');
   ASSERT_TRUE(viewer2.OpenFile(second, true));
@@ -157,7 +169,7 @@ TEST_F(ViewerFiles, OneSharedHandleBetweenTwoInstances) {
 }
 
 TEST_F(ViewerFiles, CopyLimitIs16MiB) {
-  BinHexModel model;
+  BinHexModel model(shared());
   ASSERT_TRUE(model.OpenFile(write("big.txt", QByteArray(20000000, 'z')), true));
   model.SelectAll();
   EXPECT_EQ(model.SelLength(), 20000000);
@@ -166,7 +178,7 @@ TEST_F(ViewerFiles, CopyLimitIs16MiB) {
 }
 
 TEST_F(ViewerFiles, BigEndianMarkIsReadBigEndianAndNotSkipped) {
-  BinHexModel model;
+  BinHexModel model(shared());
   model.SetMode(vbmodeUnicode);
   ASSERT_TRUE(model.OpenFile(write("be.txt", QByteArray("\xFE\xFF\x00W\x00\xE4", 6)), true));
   EXPECT_EQ(model.UnicodeOrder(), 2);
@@ -184,7 +196,7 @@ struct BreakCase {
 };
 class LineBreaks : public ViewerFiles, public ::testing::WithParamInterface<BreakCase> {};
 TEST_P(LineBreaks, EachKindEndsOneLine) {
-  BinHexModel model;
+  BinHexModel model(shared());
   model.SetClientSize(400, 400);
   ASSERT_TRUE(model.OpenFile(write("b.txt", GetParam().file), true));
   EXPECT_EQ(lines(model), GetParam().lines);
@@ -212,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ViewerFiles, UnicodeLinesAndAFileRewrittenBehindANewHandle) {
   const QString text = u"a\r\nb\u00E4\nd"_qs;
-  BinHexModel model;
+  BinHexModel model(shared());
   model.SetMode(vbmodeUnicode);
   model.SetClientSize(300, 300);
   const QString path = write(
@@ -238,7 +250,7 @@ TEST_F(ViewerFiles, MegabytesWithoutALineBreakAndBinaryGarbage) {
   for (const bool noBreaks : {true, false}) {
     QByteArray bytes = garbage;
     if (noBreaks) bytes.replace('\r', 'r').replace('\n', 'n');
-    BinHexModel model;
+    BinHexModel model(shared());
     model.SetClientSize(300, 300);
     ASSERT_TRUE(model.OpenFile(write(noBreaks ? "n.bin" : "g.bin", bytes), true));
     model.GoToEnd(true);
@@ -261,7 +273,7 @@ TEST_F(ViewerFiles, MegabytesWithoutALineBreakAndBinaryGarbage) {
 }
 
 TEST_F(ViewerFiles, HorizontalScrollShiftsTheLinesAndIsClamped) {
-  BinHexModel model;
+  BinHexModel model(shared());
   model.SetClientSize(200, 200);
   ASSERT_TRUE(model.OpenFile(write("hs.txt", QByteArray(300, 'w') + "\nkurz"), true));
   const int widest = model.MaxLineWidth();
@@ -281,7 +293,7 @@ TEST_F(ViewerFiles, HorizontalScrollShiftsTheLinesAndIsClamped) {
 }
 
 TEST_F(ViewerFiles, LongLineWithoutWrapIsCutAt2048) {
-  BinHexModel model;
+  BinHexModel model(shared());
   model.SetClientSize(400, 400);
   ASSERT_TRUE(model.OpenFile(write("long.txt", QByteArray(5000, 'x') + "\nEnde"), true));
   const QStringList drawn = lines(model);
@@ -294,7 +306,7 @@ TEST_F(ViewerFiles, LongLineWithoutWrapIsCutAt2048) {
 }
 
 TEST_F(ViewerFiles, WrapCutsAfterTheLastBlankThatFits) {
-  BinHexModel model;
+  BinHexModel model(shared());
   model.Font.setPixelSize(12);
   model.SetClientSize(200, 400);
   const QByteArray words = "Das ist ein recht langer Satz mit vielen Worten darin";
@@ -323,7 +335,7 @@ TEST_F(ViewerFiles, WrapCutsAfterTheLastBlankThatFits) {
 }
 
 TEST_F(ViewerFiles, PageLimitsAtEndAndScrollBars) {
-  BinHexModel model;
+  BinHexModel model(shared());
   model.Font.setPixelSize(10);
   model.SetClientSize(300, 5);  // lower than one line
   QByteArray text;
@@ -356,7 +368,7 @@ TEST_F(ViewerFiles, PageLimitsAtEndAndScrollBars) {
 }
 
 TEST_F(ViewerFiles, SmallFileShowsNoBarsAndTinyFileHasMinimumRange) {
-  BinHexModel model;
+  BinHexModel model(shared());
   model.SetClientSize(300, 300);
   ASSERT_TRUE(model.OpenFile(write("k.txt", "ab\ncd"), true));
   EXPECT_FALSE(model.VerticalBar().visible);
@@ -370,7 +382,7 @@ TEST_F(ViewerFiles, SmallFileShowsNoBarsAndTinyFileHasMinimumRange) {
 }
 
 TEST_F(ViewerFiles, PagePictureShowsTextAndInvertedSelection) {
-  BinHexModel model;
+  BinHexModel model(shared());
   model.Font.setPixelSize(14);
   model.FontColor = platform::clBlack;
   model.Color = platform::clWhite;
@@ -401,7 +413,7 @@ TEST_F(ViewerFiles, PagePictureShowsTextAndInvertedSelection) {
 }
 
 TEST_F(ViewerFiles, HiddenPictureIsNotPaintedButLaidOut) {
-  BinHexModel model;
+  BinHexModel model(shared());
   model.SetPaintPicture(false);
   ASSERT_TRUE(model.OpenFile(write("h.txt", "a\nb\nc"), true));
   EXPECT_TRUE(model.PictureStale());
@@ -415,7 +427,7 @@ TEST_F(ViewerFiles, ReadErrorLineIsCentredWithThePaddedOffset) {
   QByteArray text;
   for (int i = 0; i < 40000; ++i) text += QByteArray(63, 'x') + "\n";
   const QString path = write("r.txt", text);
-  BinHexModel model;
+  BinHexModel model(shared());
   model.SetClientSize(400, 100);
   ASSERT_TRUE(model.OpenFile(path, true));
   // The shared handle now only writes: the next read fails.
@@ -423,7 +435,7 @@ TEST_F(ViewerFiles, ReadErrorLineIsCentredWithThePaddedOffset) {
   ASSERT_TRUE(writer->open(path, platform::Access::Write,
                            platform::ShareRead | platform::ShareWrite,
                            platform::Disposition::OpenExisting));
-  searchModuleState().ViewerFileHandle = std::move(writer);
+  shared().store(std::move(writer));
   struct Recorder : BinHexPageHooks {
     QStringList lines;
     QPoint at;
@@ -451,7 +463,7 @@ TEST_F(ViewerFiles, ReadErrorLineIsCentredWithThePaddedOffset) {
 
 TEST_F(ViewerFiles, ShrinkingFileReadsZerosWithoutCrash) {
   const QString path = write("s.txt", QByteArray(3000000, 'q'));
-  BinHexModel model;
+  BinHexModel model(shared());
   ASSERT_TRUE(model.OpenFile(path, true));
   QFile::resize(folder.hostPath("s.txt"), 1000);
   model.GoToPosition(2000000, true);
@@ -464,7 +476,7 @@ TEST_F(ViewerFiles, ShrinkingFileReadsZerosWithoutCrash) {
 }
 
 TEST_F(ViewerFiles, ControlDrawsThroughItsModel) {
-  TKvBinHex viewer;
+  TKvBinHex viewer(shared());
   viewer.resize(300, 200);
   ASSERT_TRUE(viewer.OpenFile(write("c.txt", "Hallo Welt"), true));
   EXPECT_EQ(viewer.model().StrPositions().Count(), 1);

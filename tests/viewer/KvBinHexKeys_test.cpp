@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "app/SearchModuleState.h"
 #include "platform/classlib/Dialogs.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/KvBinHex.h"
@@ -53,7 +52,8 @@ class ViewerKeys : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    viewer = new TKvBinHex(&parent);
+    viewer = new TKvBinHex(shared, &parent);
+    viewer->ShowsUtf8Document = [this] { return utf8Kind; };
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(14);
     viewer->setFont(font);
@@ -64,7 +64,6 @@ class ViewerKeys : public ::testing::Test {
     viewer->SetMode(mode);
     ASSERT_TRUE(viewer->OpenFile(folder.windowsPath("doc.txt"), true));
   }
-  void TearDown() override { searchModuleState().CurrentKindUtf8 = false; }
   void wheel(int delta, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButtons buttons = {}) {
     const QPointF at(50, 50);
     QWheelEvent event(at, viewer->mapToGlobal(at), QPoint(), QPoint(0, delta), buttons, modifiers,
@@ -74,6 +73,8 @@ class ViewerKeys : public ::testing::Test {
 
   testing_support::TempFolder folder;
   platform::DialogScript dialogs;
+  SharedViewerFile shared;
+  bool utf8Kind = false;  // the owner shows a UTF-8 document
   Parent parent;
   TKvBinHex* viewer = nullptr;
 };
@@ -340,7 +341,7 @@ class ViewerCopyTable : public ViewerKeys, public ::testing::WithParamInterface<
 TEST_P(ViewerCopyTable, PutsTheSelectedTextOnTheClipboard) {
   const CopyCase& c = GetParam();
   open(c.bytes, true, c.mode);
-  searchModuleState().CurrentKindUtf8 = c.utf8Kind;
+  utf8Kind = c.utf8Kind;
   QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
   viewer->SetSelection(c.start, c.length, false, false);
   QTest::keyClick(viewer, Qt::Key(c.key), Qt::ControlModifier);

@@ -33,7 +33,7 @@ class ViewerMouse : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    viewer = std::make_unique<TKvBinHex>();
+    viewer = std::make_unique<TKvBinHex>(shared);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(14);
     viewer->setFont(font);
@@ -57,6 +57,7 @@ class ViewerMouse : public ::testing::Test {
 
   testing_support::TempFolder folder;
   platform::DialogScript dialogs;
+  SharedViewerFile shared;
   std::unique_ptr<TKvBinHex> viewer;
 };
 
@@ -159,7 +160,7 @@ TEST_F(ViewerMouse, UnicodeModeSelectsWholeCharacters) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
   file.close();
-  viewer = std::make_unique<TKvBinHex>();
+  viewer = std::make_unique<TKvBinHex>(shared);
   viewer->resize(420, 200);
   viewer->show();
   viewer->SetMode(vbmodeUnicode);

@@ -51,8 +51,11 @@ class MemoFeed : public ::testing::Test {
   testing_support::TempFolder folder;
   platform::DialogScript dialogs;
   RecordingMemo memo;
-  ViewerMemoFeed feed{memo};
-  BinHexModel model;
+  ViewerMemoFeed feed{
+      memo,
+      {state().SearchModeActive, state().CurrentKindAnsi, state().CurrentKindUtf8,
+       state().CurrentKindUnicode, state().ViewerPageDrawn, state().ViewerPageOffset}};
+  BinHexModel model{state().ViewerFileHandle};
 };
 
 TEST_F(MemoFeed, Utf8PageReachesTheMemoDecoded) {
@@ -162,7 +165,7 @@ TEST_F(MemoFeed, ReadErrorLineIsAddedBelowThePage) {
   ASSERT_TRUE(writer->open(path, platform::Access::Write,
                            platform::ShareRead | platform::ShareWrite,
                            platform::Disposition::OpenExisting));
-  state().ViewerFileHandle = std::move(writer);
+  state().ViewerFileHandle.store(std::move(writer));
   model.GoToPosition(700000, true);
   ASSERT_FALSE(model.ReadOK());
   ASSERT_EQ(memo.lines.size(), page.size() + 1);
