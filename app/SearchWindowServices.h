@@ -9,7 +9,6 @@
 #include "platform/ClassLib.h"
 
 class QWidget;
-struct SortedListRunHost;
 
 // What the main window hands the search window for one search.
 struct SearchOpening {
@@ -58,8 +57,6 @@ struct SearchWindowServices {
   virtual void setPanelColor(platform::TColor color) = 0;
   // The controls whose font takes the hint-text colour.
   virtual QList<QWidget*> hintColorControls() const = 0;
-  // What the main window's sorted-list run asks of this window's panel and controls.
-  virtual SortedListRunHost& sortedListRunHost() = 0;
   // The viewer's ScrollLinesDown and ScrollLinesUp (the settings window redraws it so).
   virtual void scrollViewerLinesDown(int lines) = 0;
   virtual void scrollViewerLinesUp(int lines) = 0;

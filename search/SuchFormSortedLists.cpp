@@ -9,6 +9,7 @@
 #include "app/SearchWindowHost.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/PhraseBuckets.h"
+#include "engine/SortedListBuilder.h"
 #include "engine/SplitDocumentFile.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
@@ -129,6 +130,14 @@ SortedListRunHost& TSuchForm::sortedListRunHost() {
   return *sortedListRunHost_;
 }
 
+void TSuchForm::buildSortedListsOf(const QString& documentPath) {
+  MainModuleState& state = mainModuleState();
+  if (!state.PhraseBuckets) CreatePhraseBuckets();
+  ErstelleNachtraeglichSortierteListen(
+      documentPath, sortedListFilesOf(state.BaseFolder, state.CurrentDatabaseName),
+      *state.PhraseBuckets, sortedListRunHost());
+}
+
 void TSuchForm::ConnectSortedListPanel() {
   connect(SortierteListenErstellenButton, &QPushButton::clicked, this,
           &TSuchForm::SortierteListenErstellenButtonClick);
@@ -200,7 +209,7 @@ void TSuchForm::SortierteListenErstellenButtonClick() {
                       databasefiles::documentEnding(kind));
       SplitDocumentFile(document, kPieceSize, base);
       for (int number = 1; number <= 5; ++number) state.PhraseBuckets->Clear(number);
-      if (const SearchWindowHost& host = searchWindowHost()) host.buildSortedListsOf(document);
+      sortedListBuilder(document);
       ProgressBar1->setValue(ProgressBar1->maximum());
       if (const SearchWindowHost& host = searchWindowHost()) host.pauseInOpener(100);
     }
