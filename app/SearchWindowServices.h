@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "engine/SearchWordHistory.h"
 #include "platform/ClassLib.h"
 
 class QWidget;
@@ -20,10 +21,12 @@ struct SearchOpening {
   QString historyFileWithoutDocument;
 };
 
-// What the search window hands back when it closes.
+// What the search window hands back when it closes: with the text, what the last search left
+// for the history files (the kinds the pane shows, where it found nothing).
 struct SearchClosing {
   int modalResult = 0;
   QString searchText;
+  searchhistory::SearchOutcome outcome;
 };
 
 struct SearchWindowServices {

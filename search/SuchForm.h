@@ -169,6 +169,11 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void ViewerMemoKeyDown(QKeyEvent* event);
   void ViewerMemoMouseDown(QMouseEvent* event);
   void ZeigDieTitelAn();
+  // Where the last database search found no hit in a shown kind (clear before the first
+  // search): set by OKBtnClick, handed back with the window's closing.
+  bool NoAnsiHit = false;
+  bool NoUtf8Hit = false;
+  bool NoUnicodeHit = false;
   // What the sorted-list run calls for each document kind: the list builder over the pieces,
   // with this window's panel as its host (a test may watch the run through its own).
   std::function<void(const QString& documentPath)> sortedListBuilder =
