@@ -317,7 +317,6 @@ void TMainForm_QX_PDF::LiesDieListeEin() {
   BitBtn2->setText(QStringLiteral("&Abbruch"));
   // 5., 6. The masks in their final form and the header line.
   const ExtensionMasks masks = finishExtensionMasks(build.ExtensionMasks);
-  build.Conversion.FinishedMasks = masks;
   const QString& folder = build.SourceFolder;
   QStringList selected{databaseHeaderLine(folder, masks)};
   // 7. The drive file list of the mode.
