@@ -22,7 +22,7 @@ using databasefiles::DocumentKind;
 namespace {
 
 constexpr int64_t kPieceSize = 20000000;
-constexpr DocumentKind kKinds[] = {DocumentKind::Ansi, DocumentKind::Utf8, DocumentKind::Unicode};
+constexpr auto& kKinds = databasefiles::kDocumentKinds;
 
 QString quoted(const QString& text) {
   return "\"" + text + "\"";
@@ -44,15 +44,8 @@ QList<QWidget*> controlsOfARun(TSuchForm& form) {
 }
 
 QPushButton* loadButton(TSuchForm& form, DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::Ansi:
-      return form.AnsiLadenButton;
-    case DocumentKind::Utf8:
-      return form.UTF8LadenButton;
-    case DocumentKind::Unicode:
-      break;
-  }
-  return form.UnicodeLadenButton;
+  return databasefiles::ofKind(kind, form.AnsiLadenButton, form.UTF8LadenButton,
+                               form.UnicodeLadenButton);
 }
 
 }  // namespace
