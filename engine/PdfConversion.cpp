@@ -25,7 +25,6 @@
 #include "platform/Shell.h"
 #include "platform/WideStringList.h"
 
-using namespace fileselection;
 using namespace pdfconversion;
 
 namespace {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/FileSelection.h"
 #include "platform/WinFiles.h"
 
 namespace pdfconversion {
