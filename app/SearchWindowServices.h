@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/SearchWordHistory.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 #include "engine/DocumentKinds.h"
 
-#include "platform/CodePage.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace databasefiles {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/WinFiles.h"
+#include "platform/files/WinFiles.h"
 
 namespace pdfconversion {
 

@@ -1,7 +1,7 @@
 #include "engine/PhraseWordSplitter.h"
 
 #include "engine/ReadDatabaseSourcePath.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/FileSelection.h"
 #include "engine/PdfConversion.h"
 #include "main/BuildDriverLogic.h"
-#include "platform/FolderClaim.h"
+#include "platform/files/FolderClaim.h"
 
 struct BuildModuleState {
   // The new-database dialog's fields as it was confirmed with OK: the database's name (Edit1),

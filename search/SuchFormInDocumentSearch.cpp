@@ -7,7 +7,7 @@
 #include "app/SearchModuleState.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/InDocumentSearch.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
 #include "viewer/KvBinHex.h"
 
