@@ -58,12 +58,9 @@ struct SearchModuleState {
   // The SearchResultEntry lines (Utf8ByteText) of the last database search, in the order found;
   // emptied when a search starts.
   QStringList ResultList;
-  // What the last database search found nowhere, and per document kind: written by the search,
-  // read by the search launch for the history files.
+  // The last database search found nothing: written by the search, handed back with the
+  // search window's closing for the history files.
   bool NoSearchResult = false;
-  bool NoAnsiHit = false;
-  bool NoUtf8Hit = false;
-  bool NoUnicodeHit = false;
   // The search text named a file that the user chose to open: set by the search field, read by
   // the page writer (which then writes nothing) and the clipboard copy after a search.
   bool SearchTextFileOpened = false;

@@ -37,9 +37,6 @@ struct SearchWindowHost {
   std::function<void(const SearchResultPage& page)> resultPageFound;
   // A file or a web address to open in the browser chosen in the settings.
   std::function<void(const QString& target)> openInBrowser;
-  // Builds the sorted word and phrase list of the kind the document path names from the pieces
-  // in the temp folder.
-  std::function<void(const QString& documentPath)> buildSortedListsOf;
   // The settings window's "Suchtext nach Suche in Zwischenablage kopieren".
   std::function<bool()> copySearchTextToClipboard;
   // The opener's colour (the lists' selection colour is made from it).

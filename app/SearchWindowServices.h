@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <optional>
 
+#include "engine/SearchWordHistory.h"
 #include "platform/classlib/ClassLib.h"
 
 class QWidget;
-struct SortedListRunHost;
 
 // What the main window hands the search window for one search.
 struct SearchOpening {
@@ -21,10 +21,12 @@ struct SearchOpening {
   QString historyFileWithoutDocument;
 };
 
-// What the search window hands back when it closes.
+// What the search window hands back when it closes: with the text, what the last search left
+// for the history files (the kinds the pane shows, where it found nothing).
 struct SearchClosing {
   int modalResult = 0;
   QString searchText;
+  searchhistory::SearchOutcome outcome;
 };
 
 struct SearchWindowServices {
@@ -58,8 +60,6 @@ struct SearchWindowServices {
   virtual void setPanelColor(platform::TColor color) = 0;
   // The controls whose font takes the hint-text colour.
   virtual QList<QWidget*> hintColorControls() const = 0;
-  // What the main window's sorted-list run asks of this window's panel and controls.
-  virtual SortedListRunHost& sortedListRunHost() = 0;
   // The viewer's ScrollLinesDown and ScrollLinesUp (the settings window redraws it so).
   virtual void scrollViewerLinesDown(int lines) = 0;
   virtual void scrollViewerLinesUp(int lines) = 0;

@@ -67,7 +67,6 @@ int main(int argc, char** argv) {
   selected += selectListedFiles(lines.lines(), folder, masks);
 
   ConversionState state;
-  state.FinishedMasks = masks;
   // The build's passing files in a folder of its own, as the program's build keeps them.
   platform::ClaimedFolder buildFolder(temp, QString::fromLatin1(builddriver::kBuildFolderPrefix));
   const ConversionFiles files =

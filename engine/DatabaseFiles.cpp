@@ -15,39 +15,15 @@ QString tempFolder(const QString& baseFolder) {
 }
 
 QString documentEnding(DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::Ansi:
-      return QStringLiteral("_AnsiDokument.txt");
-    case DocumentKind::Utf8:
-      return QStringLiteral("_UTF8Dokument.txt");
-    case DocumentKind::Unicode:
-      return QStringLiteral("_UnicodeDokument.txt");
-  }
-  return {};
+  return QString::fromUtf8(propertiesOf(kind).documentEnding);
 }
 
 QString titlePositionsEnding(DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::Ansi:
-      return QStringLiteral("_Ansi_TitelPositionen.txt");
-    case DocumentKind::Utf8:
-      return QStringLiteral("_Utf8_TitelPositionen.txt");
-    case DocumentKind::Unicode:
-      return QStringLiteral("_Unicode_TitelPositionen.txt");
-  }
-  return {};
+  return QString::fromUtf8(propertiesOf(kind).titlePositionsEnding);
 }
 
 QString sortedListEnding(DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::Ansi:
-      return QStringLiteral("_Phrasen_Woerter_AnsiListe.txt");
-    case DocumentKind::Utf8:
-      return QStringLiteral("_Phrasen_Woerter_Utf8Liste.txt");
-    case DocumentKind::Unicode:
-      return QStringLiteral("_Phrasen_Woerter_UnicodeListe.txt");
-  }
-  return {};
+  return QString::fromUtf8(propertiesOf(kind).sortedListEnding);
 }
 
 QString historyEnding(HistoryKind kind) {

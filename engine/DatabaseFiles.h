@@ -6,10 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/DocumentKinds.h"
+
 namespace databasefiles {
 
-// The three kinds of document text a database may hold.
-enum class DocumentKind { Ansi, Utf8, Unicode };
 // The search-word histories: one per document kind, and the one of searches made while no
 // document was shown in the pane.
 enum class HistoryKind { Ansi, Utf8, Unicode, WithoutDocument };

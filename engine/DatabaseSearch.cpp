@@ -15,18 +15,10 @@ using namespace searchhits;
 
 namespace {
 
-constexpr DocumentKind kKinds[] = {DocumentKind::Ansi, DocumentKind::Utf8, DocumentKind::Unicode};
+using databasefiles::ofKind;
 
 bool documentShown(const DatabaseSearchQuery& query, DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::Ansi:
-      return query.ansiDocumentShown;
-    case DocumentKind::Utf8:
-      return query.utf8DocumentShown;
-    case DocumentKind::Unicode:
-      break;
-  }
-  return query.unicodeDocumentShown;
+  return ofKind(kind, query.ansiDocumentShown, query.utf8DocumentShown, query.unicodeDocumentShown);
 }
 
 }  // namespace
@@ -49,22 +41,11 @@ DatabaseSearchRun::DatabaseSearchRun(DatabaseSearchHost& host, TKvStreamSearch& 
       titles_(titlePositions) {}
 
 void DatabaseSearchRun::searchAllKinds() {
-  for (const DocumentKind kind : kKinds) {
+  for (const DocumentKind kind : databasefiles::kDocumentKinds) {
     const QString path = files_.documentFile(kind);
     if (!platform::FileExists(path)) continue;
-    switch (kind) {
-      case DocumentKind::Ansi:
-        outcome.NoAnsiHit = true;
-        break;
-      case DocumentKind::Utf8:
-        outcome.NoUtf8Hit = true;
-        host_.setUnicodeBoxes(false, false);
-        break;
-      case DocumentKind::Unicode:
-        outcome.NoUnicodeHit = true;
-        host_.setUnicodeBoxes(true, false);
-        break;
-    }
+    ofKind(kind, outcome.NoAnsiHit, outcome.NoUtf8Hit, outcome.NoUnicodeHit) = true;
+    if (kind != DocumentKind::Ansi) host_.setUnicodeBoxes(kind == DocumentKind::Unicode, false);
     host_.documentScanStarts(kind, path);
     scanDocument(path, kind);
     host_.documentScanEnds(kind, lastHitLineStart_, lastHitLineLength_);
@@ -144,19 +125,8 @@ void DatabaseSearchRun::addEntry(DocumentKind kind, int64_t foundStart) {
   path = applyPathRule(path, query_.fallbackDriveLetter, makeUtf8ByteText(query_.baseFolder),
                        [](const QString& candidate) { return platform::FileExists(candidate); });
   outcome.ResultList.append(resultEntry(path, snippet));
-  if (!snippet.isEmpty() && !path.isEmpty() && documentShown(query_, kind)) {
-    switch (kind) {
-      case DocumentKind::Ansi:
-        outcome.NoAnsiHit = false;
-        break;
-      case DocumentKind::Utf8:
-        outcome.NoUtf8Hit = false;
-        break;
-      case DocumentKind::Unicode:
-        outcome.NoUnicodeHit = false;
-        break;
-    }
-  }
+  if (!snippet.isEmpty() && !path.isEmpty() && documentShown(query_, kind))
+    ofKind(kind, outcome.NoAnsiHit, outcome.NoUtf8Hit, outcome.NoUnicodeHit) = false;
 }
 
 QStringList decodedEntries(const QStringList& utf8ByteTextEntries) {

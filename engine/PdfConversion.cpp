@@ -25,7 +25,6 @@
 #include "platform/processes/Shell.h"
 #include "platform/text/CodePage.h"
 
-using namespace fileselection;
 using namespace pdfconversion;
 
 namespace {
@@ -386,13 +385,24 @@ QString documentPath(const QString& line, const QStringList& lowerPrefixes) {
   return path;
 }
 
-bool isCandidate(const QString& path, const ExtensionMasks& masks) {
-  const QString lower = platform::wideLowerCase(path);
-  if (!lower.contains(u".pdf") || lower.size() < 2) return false;
-  const QString key = extensionKey(lower);
-  for (const QString& mask : masks)
-    if (!mask.isEmpty() && key.contains(mask)) return true;
-  return false;
+// The conversion takes PDFs only. Every line of the information file was chosen by the
+// selection's extension masks already, so the masks are not tested a second time here.
+bool isPdfPath(const QString& path) {
+  return platform::wideLowerCase(path).contains(u".pdf");
+}
+
+// The lines to convert, each decoded once: (line index, path), in the order of the file.
+std::vector<std::pair<int, QString>> conversionCandidates(const QStringList& indexedPaths,
+                                                          const QStringList& exclusionPrefixes) {
+  QStringList lowerPrefixes;
+  for (const QString& prefix : exclusionPrefixes)
+    lowerPrefixes.append(platform::wideLowerCase(prefix));
+  std::vector<std::pair<int, QString>> candidates;
+  for (int i = 1; i < indexedPaths.size(); ++i) {
+    QString path = documentPath(indexedPaths[i], lowerPrefixes);
+    if (isPdfPath(path)) candidates.emplace_back(i, std::move(path));
+  }
+  return candidates;
 }
 
 }  // namespace
@@ -438,23 +448,19 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
     lines.setText(ReadTextFile(files.databaseInfoFile));
     state.IndexedPaths = lines.lines();
     state.DocumentTexts.clear();
-    QStringList lowerPrefixes;
-    for (const QString& prefix : state.ExclusionPrefixes)
-      lowerPrefixes.append(platform::wideLowerCase(prefix));
-
+    const std::vector<std::pair<int, QString>> candidates =
+        conversionCandidates(state.IndexedPaths, state.ExclusionPrefixes);
     ConversionsAhead ahead(
         files, programExists(files.pdftotextProgram) ? host.conversionsAhead() : 1, host);
-    std::vector<std::pair<int, QString>> candidates;
-    for (int i = 1; i < state.IndexedPaths.size(); ++i) {
-      const QString path = documentPath(state.IndexedPaths[i], lowerPrefixes);
-      if (isCandidate(path, state.FinishedMasks)) candidates.emplace_back(i, path);
-    }
-    ahead.setCandidates(std::move(candidates));
+    ahead.setCandidates(candidates);
 
+    // Every line of the file is a step of the walk (messages are handled at each); only the
+    // candidates are converted.
+    auto next = candidates.begin();
     for (int i = 1; i < state.IndexedPaths.size(); ++i) {
       host.processMessages();
-      const QString path = documentPath(state.IndexedPaths[i], lowerPrefixes);
-      if (!isCandidate(path, state.FinishedMasks)) continue;
+      if (next == candidates.end() || next->first != i) continue;
+      const QString& path = (next++)->second;
       {
         platform::WinFile file = OpenFileWide(path, 16);
         if (!file.isOpen()) {  // missing, or held by another program

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/FileSelection.h"
 #include "platform/files/WinFiles.h"
 
 namespace pdfconversion {
@@ -50,9 +49,8 @@ struct ConversionFiles {
 
 // The conversion's state in the main window's module (the build driver reads the counters).
 struct ConversionState {
-  fileselection::ExtensionMasks FinishedMasks;  // "*.pdf" or empty
-  QStringList ExclusionPrefixes;                // freed when the walk ends
-  QStringList IndexedPaths;  // the information file's lines after the first decoding
+  QStringList ExclusionPrefixes;  // freed when the walk ends
+  QStringList IndexedPaths;       // the information file's lines after the first decoding
   // Collected since the last part: marker lines and pdftotext texts as Utf8ByteText.
   QStringList DocumentTexts;
   qsizetype RunningLength = 0;
@@ -66,7 +64,8 @@ struct ConversionState {
 };
 
 // The walk over the information file's paths (excluded, non-PDF, locked and vanished files
-// left out), each document's marker lines and text, parts and the final flush.
+// left out; the file holds what the selection chose by its masks), each document's marker
+// lines and text, parts and the final flush.
 void ErstelleDiePDFtextDokumente(ConversionState& state,
                                  const pdfconversion::ConversionFiles& files,
                                  pdfconversion::ConversionHost& host);

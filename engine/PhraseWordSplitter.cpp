@@ -1,5 +1,6 @@
 #include "engine/PhraseWordSplitter.h"
 
+#include "engine/ReadDatabaseSourcePath.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -52,7 +53,7 @@ PhraseWordSplitter::PhraseWordSplitter(PhraseBucketSet& buckets, PhraseMode mode
                                        std::function<void()> processMessages)
     : buckets_(buckets),
       mode_(mode),
-      markerStart_("#" + driveLetter + ":\\"),
+      markerStart_(documentMarkerPrefixFor(driveLetter)),
       processMessages_(std::move(processMessages)) {}
 
 bool PhraseWordSplitter::dropsLine(QStringView line, bool dropQuestionMarks) const {

@@ -1,7 +1,6 @@
 #pragma once
-// What the sorted-list run of the main window asks of the search window: its panel's option,
-// its controls and the shared run state. The search window implements it; the main window's
-// list builder reaches it through SearchWindowServices::sortedListRunHost().
+// What the sorted-list run asks of the search window: its panel's option, its controls and
+// the shared run state. The search window implements it and hands it to the list builder.
 #include <QString>
 
 #include "engine/DatabaseFiles.h"

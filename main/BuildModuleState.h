@@ -13,6 +13,12 @@
 #include "platform/files/FolderClaim.h"
 
 struct BuildModuleState {
+  // The new-database dialog's fields as it was confirmed with OK: the database's name (Edit1),
+  // the folder to index (Edit2) and the extension text (Edit3). Read once when the dialog
+  // closes; the steps of the build take them from here.
+  QString DatabaseName;
+  QString SourceFolder;
+  QString ExtensionText;
   // First character of the dialog's folder field: the drive list to read, the builder's drive.
   QChar DriveLetter;
   // The masks as the driver makes them (".pdf", "." for none); the selection finishes them.

@@ -90,7 +90,6 @@ class TMainForm_QX_PDF : public QWidget {
   void stopPatienceTimer();
   void SchreibHTMLDocNeu(const SearchResultPage& handedOver);
   void StarteInternetBrowser(const QString& target);
-  void ErstelleNachtraeglichSortierteListen(const QString& documentPath);
   bool searchTextToClipboardChecked() const;
   platform::TColor windowColor() const;
   int showSettingsWindow();

@@ -145,6 +145,9 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
     state.ReindexMode = false;
     return;
   }
+  build.DatabaseName = OKBottomDlg->Edit1->text();
+  build.SourceFolder = OKBottomDlg->Edit2->text();
+  build.ExtensionText = OKBottomDlg->Edit3->text();
   // 6. The progress line and the patience display run from here on.
   Timer1->setEnabled(true);
   build.SelectedCount = 0;
@@ -153,11 +156,11 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   GeduldLabel->move(BitBtn2->x() + BitBtn2->width() / 2 - 20, GeduldLabel->y());
   build.Conversion.TotalSize = 0;
   // 7. The extension masks from the dialog's extension text.
-  build.ExtensionMasks = extensionMasksFromText(OKBottomDlg->Edit3->text());
+  build.ExtensionMasks = extensionMasksFromText(build.ExtensionText);
   // 8. Status and the running flag.
   Label1->setText(buildStatusText(state.ReindexMode));
   state.BuildRunning = true;
-  build.DriveLetter = firstCharacter(OKBottomDlg->Edit2->text());
+  build.DriveLetter = firstCharacter(build.SourceFolder);
   if (newDatabaseDialogState().RebuildDriveFileList) {
     // 9. The builder road: start it and let the watch take over.
     build.Watch.WatchTicks = 0;
@@ -269,7 +272,6 @@ void TMainForm_QX_PDF::UeberwachTimerTimer() {
     // The builder has gone: the selection and the conversion follow.
     setCaption(QString());
     UeberwachTimer->setEnabled(false);
-    build.DriveLetter = firstCharacter(OKBottomDlg->Edit2->text());
     runSelectionAndCompletion();
   });
 }
@@ -316,8 +318,7 @@ void TMainForm_QX_PDF::LiesDieListeEin() {
   BitBtn2->setText(QStringLiteral("&Abbruch"));
   // 5., 6. The masks in their final form and the header line.
   const ExtensionMasks masks = finishExtensionMasks(build.ExtensionMasks);
-  build.Conversion.FinishedMasks = masks;
-  const QString folder = OKBottomDlg->Edit2->text();
+  const QString& folder = build.SourceFolder;
   QStringList selected{databaseHeaderLine(folder, masks)};
   // 7. The drive file list of the mode.
   const DriveFileListChoice choice = chooseDriveFileList(
@@ -341,7 +342,7 @@ void TMainForm_QX_PDF::LiesDieListeEin() {
   Timer1->setEnabled(true);
   pauseFor(300);
   // 10. The information file of the new database.
-  state.CurrentDatabaseName = OKBottomDlg->Edit1->text();
+  state.CurrentDatabaseName = build.DatabaseName;
   build.NewDatabase = !platform::FileExists(
       databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName).infoFile());
   // Written in the build's folder; it takes the database's place once the document is complete.

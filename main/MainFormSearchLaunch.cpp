@@ -96,11 +96,7 @@ void TMainForm_QX_PDF::SuchenBtnClick() {
       files.historyFile(databasefiles::HistoryKind::Ansi),
       files.historyFile(databasefiles::HistoryKind::Utf8),
       files.historyFile(databasefiles::HistoryKind::Unicode), withoutDocument};
-  searchhistory::SaveAfterSearch(
-      history,
-      {search.AnsiDocumentShown, search.Utf8DocumentShown, search.UnicodeDocumentShown,
-       search.NoAnsiHit, search.NoUtf8Hit, search.NoUnicodeHit, search.NoSearchResult},
-      historyFiles);
+  searchhistory::SaveAfterSearch(history, closing.outcome, historyFiles);
   Label1->setText(QStringLiteral("Fertig mit der Suche."));
 }
 

@@ -17,9 +17,6 @@ void becomeSearchWindowHost(Opener& opener) {
     opener.SchreibHTMLDocNeu(page);
   };
   host.openInBrowser = [&opener](const QString& target) { opener.StarteInternetBrowser(target); };
-  host.buildSortedListsOf = [&opener](const QString& documentPath) {
-    opener.ErstelleNachtraeglichSortierteListen(documentPath);
-  };
   host.copySearchTextToClipboard = [&opener] { return opener.searchTextToClipboardChecked(); };
   host.openerColor = [&opener] { return opener.windowColor(); };
   host.showSettings = [&opener] { opener.showSettingsWindow(); };

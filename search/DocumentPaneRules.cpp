@@ -22,20 +22,11 @@ DocumentStart InspectDocumentStart(const QString& windowsPath, DocumentKind kind
   const bool utf8Mark = got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
   start.unicodeMode = utf16Mark;
   const bool small = platform::GetFileSize64(windowsPath) < 4;
-  switch (kind) {
-    case DocumentKind::Utf8:
-      if (small) start.emptyCaption = QStringLiteral("UTF8-Dokument enthält keine Einträge:");
-      break;
-    case DocumentKind::Ansi:
-      if (small) start.emptyCaption = QStringLiteral("ANSI-Dokument enthält keine Einträge:");
-      break;
-    case DocumentKind::Unicode:
-      if (small && utf16Mark)
-        start.emptyCaption = QStringLiteral("Unicode-Dokument enthält keine Einträge:");
-      else if (small && utf8Mark)
-        start.emptyCaption = QStringLiteral("Dokument enthält keine Einträge:");
-      break;
-  }
+  // A UTF-16 document names its kind only when it carries the UTF-16 mark.
+  if (small && (kind != DocumentKind::Unicode || utf16Mark))
+    start.emptyCaption = QString::fromUtf8(databasefiles::propertiesOf(kind).emptyDocumentCaption);
+  else if (small && utf8Mark)
+    start.emptyCaption = QStringLiteral("Dokument enthält keine Einträge:");
   return start;
 }
 
@@ -70,15 +61,7 @@ QString ShortenLabelCaption(const QString& caption,
 }
 
 QString BookmarkValueName(DocumentKind kind, const QString& databaseName) {
-  switch (kind) {
-    case DocumentKind::Ansi:
-      return QStringLiteral("Lesezeichen_Ansi_") + databaseName;
-    case DocumentKind::Utf8:
-      return QStringLiteral("Lesezeichen_Utf8_") + databaseName;
-    case DocumentKind::Unicode:
-      return QStringLiteral("Lesezeichen_Unicode_") + databaseName;
-  }
-  return QString();
+  return QString::fromUtf8(databasefiles::propertiesOf(kind).bookmarkValuePrefix) + databaseName;
 }
 
 QString FormatBookmark(int64_t offset) {

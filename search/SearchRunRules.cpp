@@ -41,14 +41,16 @@ MemoSelection restoredMemoSelection(const QString& firstLineBefore, MemoSelectio
 }
 
 databasesearch::DatabaseSearchQuery databaseSearchQuery(const QString& searchText,
-                                                        bool caseSensitive, bool wholeWords) {
+                                                        bool caseSensitive, bool wholeWords,
+                                                        const QString& documentMarkerPrefix,
+                                                        const QString& fallbackDriveLetter) {
   const SearchModuleState& state = searchModuleState();
   databasesearch::DatabaseSearchQuery query;
   query.searchText = searchText;
   query.caseSensitive = caseSensitive;
   query.wholeWords = wholeWords;
-  query.documentMarkerPrefix = state.DocumentMarkerPrefix;
-  query.fallbackDriveLetter = state.FallbackDriveLetter;
+  query.documentMarkerPrefix = documentMarkerPrefix;
+  query.fallbackDriveLetter = fallbackDriveLetter;
   query.baseFolder = mainModuleState().BaseFolder;
   query.ansiDocumentShown = state.AnsiDocumentShown;
   query.utf8DocumentShown = state.Utf8DocumentShown;

@@ -38,9 +38,12 @@ struct MemoSelection {
 MemoSelection restoredMemoSelection(const QString& firstLineBefore, MemoSelection before,
                                     const QString& firstLineNow);
 
-// What a run hands the database search: the field's text and options, and the document
-// marker, fallback letter, base folder and shown kinds the windows' state holds.
+// What a run hands the database search: the field's text and options, the document marker
+// and fallback letter the run found for the database, and the base folder and shown kinds the
+// windows' state holds.
 databasesearch::DatabaseSearchQuery databaseSearchQuery(const QString& searchText,
-                                                        bool caseSensitive, bool wholeWords);
+                                                        bool caseSensitive, bool wholeWords,
+                                                        const QString& documentMarkerPrefix,
+                                                        const QString& fallbackDriveLetter);
 
 }  // namespace searchrun

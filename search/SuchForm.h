@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "app/SearchWindowServices.h"
@@ -141,7 +142,8 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void setWindowColor(platform::TColor color) override;
   void setPanelColor(platform::TColor color) override;
   QList<QWidget*> hintColorControls() const override;
-  SortedListRunHost& sortedListRunHost() override;
+  // What the list builder asks of this window's panel and controls.
+  SortedListRunHost& sortedListRunHost();
   void scrollViewerLinesDown(int lines) override;
   void scrollViewerLinesUp(int lines) override;
   void showSortedListPanel() override;
@@ -168,6 +170,15 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   void ViewerMemoKeyDown(QKeyEvent* event);
   void ViewerMemoMouseDown(QMouseEvent* event);
   void ZeigDieTitelAn();
+  // Where the last database search found no hit in a shown kind (clear before the first
+  // search): set by OKBtnClick, handed back with the window's closing.
+  bool NoAnsiHit = false;
+  bool NoUtf8Hit = false;
+  bool NoUnicodeHit = false;
+  // What the sorted-list run calls for each document kind: the list builder over the pieces,
+  // with this window's panel as its host (a test may watch the run through its own).
+  std::function<void(const QString& documentPath)> sortedListBuilder =
+      [this](const QString& documentPath) { buildSortedListsOf(documentPath); };
   // The in-document search (SuchFormInDocumentSearch.cpp).
   void TntEdit1KeyDown(QKeyEvent* event);
   // The occurrences not yet visited, and the step's positions.
@@ -270,6 +281,7 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   // The sorted-list panel: its signals and the end of a run.
   void ConnectSortedListPanel();
   void FinishSortedListRun();
+  void buildSortedListsOf(const QString& documentPath);
   std::unique_ptr<SortedListRunHost> sortedListRunHost_;
   void FormCreate();
   void RunFirstPaint();

@@ -8,8 +8,6 @@
 #include "engine/DatabaseFiles.h"
 #include "engine/InDocumentSearch.h"
 #include "platform/classlib/Dialogs.h"
-#include "platform/text/CodePage.h"
-#include "platform/text/UnicodeUnit.h"
 #include "search/SuchForm.h"
 #include "viewer/KvBinHex.h"
 
@@ -28,27 +26,14 @@ std::optional<DocumentKind> shownKind() {
 
 // The bytes the shown file holds for the text.
 QByteArray patternFor(const QString& text, DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::Ansi:
-      return platform::wideToAnsi(text);
-    case DocumentKind::Unicode:
-      return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    case DocumentKind::Utf8:
-      break;
-  }
-  return platform::Utf8Encode(text);
+  return databasefiles::propertiesOf(kind).textBytes(text);
 }
 
+// The selection over an occurrence: its bytes, except in a UTF-8 document, where the
+// in-document search has its own count.
 int64_t selectionLengthFor(const QString& text, DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::Ansi:
-      return text.size();
-    case DocumentKind::Unicode:
-      return 2 * int64_t(text.size());
-    case DocumentKind::Utf8:
-      break;
-  }
-  return indocumentsearch::InDocumentSelectionLength(text);
+  if (kind == DocumentKind::Utf8) return indocumentsearch::InDocumentSelectionLength(text);
+  return databasefiles::propertiesOf(kind).unitBytes * int64_t(text.size());
 }
 
 }  // namespace

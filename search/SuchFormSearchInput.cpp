@@ -177,7 +177,11 @@ SearchClosing TSuchForm::openForSearch(const SearchOpening& opening) {
   }
   TntListBox2->hide();
   const int result = showModalForSearch();
-  return {result, TntEdit2->text()};
+  const SearchModuleState& state = searchModuleState();
+  return {result,
+          TntEdit2->text(),
+          {state.AnsiDocumentShown, state.Utf8DocumentShown, state.UnicodeDocumentShown, NoAnsiHit,
+           NoUtf8Hit, NoUnicodeHit, state.NoSearchResult}};
 }
 
 QStringList TSuchForm::putOnTopOfHistory(const QString& text) {

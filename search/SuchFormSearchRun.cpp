@@ -156,9 +156,13 @@ void TSuchForm::OKBtnClick() {
   const databasefiles::DatabaseFiles files(main.BaseFolder, main.CurrentDatabaseName);
   const QString source = platform::wideTrim(ReadDatabaseSourcePath(files.infoFile()));
   const auto exists = [](const QString& path) { return platform::FileExists(path); };
+  // A letter found now replaces the one kept from an earlier run; the run gets both values,
+  // and the window's stream search reads the marker from the state.
   if (const auto letter = searchrun::fallbackDriveLetterFor(source, files.infoFile(), exists))
     state.FallbackDriveLetter = *letter;
-  state.DocumentMarkerPrefix = documentMarkerPrefixFor(source);
+  const QString fallbackDriveLetter = state.FallbackDriveLetter;
+  const QString documentMarkerPrefix = documentMarkerPrefixFor(source);
+  state.DocumentMarkerPrefix = documentMarkerPrefix;
 
   // 9 and 10. The busy display, and the run's state.
   if (host) {
@@ -175,14 +179,14 @@ void TSuchForm::OKBtnClick() {
   // 11. Every document kind present, in order.
   {
     SuchFormSearchHost host(*this);
-    const databasesearch::DatabaseSearchQuery query =
-        searchrun::databaseSearchQuery(searchText, caseSensitive, wholeWords);
+    const databasesearch::DatabaseSearchQuery query = searchrun::databaseSearchQuery(
+        searchText, caseSensitive, wholeWords, documentMarkerPrefix, fallbackDriveLetter);
     databasesearch::DatabaseSearchRun run(host, *Search, files, query, main.TitlePositionsList);
     run.searchAllKinds();
     state.ResultList = run.outcome.ResultList;
-    state.NoAnsiHit = run.outcome.NoAnsiHit;
-    state.NoUtf8Hit = run.outcome.NoUtf8Hit;
-    state.NoUnicodeHit = run.outcome.NoUnicodeHit;
+    NoAnsiHit = run.outcome.NoAnsiHit;
+    NoUtf8Hit = run.outcome.NoUtf8Hit;
+    NoUnicodeHit = run.outcome.NoUnicodeHit;
   }
   Search->FreeStream();
 

@@ -9,6 +9,7 @@
 #include "app/SearchWindowHost.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/PhraseBuckets.h"
+#include "engine/SortedListBuilder.h"
 #include "engine/SplitDocumentFile.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/WinFiles.h"
@@ -21,7 +22,7 @@ using databasefiles::DocumentKind;
 namespace {
 
 constexpr int64_t kPieceSize = 20000000;
-constexpr DocumentKind kKinds[] = {DocumentKind::Ansi, DocumentKind::Utf8, DocumentKind::Unicode};
+constexpr auto& kKinds = databasefiles::kDocumentKinds;
 
 QString quoted(const QString& text) {
   return "\"" + text + "\"";
@@ -43,15 +44,8 @@ QList<QWidget*> controlsOfARun(TSuchForm& form) {
 }
 
 QPushButton* loadButton(TSuchForm& form, DocumentKind kind) {
-  switch (kind) {
-    case DocumentKind::Ansi:
-      return form.AnsiLadenButton;
-    case DocumentKind::Utf8:
-      return form.UTF8LadenButton;
-    case DocumentKind::Unicode:
-      break;
-  }
-  return form.UnicodeLadenButton;
+  return databasefiles::ofKind(kind, form.AnsiLadenButton, form.UTF8LadenButton,
+                               form.UnicodeLadenButton);
 }
 
 }  // namespace
@@ -129,6 +123,14 @@ SortedListRunHost& TSuchForm::sortedListRunHost() {
   return *sortedListRunHost_;
 }
 
+void TSuchForm::buildSortedListsOf(const QString& documentPath) {
+  MainModuleState& state = mainModuleState();
+  if (!state.PhraseBuckets) CreatePhraseBuckets();
+  ErstelleNachtraeglichSortierteListen(
+      documentPath, sortedListFilesOf(state.BaseFolder, state.CurrentDatabaseName),
+      *state.PhraseBuckets, sortedListRunHost());
+}
+
 void TSuchForm::ConnectSortedListPanel() {
   connect(SortierteListenErstellenButton, &QPushButton::clicked, this,
           &TSuchForm::SortierteListenErstellenButtonClick);
@@ -200,7 +202,7 @@ void TSuchForm::SortierteListenErstellenButtonClick() {
                       databasefiles::documentEnding(kind));
       SplitDocumentFile(document, kPieceSize, base);
       for (int number = 1; number <= 5; ++number) state.PhraseBuckets->Clear(number);
-      if (const SearchWindowHost& host = searchWindowHost()) host.buildSortedListsOf(document);
+      sortedListBuilder(document);
       ProgressBar1->setValue(ProgressBar1->maximum());
       if (const SearchWindowHost& host = searchWindowHost()) host.pauseInOpener(100);
     }

@@ -122,7 +122,9 @@ class DatabaseSearch : public ::testing::Test {
   }
   // What the search window hands a run: the host's text and options, the module's state.
   DatabaseSearchQuery query() const {
-    return searchrun::databaseSearchQuery(host.text, host.cs, host.whole);
+    const SearchModuleState& state = searchModuleState();
+    return searchrun::databaseSearchQuery(host.text, host.cs, host.whole,
+                                          state.DocumentMarkerPrefix, state.FallbackDriveLetter);
   }
   DatabaseSearchOutcome run(const QString& text) {
     host.text = text;

@@ -79,7 +79,6 @@ struct Build {
       return temp + QStringLiteral("T_UTF8Dokument") + QString::number(n) + ".txt";
     };
     files.pdfTextFile = [temp](int n) { return temp + QString::number(n) + ".txt"; };
-    state.FinishedMasks = finishExtensionMasks(extensionMasksFromText("*.pdf"));
   }
   void useStandIn(const QByteArray& script) {
     QFile::remove(folder.hostPath("pdftotext"));
@@ -100,7 +99,8 @@ struct Build {
   }
   // The information file of these paths, as the selection writes it.
   void list(const QStringList& paths) {
-    QStringList lines{databaseHeaderLine(folder.windowsPath(), state.FinishedMasks)};
+    QStringList lines{databaseHeaderLine(folder.windowsPath(),
+                                         finishExtensionMasks(extensionMasksFromText("*.pdf")))};
     for (const QString& path : paths) lines.append(makeUtf8ByteText(path));
     writeDatabaseInfoFile(files.databaseInfoFile, lines);
   }

@@ -99,8 +99,8 @@ class BuildThenSearch : public ::testing::Test {
     const QString base = folder.windowsPath();
     files.pdfTextFile = [base](int n) { return databasefiles::pdfTextFile(base, n); };
     ConversionState state;
-    state.FinishedMasks = finishExtensionMasks(extensionMasksFromText("*.pdf"));
-    QStringList lines{databaseHeaderLine(folder.windowsPath("Dokumente"), state.FinishedMasks)};
+    QStringList lines{databaseHeaderLine(folder.windowsPath("Dokumente"),
+                                         finishExtensionMasks(extensionMasksFromText("*.pdf")))};
     for (const QString& path : paths) lines.append(makeUtf8ByteText(path));
     writeDatabaseInfoFile(files.databaseInfoFile, lines);
     ErstelleDiePDFtextDokumente(state, files, conversionHost);

@@ -172,11 +172,11 @@ TEST_F(SearchLaunch, SearchWithoutResultChangesOnlyTheList) {
 TEST_F(SearchLaunch, HitInTheShownUtf8DocumentSavesOnlyItsFile) {
   addDatabase("Akten");
   start();
-  outcome = [](SearchModuleState state) {
+  outcome = [this](SearchModuleState state) {
     state.Utf8DocumentShown = true;
-    state.NoAnsiHit = true;
-    state.NoUtf8Hit = false;
-    state.NoUnicodeHit = true;
+    suchForm->NoAnsiHit = true;
+    suchForm->NoUtf8Hit = false;
+    suchForm->NoUnicodeHit = true;
     return state;
   };
   design::setColor(suchForm->TntListBox2, platform::clWindow);

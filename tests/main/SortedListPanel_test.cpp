@@ -216,10 +216,11 @@ TEST_F(SortedListPanel, AbortDuringARunEndsWithTheTimer) {
   EXPECT_FALSE(form.Timer1->enabled());
 }
 
-// The run as the panel drives it, with a main window that only records what it is asked.
+// The run as the panel drives it, with a main window that only records its pauses and a list
+// builder that only records what it is handed.
 struct RecordingMainWindow : testing_support::FakeMainWindow {
   void pauseFor(int) override { ++pauses; }
-  void ErstelleNachtraeglichSortierteListen(const QString& documentPath) override {
+  void ErstelleNachtraeglichSortierteListen(const QString& documentPath) {
     calls << documentPath;
     QDir temp(QString(mainModuleState().BaseFolder.mid(2)).replace('\\', '/') + "Datenbank/Temp");
     for (const QFileInfo& piece : temp.entryInfoList(QDir::Files, QDir::Name)) {
@@ -240,6 +241,12 @@ class SortedListPanelRun : public SortedListPanel {
     recorder.install();
   }
   void TearDown() override { searchWindowHost() = previous; }
+  // The form's run hands each document to the recorder instead of the list builder.
+  void record(TSuchForm& form) {
+    form.sortedListBuilder = [this](const QString& documentPath) {
+      recorder.ErstelleNachtraeglichSortierteListen(documentPath);
+    };
+  }
   RecordingMainWindow recorder;
   SearchWindowHost previous;
 };
@@ -251,6 +258,7 @@ TEST_F(SortedListPanelRun, CutsTheDocumentIntoPiecesOfTwentyMillionBytes) {
   ASSERT_TRUE(document.resize(45000000));
   document.close();
   TSuchForm form;
+  record(form);
   openPanel(form);
   form.SortierteListenErstellenButtonClick();
   EXPECT_EQ(recorder.calls, QStringList{base.windowsPath("Datenbank\\Akten_UTF8Dokument.txt")});
@@ -265,6 +273,7 @@ TEST_F(SortedListPanelRun, CutsTheDocumentIntoPiecesOfTwentyMillionBytes) {
 TEST_F(SortedListPanelRun, DocumentOfFourBytesIsSkipped) {
   write(databaseFile("_UTF8Dokument.txt"), "abcd");
   TSuchForm form;
+  record(form);
   openPanel(form);
   const QStringList captions =
       captionsDuring(form, [&] { form.SortierteListenErstellenButtonClick(); });
@@ -276,6 +285,7 @@ TEST_F(SortedListPanelRun, DocumentOfFourBytesIsSkipped) {
 
 TEST_F(SortedListPanelRun, NoDocumentsGiveTheMessage) {
   TSuchForm form;
+  record(form);
   openPanel(form);
   form.SortierteListenErstellenButtonClick();
   ASSERT_EQ(dialogs.shown().size(), 1);
@@ -291,6 +301,7 @@ TEST_F(SortedListPanelRun, AnErrorEndsTheRunWithTheControlsBack) {
   write(databaseFile("_UTF8Dokument.txt"), "genug Text hier\r\n");
   ASSERT_TRUE(QDir(base.hostPath("Datenbank/Temp")).removeRecursively());
   TSuchForm form;
+  record(form);
   openPanel(form);
   form.SortierteListenErstellenButton->setEnabled(false);
   EXPECT_THROW(form.SortierteListenErstellenButtonClick(), platform::VclError);

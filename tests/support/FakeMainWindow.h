@@ -16,7 +16,6 @@ struct FakeMainWindow {
   virtual void stopPatienceTimer() {}
   virtual void SchreibHTMLDocNeu(const SearchResultPage&) {}
   virtual void StarteInternetBrowser(const QString&) {}
-  virtual void ErstelleNachtraeglichSortierteListen(const QString&) {}
   virtual bool searchTextToClipboardChecked() const { return false; }
   virtual platform::TColor windowColor() const { return platform::clBtnFace; }
   virtual int showSettingsWindow() { return 2; }

@@ -1,0 +1,36 @@
+#include "engine/DocumentKinds.h"
+
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
+
+namespace databasefiles {
+
+namespace {
+
+QByteArray ansiBytes(QStringView text) {
+  return platform::wideToAnsi(text);
+}
+
+QByteArray utf16LittleEndianBytes(QStringView text) {
+  return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+constexpr DocumentKindProperties kProperties[] = {
+    {DocumentKind::Ansi, "_AnsiDokument.txt", "_Ansi_TitelPositionen.txt",
+     "_Phrasen_Woerter_AnsiListe.txt", "Lesezeichen_Ansi_",
+     "ANSI-Dokument enthält keine Einträge:", 1, ansiBytes},
+    {DocumentKind::Utf8, "_UTF8Dokument.txt", "_Utf8_TitelPositionen.txt",
+     "_Phrasen_Woerter_Utf8Liste.txt", "Lesezeichen_Utf8_",
+     "UTF8-Dokument enthält keine Einträge:", 1, platform::Utf8Encode},
+    {DocumentKind::Unicode, "_UnicodeDokument.txt", "_Unicode_TitelPositionen.txt",
+     "_Phrasen_Woerter_UnicodeListe.txt", "Lesezeichen_Unicode_",
+     "Unicode-Dokument enthält keine Einträge:", 2, utf16LittleEndianBytes},
+};
+
+}  // namespace
+
+const DocumentKindProperties& propertiesOf(DocumentKind kind) {
+  return ofKind(kind, kProperties[0], kProperties[1], kProperties[2]);
+}
+
+}  // namespace databasefiles
