@@ -15,6 +15,9 @@ struct ProbeCase {
   QString rest;
   QString letter;
 };
+void PrintTo(const ProbeCase& c, std::ostream* os) {
+  *os << c.files.join(' ').toStdString() << " / " << c.rest.toStdString();
+}
 
 class DriveLetterProbe : public ::testing::TestWithParam<ProbeCase> {};
 
