@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -19,18 +22,37 @@ QByteArray folderOf(const QByteArray& path) {
 }  // namespace
 
 bool readToEnd(int fd, QByteArray& contents) {
+  // A file that ends within the first piece is read without asking its length (one system
+  // call less, which the settings' small files feel); a longer one gets room for its whole
+  // length at once, and one byte more, so the read that finds the end needs no growth.
+  char first[65536];
+  qsizetype used = 0;
+  auto readInto = [fd](char* at, qsizetype room) {
+    for (;;) {
+      const ssize_t n = ::read(fd, at, size_t(room));
+      if (n >= 0 || errno != EINTR) return qsizetype(n);
+    }
+  };
+  while (used < qsizetype(sizeof first)) {
+    const qsizetype n = readInto(first + used, qsizetype(sizeof first) - used);
+    if (n <= 0) {
+      const int error = errno;
+      contents = QByteArray(first, used);  // on an error: what was read before it
+      errno = error;
+      return n == 0;
+    }
+    used += n;
+  }
   struct stat st;
   const int64_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
-  // One byte more than the file, so the read that finds the end needs no growth.
-  contents = QByteArray(size > 0 ? qsizetype(size) + 1 : 65536, Qt::Uninitialized);
-  qsizetype used = 0;
+  contents = QByteArray(std::max<qsizetype>(qsizetype(size) + 1, 2 * used), Qt::Uninitialized);
+  std::memcpy(contents.data(), first, size_t(used));
   for (;;) {
     if (used == contents.size()) contents.resize(contents.size() * 2);  // the file grew meanwhile
-    const ssize_t n = ::read(fd, contents.data() + used, size_t(contents.size() - used));
+    const qsizetype n = readInto(contents.data() + used, contents.size() - used);
     if (n < 0) {
-      if (errno == EINTR) continue;
       const int error = errno;
-      contents.truncate(used);  // what was read before the error
+      contents.truncate(used);
       errno = error;
       return false;
     }

@@ -8,9 +8,9 @@
 
 namespace platform {
 
-// Reads fd from its position to the end into contents (room for the whole file at once, grown
-// when the file grew meanwhile). False, errno set, on a read error; contents then holds what was
-// read before it.
+// Reads fd from its position to the end into contents (a longer file than 64 KiB into room
+// for its whole length at once, grown when the file grew meanwhile). False, errno set, on a read
+// error; contents then holds what was read before it.
 bool readToEnd(int fd, QByteArray& contents);
 
 // Writes every byte to fd. False, errno set, on failure (ENOSPC for a write that stores

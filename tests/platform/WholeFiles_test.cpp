@@ -45,11 +45,13 @@ TEST_P(ReadToEnd, GivesTheRestOfTheFile) {
   EXPECT_TRUE(contents == GetParam().bytes.mid(GetParam().skip));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReadToEnd,
-                         ::testing::Values(ReadCase{"empty", QByteArray(), 0},
-                                           ReadCase{"short", "abc\r\n", 0},
-                                           ReadCase{"after two bytes", "abc\r\n", 2},
-                                           ReadCase{"large", QByteArray(200000, 'x') + "end", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadToEnd,
+    ::testing::Values(ReadCase{"empty", QByteArray(), 0}, ReadCase{"short", "abc\r\n", 0},
+                      ReadCase{"after two bytes", "abc\r\n", 2},
+                      ReadCase{"one piece exactly", QByteArray(65536, 'y'), 0},
+                      ReadCase{"a piece and a little", QByteArray(65536, 'y') + "z", 3},
+                      ReadCase{"large", QByteArray(200000, 'x') + "end", 0}));
 
 TEST(ReadToEnd, ReadsAPipeWithoutLength) {
   int ends[2];
