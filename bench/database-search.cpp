@@ -22,10 +22,10 @@
 #include "engine/SearchHits.h"
 #include "engine/StreamSearch.h"
 #include "engine/TitlePositions.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/WideStringList.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/WideStringList.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 #include "viewer/BinHexModel.h"
 
 using namespace databasesearch;

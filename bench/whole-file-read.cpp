@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ControlLists.h"
-#include "platform/LockedRewrite.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/files/LockedRewrite.h"
 
 namespace {
 

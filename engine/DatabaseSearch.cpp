@@ -5,9 +5,9 @@
 #include "engine/SearchHits.h"
 #include "engine/SearchStepErrors.h"
 #include "engine/StreamSearch.h"
-#include "platform/CodePage.h"
-#include "platform/MessagePump.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 namespace databasesearch {
 

@@ -1,6 +1,6 @@
 #include "engine/DriveLetters.h"
 
-#include "platform/WinFiles.h"
+#include "platform/files/WinFiles.h"
 
 QString LastDriveLetterHolding(const QString& rest,
                                const std::function<bool(const QString&)>& fileExists) {

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "engine/CandidateFilter.h"
-#include "platform/CodePage.h"
-#include "platform/FileMapping.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/files/FileMapping.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace {
 

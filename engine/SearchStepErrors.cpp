@@ -1,8 +1,8 @@
 #include "engine/SearchStepErrors.h"
 
 #include "engine/StreamSearch.h"
-#include "platform/ClassLib.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/Dialogs.h"
 
 bool openDocumentForSearch(TKvStreamSearch& search, const QString& path) {
   try {

@@ -14,9 +14,9 @@
 
 #include "engine/CandidateFilter.h"
 #include "engine/DocumentReader.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "engine/ReadDatabaseSourcePath.h"
 #include "engine/SearchStepErrors.h"
 #include "engine/StreamSearch.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/MessagePump.h"
-#include "platform/UnicodeUnit.h"
-#include "platform/WideStringList.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/classlib/WideStringList.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace {
 

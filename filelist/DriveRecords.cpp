@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "filelist/RecordIndex.h"
-#include "platform/MessagePump.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace filelist {
 namespace {

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "filelist/RecordIndex.h"
-#include "platform/Dialogs.h"
-#include "platform/MessagePump.h"
-#include "platform/NtfsRecord.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/ntfs/NtfsRecord.h"
 
 namespace filelist {
 namespace {
