@@ -1,8 +1,11 @@
-// in-document-scan FILE TERM [ROUNDS]
+// in-document-scan FILE TERM [ROUNDS] [memory]
 // Runs the document pane's in-document scan (every occurrence, ignoring case, through a
 // read-only mapping) and prints "hits=N first=OFFSET last=OFFSET ms=T mb_per_s=X" per round.
+// With "memory" the file is read into memory first and each round scans that copy, which
+// times the search alone, without the mapping's page faults.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -21,11 +24,22 @@ int main(int argc, char** argv) {
   const QByteArray pattern = platform::Utf8Encode(args[1]);
   const int rounds = args.size() > 2 ? args[2].toInt() : 1;
   const double megabytes = double(QFileInfo(hostPath).size()) / 1e6;
+  QByteArray inMemory;
+  if (args.size() > 3 && args[3] == QLatin1String("memory")) {
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    inMemory = file.readAll();
+  }
   for (int round = 0; round < rounds; ++round) {
     QElapsedTimer clock;
     clock.start();
     std::vector<int64_t> offsets;
-    indocumentsearch::FindAllPositions(windowsPath, pattern, offsets);
+    if (inMemory.isEmpty())
+      indocumentsearch::FindAllPositions(windowsPath, pattern, offsets);
+    else
+      indocumentsearch::FindAllPositionsInMemory(
+          reinterpret_cast<const unsigned char*>(inMemory.constData()), inMemory.size(), pattern,
+          offsets);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     std::printf("hits=%zu first=%lld last=%lld ms=%.1f mb_per_s=%.0f\n", offsets.size(),
                 offsets.empty() ? -1LL : (long long)offsets.front(),

@@ -2,17 +2,33 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "engine/CandidateFilter.h"
 #include "platform/files/FileMapping.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
 
 namespace {
+
+// For every folded byte the bytes that fold to it (1252 case pairs: one or two each).
+const std::array<candidatefilter::Candidates<unsigned char>, 256>& foldClasses() {
+  static const auto classes = [] {
+    std::array<candidatefilter::Candidates<unsigned char>, 256> table{};
+    std::array<int, 256> members{};
+    for (int b = 0; b < 256; ++b) {
+      const unsigned char folded = platform::kAnsiLowerTable[size_t(b)];
+      auto& set = table[folded];
+      if (set.count < 3) set.values[set.count++] = static_cast<unsigned char>(b);
+      ++members[folded];
+    }
+    for (int f = 0; f < 256; ++f)
+      if (members[f] > 3) table[size_t(f)] = {};  // too many values: not filtered
+    return table;
+  }();
+  return classes;
+}
 
 // The pattern prepared once for many searches over the same data. It points into the caller's
 // pattern and owns nothing, so a search may run under a guarded read of a mapping and be left
@@ -27,19 +43,16 @@ class CaselessPattern {
     shift_.fill(m_);
     for (int64_t k = 0; k + 1 < m_; ++k) shift_[platform::ansiUpper(pattern_[k])] = m_ - 1 - k;
     for (int64_t k = 0; k + 1 < m_; ++k) shift_[platform::ansiLower(pattern_[k])] = m_ - 1 - k;
-    const unsigned char firstLow = platform::ansiLower(pattern_[0]);
-    const unsigned char lastLow = platform::ansiLower(pattern_[m_ - 1]);
-    for (int b = 0; b < 256; ++b) {
-      const unsigned char folded = platform::kAnsiLowerTable[size_t(b)];
-      if (folded == firstLow && firstCount_ < 2) first_[firstCount_++] = char(b);
-      if (folded == lastLow && lastCount_ < 2) last_[lastCount_++] = char(b);
+    // Patterns longer than an int are not filtered (the filter counts units in an int).
+    if (m_ <= std::numeric_limits<int>::max()) {
+      const auto& classes = foldClasses();
+      filter_ = candidatefilter::chooseFilterUnits<unsigned char>(
+          int(m_), [&](int k) { return classes[platform::ansiLower(pattern_[k])]; });
     }
-    if (firstCount_ == 1) first_[1] = first_[0];
-    if (lastCount_ == 1) last_[1] = last_[0];
   }
 
-  // The same answer as find: candidates are the places whose first and last bytes fold to the
-  // pattern's, 16 places at a time; only they are compared in full.
+  // The same answer as find: candidates are the places where two bytes of the pattern (the
+  // rarest) fold to the pattern's, 16 places at a time; only they are compared in full.
   int64_t findVectorised(const unsigned char* data, int64_t start, int64_t dataLength) const {
     if (start < 0) start = 0;
     const int64_t m = m_;
@@ -52,22 +65,10 @@ class CaselessPattern {
       return true;
     };
     int64_t p = start;
-#if defined(__SSE2__)
-    const __m128i f0 = _mm_set1_epi8(first_[0]), f1 = _mm_set1_epi8(first_[1]);
-    const __m128i l0 = _mm_set1_epi8(last_[0]), l1 = _mm_set1_epi8(last_[1]);
-    for (; p + m + 15 <= dataLength; p += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + m - 1));
-      const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)),
-                                        _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1)));
-      unsigned mask = unsigned(_mm_movemask_epi8(hit));
-      while (mask) {
-        const int64_t at = p + __builtin_ctz(mask);
-        if (matchesAt(at)) return at;
-        mask &= mask - 1;
-      }
-    }
-#endif
+    if (const int64_t at =
+            candidatefilter::findFilteredCandidate(data, p, dataLength - m, filter_, matchesAt);
+        at >= 0)
+      return at;
     for (; p + m <= dataLength; ++p)
       if (matchesAt(p)) return p;
     return -1;
@@ -103,9 +104,7 @@ class CaselessPattern {
   int64_t m_;
   const unsigned char* pattern_;
   std::array<int64_t, 256> shift_;
-  // The bytes that fold to the pattern's first and last byte (1252 pairs: one or two each).
-  char first_[2] = {0, 0}, last_[2] = {0, 0};
-  int firstCount_ = 0, lastCount_ = 0;
+  candidatefilter::FilterUnits<unsigned char> filter_;
 };
 
 }  // namespace

@@ -7,13 +7,11 @@
 #include <ctime>
 #include <utility>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #endif
 
+#include "engine/CandidateFilter.h"
 #include "engine/DocumentReader.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/WinFiles.h"
@@ -65,116 +63,8 @@ const WideTables& wideTables() {
   return tables;
 }
 
-// Up to three values a unit may have to count as a given (lowered) character.
-template <typename Unit>
-struct Candidates {
-  int count = 0;
-  Unit values[3] = {};
-  bool contains(Unit u) const {
-    for (int k = 0; k < count; ++k)
-      if (values[k] == u) return true;
-    return false;
-  }
-};
-
-// How a 16-byte filter tests one unit of the text sought: the unit ORed with a mask equals a value
-// (one value, or two that differ in one bit, as the two cases of most letters do), or the unit
-// is one of up to three values.
-template <typename Unit>
-struct EndTest {
-  bool masked = false;
-  Unit mask = 0, value = 0;
-  Unit values[3] = {};
-  explicit EndTest(const Candidates<Unit>& set) {
-    const unsigned differ = set.count == 2 ? unsigned(set.values[0] ^ set.values[1]) : 0;
-    if (set.count == 1 || (differ != 0 && (differ & (differ - 1)) == 0)) {
-      masked = true;
-      mask = Unit(differ);
-      value = Unit(set.values[0] | mask);
-    }
-    for (int k = 0; k < 3; ++k) values[k] = set.values[k < set.count ? k : 0];
-  }
-};
-
-#if defined(__SSE2__)
-inline __m128i splat(unsigned char v) {
-  return _mm_set1_epi8(static_cast<char>(v));
-}
-inline __m128i splat(char16_t v) {
-  return _mm_set1_epi16(static_cast<short>(v));
-}
-template <typename Unit>
-inline __m128i equalUnits(__m128i a, __m128i b) {
-  if constexpr (sizeof(Unit) == 1)
-    return _mm_cmpeq_epi8(a, b);
-  else
-    return _mm_cmpeq_epi16(a, b);
-}
-
-// The splatted form of an EndTest, made once per scan.
-template <typename Unit, bool Masked>
-struct EndFilter {
-  __m128i v0, v1, v2;  // masked: the mask and the value
-  explicit EndFilter(const EndTest<Unit>& test) {
-    if constexpr (Masked) {
-      v0 = splat(test.mask);
-      v1 = splat(test.value);
-      v2 = v1;
-    } else {
-      v0 = splat(test.values[0]);
-      v1 = splat(test.values[1]);
-      v2 = splat(test.values[2]);
-    }
-  }
-  __m128i operator()(__m128i data) const {
-    if constexpr (Masked)
-      return equalUnits<Unit>(_mm_or_si128(data, v0), v1);
-    else
-      return _mm_or_si128(_mm_or_si128(equalUnits<Unit>(data, v0), equalUnits<Unit>(data, v1)),
-                          equalUnits<Unit>(data, v2));
-  }
-};
-
-// Runs over text[from..lastIndex] 16 bytes at a time and hands every place where the units
-// at firstAt and lastAt (within the text sought) both pass their test to accept (in ascending
-// order) until it takes one; returns that place, or -1 with from set to the first place not yet
-// looked at.
-template <typename Unit, bool FirstMasked, bool LastMasked, typename Accept>
-int scanCandidates(const Unit* text, int& from, int lastIndex, int firstAt, int lastAt,
-                   const EndTest<Unit>& firstTest, const EndTest<Unit>& lastTest,
-                   const Accept& accept) {
-  constexpr int lanes = 16 / sizeof(Unit);
-  const EndFilter<Unit, FirstMasked> first(firstTest);
-  const EndFilter<Unit, LastMasked> last(lastTest);
-  const Unit* head = text + firstAt;
-  const Unit* tail = text + lastAt;
-  auto candidates = [&](int at) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(head + at));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail + at));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(first(a), last(b))));
-  };
-  // The candidates of a mask in ascending order, until accept takes one (-1: none).
-  auto take = [&](uint32_t mask, int base) {
-    while (mask != 0) {
-      const int bit = __builtin_ctz(mask);
-      const int at = base + bit / static_cast<int>(sizeof(Unit));
-      if (accept(at)) return at;
-      mask &= ~((sizeof(Unit) == 1 ? 1u : 3u) << bit);
-    }
-    return -1;
-  };
-  int i = from;
-  // Two filters of 16 bytes at a time: one test of both covers the stretches without a
-  // candidate.
-  for (; i + 2 * lanes - 1 <= lastIndex; i += 2 * lanes)
-    if (const uint32_t mask = candidates(i) | candidates(i + lanes) << 16; mask != 0)
-      if (const int at = take(mask, i); at >= 0) return at;
-  for (; i + lanes - 1 <= lastIndex; i += lanes)
-    if (const int at = take(candidates(i), i); at >= 0) return at;
-  from = i;
-  return -1;
-}
-#endif
+using candidatefilter::Candidates;
+using candidatefilter::FilterUnits;
 
 template <typename Unit, typename Preimages>
 Candidates<Unit> candidatesOf(Unit lowered, const Preimages& preimages) {
@@ -185,40 +75,14 @@ Candidates<Unit> candidatesOf(Unit lowered, const Preimages& preimages) {
   return set;
 }
 
-// How often a unit stands in German or English text, per 10,000 units (letters by their
-// share in German, capitals a tenth of that, a UTF-8 lead byte of the umlauts as often as
-// they are): the filter tests the two rarest units of the text sought.
-constexpr std::array<uint16_t, 256> makeUnitFrequencies() {
-  std::array<uint16_t, 256> f{};
-  for (auto& v : f) v = 5;
-  const char* letters = "abcdefghijklmnopqrstuvwxyz";
-  constexpr uint16_t german[26] = {651, 189, 306, 508, 1740, 166, 301, 476, 755,
-                                   27,  121, 344, 253, 978,  251, 79,  2,   700,
-                                   727, 615, 435, 67,  189,  3,   4,   113};
-  for (int k = 0; k < 26; ++k) {
-    f[static_cast<unsigned char>(letters[k])] = german[k];
-    f[static_cast<unsigned char>(letters[k] - 32)] = uint16_t(german[k] / 10 + 1);
-  }
-  f[' '] = 1500;
-  f['\r'] = f['\n'] = 150;
-  f['.'] = f[','] = 100;
-  for (int d = '0'; d <= '9'; ++d) f[d] = 30;
-  for (int b = 0x80; b < 0x100; ++b) f[b] = 3;
-  f[0xC3] = 100;
-  return f;
-}
-constexpr std::array<uint16_t, 256> kUnitFrequencies = makeUnitFrequencies();
-
 // The search text made ready once for any number of blocks: lowered unless the case counts,
 // and for two of its units (the rarest) the values they may have in the text.
 template <typename Unit>
 struct Matcher {
   QVarLengthArray<Unit, 128> sub;
   const Unit* lowerTable = nullptr;  // null: the case counts
-  bool simd = false;
-  int firstAt = 0, lastAt = 0;  // the tested units, firstAt <= lastAt
-  Candidates<Unit> first;       // the values of the unit at firstAt (count 0: through the table)
-  EndTest<Unit> firstTest{first}, lastTest{first};
+  Candidates<Unit> first;            // the values of the unit at 0 (count 0: through the table)
+  FilterUnits<Unit> filter;
 
   template <typename Tables>
   Matcher(const Unit* text, qsizetype length, bool caseSensitive, const Tables* tables)
@@ -234,36 +98,8 @@ struct Matcher {
       set.values[0] = sub[k];
       return set;
     };
-    auto frequency = [&](const Candidates<Unit>& set) {
-      int sum = 0;
-      for (int v = 0; v < set.count; ++v)
-        sum += set.values[v] < 256 ? kUnitFrequencies[set.values[v]] : 3;
-      return sum;
-    };
-    // The rarest unit, then the rarest not next to it (neighbours such as the two bytes of
-    // one UTF-8 character tend to come together), else the rarest other one.
-    const int n = int(sub.size());
-    auto rarest = [&](auto allowed) {
-      int best = -1, bestFrequency = 0;
-      for (int k = 0; k < n; ++k) {
-        const Candidates<Unit> set = valuesAt(k);
-        if (set.count == 0 || !allowed(k)) continue;
-        const int f = frequency(set);
-        if (best < 0 || f < bestFrequency) best = k, bestFrequency = f;
-      }
-      return best;
-    };
-    const int one = rarest([](int) { return true; });
     first = valuesAt(0);
-    if (one < 0) return;  // no unit with few enough values: no filter
-    int two = rarest([one](int k) { return k < one - 1 || k > one + 1; });
-    if (two < 0) two = rarest([one](int k) { return k != one; });
-    if (two < 0) two = one;
-    firstAt = std::min(one, two);
-    lastAt = std::max(one, two);
-    firstTest = EndTest<Unit>(valuesAt(firstAt));
-    lastTest = EndTest<Unit>(valuesAt(lastAt));
-    simd = true;
+    filter = candidatefilter::chooseFilterUnits<Unit>(int(sub.size()), valuesAt);
   }
 
   // The first 0-based position i (in ascending order) where the text compares equal and the
@@ -292,24 +128,9 @@ struct Matcher {
       return true;
     };
     int i = 0;
-#if defined(__SSE2__)
-    if (simd) {
-      int at;
-      if (firstTest.masked && lastTest.masked)
-        at = scanCandidates<Unit, true, true>(text, i, lastIndex, firstAt, lastAt, firstTest,
-                                              lastTest, accept);
-      else if (firstTest.masked)
-        at = scanCandidates<Unit, true, false>(text, i, lastIndex, firstAt, lastAt, firstTest,
-                                               lastTest, accept);
-      else if (lastTest.masked)
-        at = scanCandidates<Unit, false, true>(text, i, lastIndex, firstAt, lastAt, firstTest,
-                                               lastTest, accept);
-      else
-        at = scanCandidates<Unit, false, false>(text, i, lastIndex, firstAt, lastAt, firstTest,
-                                                lastTest, accept);
-      if (at >= 0) return at;
-    }
-#endif
+    if (const int at = candidatefilter::findFilteredCandidate(text, i, lastIndex, filter, accept);
+        at >= 0)
+      return at;
     for (; i <= lastIndex; ++i) {
       if (first.count > 0 ? !first.contains(text[i]) : lowered(text[i]) != want[0]) continue;
       if (accept(i)) return i;

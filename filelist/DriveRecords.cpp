@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "filelist/RecordIndex.h"
 #include "platform/classlib/MessagePump.h"
 #include "platform/text/UnicodeUnit.h"
 
@@ -73,20 +74,7 @@ void DriveRecords::finishWalk() {
 }
 
 int DriveRecords::find(uint64_t record) const {
-  if (nodes_.empty()) return -1;
-  if (nodes_.back().record == record) return int(nodes_.size() - 1);
-  int64_t low = 0, high = int64_t(nodes_.size()) - 1;
-  while (low <= high) {
-    const int64_t middle = low + (high - low) / 2;
-    const uint64_t value = nodes_[size_t(middle)].record;
-    if (value < record)
-      low = middle + 1;
-    else if (value > record)
-      high = middle - 1;
-    else
-      return int(middle);
-  }
-  return -1;
+  return indexOfRecord(nodes_, record, [](const Node& node) { return node.record; });
 }
 
 void DriveRecords::BuildFullPaths(const std::function<void()>& processMessages) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "filelist/RecordIndex.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/MessagePump.h"
 #include "platform/ntfs/NtfsRecord.h"
@@ -331,21 +332,9 @@ void TNTFSVolume::StripNamePrefixes(TFileIDs& list) {
 }
 
 int TNTFSVolume::FindFileIDByRecord(const TFileIDs& list, int64_t recordNumber) {
-  const std::vector<TFileID>& items = list.Items;
-  if (items.empty()) return -1;
-  if (int64_t(items.back().RecordNumber) == recordNumber) return int(items.size() - 1);
-  int64_t low = 0, high = int64_t(items.size()) - 1;
-  while (low <= high) {
-    const int64_t middle = low + (high - low) / 2;
-    const int64_t value = int64_t(items[size_t(middle)].RecordNumber);
-    if (value < recordNumber)
-      low = middle + 1;
-    else if (value > recordNumber)
-      high = middle - 1;
-    else
-      return int(middle);
-  }
-  return -1;
+  if (recordNumber < 0) return -1;  // record numbers are 48-bit
+  return indexOfRecord(list.Items, uint64_t(recordNumber),
+                       [](const TFileID& entry) { return entry.RecordNumber; });
 }
 
 }  // namespace filelist

@@ -1,5 +1,6 @@
 #include "search/SearchRoutines.h"
 
+#include "engine/DriveLetters.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/ControlLists.h"
 #include "platform/files/WinFiles.h"
@@ -17,13 +18,7 @@ QString FindFileOnOtherDrive(const QString& path, const QString& baseFolder) {
     const QString onBaseDrive = baseFolder.left(1) + path;
     if (platform::FileExists(onBaseDrive)) return onBaseDrive;
   }
-  QString found;
-  for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-    if (letter == u'C') continue;  // the system drive is the one the path came from
-    const QString candidate = QChar(letter) + path;
-    if (platform::FileExists(candidate)) found = candidate;
-  }
-  if (!found.isEmpty()) return found;
+  if (const QString letter = LastDriveLetterHolding(path); !letter.isEmpty()) return letter + path;
   return baseFolder + (path.startsWith(u":\\") ? path.mid(2) : path);
 }
 

@@ -1,14 +1,19 @@
 #include "platform/classlib/ControlLists.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/DriveMap.h"
+#include "platform/files/WholeFiles.h"
+#include "platform/files/WinErrors.h"
+#include "platform/files/WinFilesParts.h"
 #include "platform/text/CodePage.h"
 
 namespace platform {
@@ -128,18 +133,8 @@ QByteArray readWholeFile(const QString& windowsPath, unsigned share) {
   if (hasInvalidPathCharacter(windowsPath) ||
       !file.open(windowsPath, Access::Read, share, Disposition::OpenExisting))
     throw VclError(openErrorText(windowsPath));
-  // Room for the whole file and one byte more, so the read that finds the end needs no growth.
-  const int64_t size = file.size();
-  QByteArray bytes(size > 0 ? qsizetype(size) + 1 : 65536, Qt::Uninitialized);
-  qsizetype used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew meanwhile
-    const int64_t got = file.read(bytes.data() + used, bytes.size() - used);
-    if (got < 0) throw VclError(openErrorText(windowsPath));
-    if (got == 0) break;
-    used += got;
-  }
-  bytes.truncate(used);
+  QByteArray bytes;
+  if (!readToEnd(file.descriptor(), bytes)) throw VclError(openErrorText(windowsPath));
   return bytes;
 }
 
@@ -215,16 +210,23 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& windowsPath) : target_(w
   const QString folder = windowsPath.left(slash + 1);
   const QString name = shortenedForTempName(windowsPath.mid(slash + 1));
   for (int attempt = 0; attempt < 8; ++attempt) {
-    tempPath_ = folder + u'.' + name + u'.' +
-                QString::number(QRandomGenerator::global()->generate(), 16) +
-                QStringLiteral(".tmp");
-    if (file_.open(tempPath_, Access::ReadWrite, ShareNone, Disposition::CreateNew)) return;
-    const auto error = static_cast<uint32_t>(file_.lastError());
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      tempPath_.clear();
+    const QString tempPath = folder + u'.' + name + u'.' +
+                             QString::number(QRandomGenerator::global()->generate(), 16) +
+                             QStringLiteral(".tmp");
+    const QString hostTemp = DriveMap::toHostPath(tempPath);
+    if (!hostTemp.isEmpty() && beside_.create(AT_FDCWD, hostBytes(hostTemp), 0666)) return;
+    const int error = hostTemp.isEmpty() ? ENOENT : errno;
+    // The last error a create-new open leaves.
+    if (hostTemp.isEmpty())
+      SetLastError(ERROR_PATH_NOT_FOUND);
+    else if (error == EEXIST)
+      SetLastError(ERROR_FILE_EXISTS);
+    else
+      failFor(hostTemp, error);
+    if (error != EEXIST) {
       // A folder that takes no new file may still hold a target we may write: rewrite that one
       // in place, as creating it anew over the old one would.
-      if (error == ERROR_ACCESS_DENIED && FileExists(windowsPath) &&
+      if (windowsErrorFromErrno(error) == ERROR_ACCESS_DENIED && FileExists(windowsPath) &&
           file_.open(windowsPath, Access::ReadWrite, ShareNone, Disposition::OpenExisting)) {
         inPlace_ = true;
         return;
@@ -232,36 +234,29 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& windowsPath) : target_(w
       break;
     }
   }
-  tempPath_.clear();
   throw VclError(createErrorText(target_));
 }
 
-ReplacingFileWriter::~ReplacingFileWriter() {
-  if (committed_) return;
-  file_.close();
-  if (!tempPath_.isEmpty()) DeleteFileW(tempPath_);
-}
+ReplacingFileWriter::~ReplacingFileWriter() = default;  // the file beside goes unless committed
 
 void ReplacingFileWriter::fail() {
   file_.close();
-  if (!tempPath_.isEmpty()) DeleteFileW(tempPath_);
-  tempPath_.clear();
+  beside_.discard();
   throw VclError(createErrorText(target_));
 }
 
 void ReplacingFileWriter::write(const void* data, qsizetype count) {
-  if (!file_.isOpen() || committed_) fail();
-  const char* p = static_cast<const char*>(data);
-  while (count > 0) {
-    const int64_t done = file_.write(p, count);
-    if (done <= 0) fail();  // a full disk ends here, before anything is replaced
-    p += done;
-    count -= done;
+  const int fd = inPlace_ ? file_.descriptor() : beside_.descriptor();
+  if (fd < 0 || committed_) fail();
+  // A full disk ends here, before anything is replaced.
+  if (!(inPlace_ ? writeAll(fd, data, count) : beside_.write(data, count))) {
+    SetLastError(windowsErrorFromErrno(errno));
+    fail();
   }
 }
 
 void ReplacingFileWriter::commit() {
-  if (!file_.isOpen() || committed_) fail();
+  if ((inPlace_ ? file_.descriptor() : beside_.descriptor()) < 0 || committed_) fail();
   if (inPlace_) {
     // Whatever the old file held beyond the new text goes; the text is on the disk on return.
     if (!file_.setEndOfFile() || !file_.flushBuffers()) fail();
@@ -269,18 +264,15 @@ void ReplacingFileWriter::commit() {
     committed_ = true;
     return;
   }
-  file_.close();
-  namespace fs = std::filesystem;
-  const fs::path hostTemp(QFile::encodeName(DriveMap::toHostPath(tempPath_)).toStdString());
-  const fs::path hostTarget(QFile::encodeName(DriveMap::toHostPath(target_)).toStdString());
-  std::error_code error;
+  const QByteArray hostTarget = hostBytes(DriveMap::toHostPath(target_));
   // Replacing keeps the access rights the earlier file had, as overwriting it would.
-  const fs::file_status old = fs::symlink_status(hostTarget, error);
-  if (!error && fs::is_regular_file(old))
-    fs::permissions(hostTemp, old.permissions(), fs::perm_options::replace, error);
-  error.clear();
-  fs::rename(hostTemp, hostTarget, error);
-  if (error) fail();
+  struct stat old;
+  if (::lstat(hostTarget.constData(), &old) == 0 && S_ISREG(old.st_mode))
+    ::fchmod(beside_.descriptor(), old.st_mode & 07777);
+  if (!beside_.commit(hostTarget, false)) {
+    SetLastError(windowsErrorFromErrno(errno));
+    fail();
+  }
   committed_ = true;
 }
 

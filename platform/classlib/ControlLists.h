@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/files/WholeFiles.h"
 #include "platform/files/WinFiles.h"
 
 namespace platform {
@@ -65,9 +66,9 @@ class ReplacingFileWriter {
  private:
   [[noreturn]] void fail();
   QString target_;
-  QString tempPath_;  // empty when writing in place
   bool inPlace_ = false;
-  WinFile file_;
+  FileBeside beside_;  // the file beside the target, unless writing in place
+  WinFile file_;       // the target itself, when writing in place
   bool committed_ = false;
 };
 

@@ -70,12 +70,8 @@ bool handToUser(int fd, int64_t user) {
 }
 
 ElevatedFile::~ElevatedFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (folder_ >= 0) {
-    if (!temporaryName_.isEmpty())
-      ::unlinkat(folder_, QFile::encodeName(temporaryName_).constData(), 0);
-    ::close(folder_);
-  }
+  file_.discard();  // while the folder is still open
+  if (folder_ >= 0) ::close(folder_);
 }
 
 bool ElevatedFile::create(const QString& hostPath) {
@@ -91,25 +87,22 @@ bool ElevatedFile::create(const QString& hostPath) {
     error_ = errnoText(error);
     return false;
   }
-  // A fresh name that nobody can have prepared: O_EXCL with O_NOFOLLOW creates it or fails.
-  for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+  // A fresh name that nobody can have prepared: created new without following a link, or not.
+  bool created = false;
+  for (int attempt = 0; attempt < 16 && !created; ++attempt) {
     const QString candidate =
         "." + name_ + "." + QString::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
-    fd_ = ::openat(folder_, QFile::encodeName(candidate).constData(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ >= 0)
-      temporaryName_ = candidate;
-    else if (errno != EEXIST)
-      break;
+    created = file_.create(folder_, QFile::encodeName(candidate), 0644);
+    if (!created && errno != EEXIST) break;
   }
-  if (fd_ < 0) {
+  if (!created) {
     error_ = errnoText(errno);
     return false;
   }
   // The user who asked for the list owns it, not the administrator.
   const int64_t uid = invokingUserId();
   if (uid >= 0 && ::geteuid() == 0) {
-    if (!handToUser(fd_, uid)) {
+    if (!handToUser(file_.descriptor(), uid)) {
       error_ = errnoText(errno);
       return false;
     }
@@ -118,36 +111,19 @@ bool ElevatedFile::create(const QString& hostPath) {
 }
 
 bool ElevatedFile::write(const void* data, int64_t size) {
-  if (fd_ < 0 || failed_) return false;
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t done = ::write(fd_, p, size_t(size));
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      error_ = errnoText(done < 0 ? errno : ENOSPC);
-      failed_ = true;
-      return false;
-    }
-    p += done;
-    size -= done;
-  }
-  return true;
+  if (file_.descriptor() < 0 || failed_) return false;
+  if (file_.write(data, size)) return true;
+  error_ = errnoText(errno);
+  failed_ = true;
+  return false;
 }
 
 bool ElevatedFile::commit() {
-  if (fd_ < 0 || failed_) return false;
-  const int result = ::close(fd_);
-  fd_ = -1;
-  if (result != 0) {
+  if (file_.descriptor() < 0 || failed_) return false;
+  if (!file_.commit(QFile::encodeName(name_), false)) {
     error_ = errnoText(errno);
     return false;
   }
-  if (::renameat(folder_, QFile::encodeName(temporaryName_).constData(), folder_,
-                 QFile::encodeName(name_).constData()) != 0) {
-    error_ = errnoText(errno);
-    return false;
-  }
-  temporaryName_.clear();
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/files/WholeFiles.h"
+
 namespace platform {
 
 // The user who started an elevated program, from PKEXEC_UID or SUDO_UID; -1 when neither
@@ -34,9 +36,8 @@ class ElevatedFile {
 
  private:
   int folder_ = -1;
-  int fd_ = -1;
+  FileBeside file_;
   QString name_;
-  QString temporaryName_;
   QString error_;
   bool failed_ = false;
 };

@@ -16,38 +16,12 @@
 #include <thread>
 
 #include "platform/files/ElevatedFile.h"
+#include "platform/files/WholeFiles.h"
 #include "platform/files/WinFilesParts.h"
 
 namespace platform {
 
 namespace {
-
-bool writeAll(int fd, const char* data, qsizetype size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size_t(size));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= n;
-  }
-  return true;
-}
-
-bool readAll(int fd, QByteArray& out) {
-  out.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return true;
-    out.append(buffer, n);
-  }
-}
 
 // The owner an elevated program gives its files: the user who started it and that user's group.
 void giveToUser(int fd, int64_t user) {
@@ -145,7 +119,7 @@ bool readHostFile(const QString& hostPath, QByteArray& contents) {
     if (errno == ENOENT) return true;
     return fail(errno);
   }
-  const bool ok = readAll(fd, contents);
+  const bool ok = readToEnd(fd, contents);
   const int error = errno;
   ::close(fd);
   return ok || fail(error);
@@ -199,7 +173,7 @@ bool rewriteFileLocked(const QString& hostPath,
     }
     removeStaleReplacements(path);
     QByteArray old;
-    if (!readAll(fd, old)) {
+    if (!readToEnd(fd, old)) {
       const int error = errno;
       ::close(fd);
       return fail(error);
@@ -211,35 +185,19 @@ bool rewriteFileLocked(const QString& hostPath,
     }
     const QByteArray temp = path + "." + QByteArray::number(::getpid()) + ".new";
     ::unlink(temp.constData());
-    const int out =
-        ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
+    FileBeside out;
+    if (!out.create(AT_FDCWD, temp, 0600)) {
       const int error = errno;
       ::close(fd);
       return fail(error);
     }
-    ::fchmod(out, locked.st_mode & 0777);
-    if (user >= 0) giveToUser(out, user);
-    bool ok = writeAll(out, replacement->constData(), replacement->size()) && ::fsync(out) == 0;
-    int error = errno;
-    ok = (::close(out) == 0) && ok;
-    if (ok && ::rename(temp.constData(), path.constData()) != 0) {
-      error = errno;
-      ok = false;
-    }
-    if (!ok) {
-      ::unlink(temp.constData());
+    ::fchmod(out.descriptor(), locked.st_mode & 0777);
+    if (user >= 0) giveToUser(out.descriptor(), user);
+    // Synced, renamed, and the rename itself on the disk before the lock goes.
+    if (!out.write(replacement->constData(), replacement->size()) || !out.commit(path, true)) {
+      const int error = errno;
       ::close(fd);
       return fail(error ? error : EIO);
-    }
-    // The rename itself must reach the disk before the lock goes.
-    if (folder.fd >= 0) {
-      ::fsync(folder.fd);
-    } else if (const int opened =
-                   ::open(hostBytes(info.absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-               opened >= 0) {
-      ::fsync(opened);
-      ::close(opened);
     }
     ::close(fd);
     return true;
