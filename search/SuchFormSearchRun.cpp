@@ -99,7 +99,7 @@ void TSuchForm::setSearchInputsEnabled(bool enabled) {
                                   SpeedButton2,
                                   SortierteListenErstellenButton};
   // Qt hands the focus of a control it disables on to the next one, where a second Enter would
-  // press that button; as on the designed system, no control takes keys during the run.
+  // press that button; the run takes the focus away first, so keys press nothing during it.
   if (QWidget* focused = focusWidget(); inputs.contains(focused) || others.contains(focused))
     focused->clearFocus();
   heldByRun_.hold(inputs, others);
