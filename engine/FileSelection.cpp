@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "common/KoridexOutputs.h"
-#include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ControlLists.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"

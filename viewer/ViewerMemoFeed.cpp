@@ -1,7 +1,7 @@
 #include "viewer/ViewerMemoFeed.h"
 
 #include "app/SearchModuleState.h"
-#include "common/Utf8Lenient.h"
+#include "engine/Utf8Lenient.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
 
