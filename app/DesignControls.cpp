@@ -81,7 +81,7 @@ void place(QWidget* control, const QRect& designRect, unsigned anchors, const QS
 
 QFont pixelFont(const QString& family, int pixelSize, bool bold) {
   QFont font;
-  // Where the designed face is missing, a face with Arial's widths stands in: the usual
+  // Where the face a window asks for is missing, a face with Arial's widths stands in: the usual
   // fallback is wider, and fixed-size windows would cut their lines.
   font.setFamilies({family, QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
   font.setStyleHint(QFont::SansSerif);

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "common/Utf8ByteText.h"
 #include "engine/StreamSearch.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/Utf8Lenient.h"
 #include "common/WriteToStream.h"
+#include "engine/Utf8Lenient.h"
 #include "platform/files/DriveMap.h"
 
 namespace {

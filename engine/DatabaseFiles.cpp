@@ -1,6 +1,6 @@
 #include "engine/DatabaseFiles.h"
 
-#include "common/ProgramMeeting.h"
+#include "common/KoridexOutputs.h"
 
 namespace databasefiles {
 
@@ -86,7 +86,7 @@ QStringList DatabaseFiles::all() const {
 }
 
 QString driveFileListFile(const QString& baseFolder, QChar driveLetter) {
-  return databaseFolder(baseFolder) + programmeeting::driveFileListFileName(QString(driveLetter));
+  return databaseFolder(baseFolder) + koridexoutputs::driveFileListFileName(QString(driveLetter));
 }
 
 QString resultPageFile(const QString& baseFolder, int pageNumber) {

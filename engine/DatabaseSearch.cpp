@@ -1,10 +1,10 @@
 #include "engine/DatabaseSearch.h"
 
-#include "common/Utf8ByteText.h"
 #include "engine/HitLines.h"
 #include "engine/SearchHits.h"
 #include "engine/SearchStepErrors.h"
 #include "engine/StreamSearch.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/MessagePump.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"

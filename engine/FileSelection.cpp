@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "common/ProgramMeeting.h"
-#include "common/Utf8ByteText.h"
+#include "common/KoridexOutputs.h"
 #include "common/WriteToStream.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ControlLists.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
@@ -34,8 +34,8 @@ bool isDrivePath(QStringView path) {
 bool folderHolds(QStringView listFolder, QStringView folderField) {
   if (listFolder.contains(folderField)) return true;
   return isDrivePath(folderField) && isDrivePath(listFolder) &&
-         programmeeting::driveFileLetter(listFolder[0]) ==
-             programmeeting::driveFileLetter(folderField[0]) &&
+         koridexoutputs::driveFileLetter(listFolder[0]) ==
+             koridexoutputs::driveFileLetter(folderField[0]) &&
          listFolder.mid(1).startsWith(folderField.mid(1));
 }
 

@@ -52,7 +52,7 @@ bool FindAllPositionsAnsi(const QString& windowsPath, const QByteArray& pattern,
 namespace indocumentsearch {
 
 // Length of the viewer's selection for a found text: its characters plus half (rounded
-// down) of what its UTF-8 form has more, as the search step has always selected.
+// down) of what its UTF-8 form has more ("Stäße", 5 characters and 7 bytes, selects 6).
 int64_t InDocumentSelectionLength(const QString& text);
 
 // Where the memo highlights the text after the viewer moved to an occurrence. Positions are

@@ -11,10 +11,10 @@
 #include <queue>
 #include <vector>
 
-#include "common/Utf8ByteText.h"
-#include "common/Utf8Lenient.h"
 #include "common/WriteToStream.h"
 #include "engine/ReadTextFile.h"
+#include "engine/Utf8ByteText.h"
+#include "engine/Utf8Lenient.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/ControlLists.h"
 #include "platform/classlib/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "engine/ReadDatabaseSourcePath.h"
 
-#include "common/Utf8ByteText.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"

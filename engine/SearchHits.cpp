@@ -1,6 +1,6 @@
 #include "engine/SearchHits.h"
 
-#include "common/Utf8ByteText.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
 

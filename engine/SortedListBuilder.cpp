@@ -5,8 +5,8 @@
 #include "engine/DatabaseFiles.h"
 #include "engine/DriveLetters.h"
 
-#include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/ControlLists.h"
 #include "platform/classlib/MessagePump.h"

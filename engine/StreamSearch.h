@@ -53,8 +53,8 @@ TKvStreamSearchOptions stepOptions(const QString& text, const QString& documentM
 // OnProgress(ACurrentPos, AMaximalPos, AContinueSearching): clearing the flag stops the search.
 using TKvStreamSearchProgress = std::function<void(int64_t, int64_t, bool&)>;
 
-// Raised by SetFileName ("Cannot open file ...") and by a failing block read
-// ("Read error at offset %d"); derived from platform::VclError in the source.
+// SetFileName ("Cannot open file ...") and a failing block read ("Read error at offset %d")
+// throw platform::VclError, so the handler that catches it shows its text in the error box.
 class TKvStreamSearch : public QObject {
   Q_OBJECT
  public:

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/DocumentReader.h"
@@ -10,6 +9,7 @@
 #include "engine/ReadDatabaseSourcePath.h"
 #include "engine/SearchStepErrors.h"
 #include "engine/StreamSearch.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/MessagePump.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "common/ProgramMeeting.h"
+#include "common/KoridexOutputs.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/text/SortKeys.h"
 #include "platform/text/UnicodeUnit.h"
@@ -13,11 +13,11 @@
 namespace filelist {
 
 QString DriveFileListFileName(const QString& driveArgument) {
-  return programmeeting::driveFileListFileName(driveArgument);
+  return koridexoutputs::driveFileListFileName(driveArgument);
 }
 
 QString BuilderCaption(const QString& driveRoot) {
-  return programmeeting::BuilderCaptionPrefix + driveRoot;
+  return koridexoutputs::BuilderCaptionPrefix + driveRoot;
 }
 
 QString InsertThousandSeparators(int64_t count) {

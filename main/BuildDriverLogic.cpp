@@ -1,6 +1,6 @@
 #include "main/BuildDriverLogic.h"
 
-#include "common/ProgramMeeting.h"
+#include "common/KoridexOutputs.h"
 #include "engine/DatabaseFiles.h"
 #include "main/BuildReplacement.h"
 #include "platform/classlib/ClassLib.h"
@@ -43,7 +43,7 @@ QString builderWindowTitle(QChar driveLetter) {
 
 QString noDriveListStatusText(QChar driveLetter) {
   return QStringLiteral("Keine Hauptdatei-Liste von Laufwerk ") +
-         programmeeting::driveFileLetter(driveLetter) +
+         koridexoutputs::driveFileLetter(driveLetter) +
          QStringLiteral(": gefunden. Es wurde nichts indiziert.");
 }
 

@@ -38,7 +38,7 @@ struct BuildModuleState {
   // The conversion's counters, parts and collected texts.
   ConversionState Conversion;
   // Whether this build started the builder (the close button is re-enabled at the end).
-  bool BuilderRoad = false;
+  bool BuilderStarted = false;
   // Whether the selection found a drive file list (otherwise nothing of this database exists).
   bool ListFound = false;
   // The build's passing files (pdftotext's texts, parts, the new information file) live in a

@@ -3,13 +3,13 @@
 #include <QMouseEvent>
 
 #include "app/Settings.h"
+#include "main/BrowserPictures.h"
 #include "main/Einstellform.h"
-#include "main/InstalledBrowsers.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/GuardedEvents.h"
 #include "platform/files/WinFiles.h"
 
-using namespace installedbrowsers;
+using namespace browserpictures;
 
 void TEinstellform::FormCreate() {
   platform::guarded([&] {

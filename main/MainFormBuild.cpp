@@ -164,14 +164,14 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   if (newDatabaseDialogState().RebuildDriveFileList) {
     // 9. The builder road: start it and let the watch take over.
     build.Watch.WatchTicks = 0;
-    build.BuilderRoad = true;
+    build.BuilderStarted = true;
     build.ListWriteTimeAtStart = platform::FileLastWriteTime(driveFileListFileForBuild());
     UeberwachTimer->setEnabled(true);
     startBuilder();
     return;
   }
   // 10. The direct road.
-  build.BuilderRoad = false;
+  build.BuilderStarted = false;
   SuchenBtn->setEnabled(false);
   NeuErstellenBtn->setEnabled(false);
   ErneutIndiziereBtn->setEnabled(false);
@@ -435,7 +435,7 @@ void TMainForm_QX_PDF::completeBuild() {
   // 6. The buttons, the progress line and the mode.
   for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn})
     button->setEnabled(true);
-  if (build.BuilderRoad) BitBtn2->setEnabled(true);
+  if (build.BuilderStarted) BitBtn2->setEnabled(true);
   Timer1->setEnabled(false);
   state.ReindexMode = false;
   build.BuildFolder.reset();

@@ -1,6 +1,6 @@
 #include "main/NewDatabaseDialogLogic.h"
 
-#include "common/ProgramMeeting.h"
+#include "common/KoridexOutputs.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/text/CodePage.h"
 
@@ -64,7 +64,7 @@ QString listTimeText(const QDateTime& localTime, const QLocale& locale) {
 }
 
 QString listQuestionText(QChar letter, const QString& listTimeText) {
-  return QStringLiteral("\r\nDie \"") + programmeeting::driveFileListFileName(QString(letter)) +
+  return QStringLiteral("\r\nDie \"") + koridexoutputs::driveFileListFileName(QString(letter)) +
          QStringLiteral("\" ist schon vorhanden.\r\n\r\n\tSie wurde am: ") + listTimeText +
          QStringLiteral(" erstellt.\r\n\r\n\t\tSoll sie neu erstellt werden?\r\n\t\t") +
          QStringLiteral("--------------------------------------\r\n\r\n") +

@@ -1,7 +1,7 @@
 #include "search/DocumentPaneRules.h"
 
-#include "common/Utf8ByteText.h"
 #include "engine/TitlePositions.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/WinFiles.h"
 

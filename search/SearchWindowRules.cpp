@@ -15,7 +15,7 @@ int toolButton1Width(int windowWidth, int speedButton1Width, int speedButton3Wid
 int leftPaneWidth(const QString& storedSplitterPos, int availableWidth, int handleWidth) {
   bool isNumber = false;
   int width = storedSplitterPos.trimmed().toInt(&isNumber);
-  // Only a hand-edited registry holds anything else; the window then opens as designed.
+  // Only a hand-edited registry holds anything else; the pane then takes its default width.
   if (!isNumber) width = kDefaultLeftPaneWidth;
   const int widest = availableWidth - handleWidth - kMinimumPaneWidth;
   width = std::min(width, widest);

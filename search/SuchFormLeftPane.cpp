@@ -60,7 +60,7 @@ void TSuchForm::CreateLeftPane() {
   ProgressBar1 = named<QProgressBar>(PanelLinks, "ProgressBar1");
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
-  // The designed bar is a plain bar: no percentage beside it ("0%" after every run).
+  // A plain bar: Qt's percentage beside it would read "0%" after every run.
   ProgressBar1->setTextVisible(false);
   place(ProgressBar1, QRect(20, 180, 440, 20), akLeft | akTop | akRight, kLeftPane);
   RadioGroup1 = named<QGroupBox>(PanelLinks, "RadioGroup1");

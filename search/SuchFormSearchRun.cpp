@@ -9,12 +9,12 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "app/SearchWindowHost.h"
-#include "common/Utf8ByteText.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/DatabaseSearch.h"
 #include "engine/ReadDatabaseSourcePath.h"
 #include "engine/SearchHits.h"
 #include "engine/StreamSearch.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
@@ -99,7 +99,7 @@ void TSuchForm::setSearchInputsEnabled(bool enabled) {
                                   SpeedButton2,
                                   SortierteListenErstellenButton};
   // Qt hands the focus of a control it disables on to the next one, where a second Enter would
-  // press that button; as on the designed system, no control takes keys during the run.
+  // press that button; the run takes the focus away first, so keys press nothing during it.
   if (QWidget* focused = focusWidget(); inputs.contains(focused) || others.contains(focused))
     focused->clearFocus();
   heldByRun_.hold(inputs, others);

@@ -1,6 +1,6 @@
 #include "viewer/ViewerMemoFeed.h"
 
-#include "common/Utf8Lenient.h"
+#include "engine/Utf8Lenient.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
 

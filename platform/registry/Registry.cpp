@@ -6,7 +6,7 @@
 
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/WinFiles.h"
-#include "platform/registry/InstalledBrowsers.h"
+#include "platform/registry/BrowserDesktopEntries.h"
 #include "platform/registry/RegistryFile.h"
 
 namespace platform {

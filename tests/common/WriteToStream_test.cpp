@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "tests/support/TempFolder.h"
 
@@ -77,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Utf8ByteText written in 65001 arrives UTF-8-encoded twice.
 TEST(WriteToStream, Utf8ByteTextIsEncodedTwice) {
   testing_support::TempFolder folder;
-  WriteToStream(makeUtf8ByteText(u"\u00E4\u00DF"), folder.windowsPath("twice.txt"), 65001);
+  // "\u00E4\u00DF" as Utf8ByteText: its UTF-8 bytes C3 A4 C3 9F, each the 1252 character.
+  WriteToStream(u"\u00C3\u00A4\u00C3\u0178"_qs, folder.windowsPath("twice.txt"), 65001);
   EXPECT_EQ(readHostFile(folder.hostPath("twice.txt")).toHex(' '),
             QByteArray::fromHex("C3 83 C2 A4 C3 83 C5 B8").toHex(' '));
 }

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/Utf8ByteText.h"
 #include "engine/ReadDatabaseSourcePath.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/WinFiles.h"
 #include "tests/support/HostFiles.h"

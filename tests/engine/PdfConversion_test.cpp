@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "assets/tools/PdfMaker.h"
-#include "common/Utf8ByteText.h"
 #include "engine/FileSelection.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/processes/Shell.h"

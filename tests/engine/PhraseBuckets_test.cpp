@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <random>
 
-#include "common/Utf8ByteText.h"
 #include "engine/PhraseBuckets.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/WideStringList.h"
 #include "tests/support/GermanLocaleChild.h"

@@ -2,8 +2,8 @@
 // word steps with their limits, and the word routines.
 #include <gtest/gtest.h>
 
-#include "common/Utf8ByteText.h"
 #include "engine/PhraseWordSplitter.h"
+#include "engine/Utf8ByteText.h"
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-#include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "tests/support/TempFolder.h"
 

@@ -8,7 +8,7 @@
 #include <QMap>
 #include <QSet>
 
-#include "common/Utf8ByteText.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/files/DriveMap.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"

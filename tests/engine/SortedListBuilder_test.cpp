@@ -9,11 +9,11 @@
 #include <functional>
 #include <map>
 
-#include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "engine/DriveLetters.h"
 #include "engine/SortedListBuilder.h"
 #include "engine/SplitDocumentFile.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/DriveMap.h"
 #include "platform/files/WinFiles.h"

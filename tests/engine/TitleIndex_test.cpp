@@ -6,9 +6,9 @@
 #include <random>
 
 #include "app/MainModuleState.h"
-#include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "engine/TitlePositions.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/WideStringList.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-// The five windows as designed: every control under its name with its caption, hint,
+// The five windows' forms: every control under its name with its caption, hint,
 // visibility and enabled state, and the main window's layout following its anchors.
 #include <gtest/gtest.h>
 
@@ -340,8 +340,8 @@ TEST(WindowDesign, TheMainWindowsControlsFollowTheirAnchors) {
   EXPECT_EQ(main.height() - main.Bevel2->geometry().bottom() - 1, 20);
 }
 
-// The designed fonts are not installed here: what stands in for them must be as narrow, or the
-// fixed-size notice cuts its own lines (a horizontal scroll bar in a question box).
+// The fonts the windows ask for are not installed here: what stands in for them must be as narrow,
+// or the fixed-size notice cuts its own lines (a horizontal scroll bar in a question box).
 TEST(WindowDesign, TheListQuestionFitsTheNoticeWithoutScrolling) {
   platform::DialogScript dialogs;
   THinweisForm notice;

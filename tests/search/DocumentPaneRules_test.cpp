@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "common/Utf8ByteText.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/WinFiles.h"
 #include "search/DocumentPaneRules.h"

@@ -14,7 +14,7 @@
 
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
-#include "common/Utf8ByteText.h"
+#include "engine/Utf8ByteText.h"
 #include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
 #include "tests/support/StateWait.h"

@@ -162,7 +162,7 @@ TEST(Collation, IgnoresCase) {
 TEST(TickCount, Advances) {
   const uint32_t before = GetTickCount();
   QTest::qWait(30);
-  const uint32_t elapsed = GetTickCount() - before;  // wraps like the original
+  const uint32_t elapsed = GetTickCount() - before;  // wraps at 2^32, as a 32-bit count does
   EXPECT_GE(elapsed, 25u);
   EXPECT_LT(elapsed, 5000u);
 }

@@ -1,4 +1,4 @@
-#include "common/Utf8Lenient.h"
+#include "engine/Utf8Lenient.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "platform/registry/InstalledBrowsers.h"
+#include "platform/registry/BrowserDesktopEntries.h"
 
 #include <QDir>
 #include <QDirIterator>

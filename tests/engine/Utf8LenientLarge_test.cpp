@@ -6,7 +6,7 @@
 #include <QRandomGenerator>
 #include <vector>
 
-#include "common/Utf8Lenient.h"
+#include "engine/Utf8Lenient.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "main/InstalledBrowsers.h"
+#include "main/BrowserPictures.h"
 
 #include "platform/registry/Registry.h"
 
-namespace installedbrowsers {
+namespace browserpictures {
 
 const std::array<PictureRow, kPictureCount> kPictures = {{
     {"standard_Image", "standard", "Standard Browser"},
@@ -81,4 +81,4 @@ InstalledPictures checkInstalledBrowsers(const QStringList& displayNames, bool e
   return result;
 }
 
-}  // namespace installedbrowsers
+}  // namespace browserpictures

@@ -1,4 +1,4 @@
-#include "common/Utf8ByteText.h"
+#include "engine/Utf8ByteText.h"
 
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-namespace installedbrowsers {
+namespace browserpictures {
 
 // The seven pictures of the row, in their order.
 enum Picture { Standard, InternetExplorer, Edge, Chrome, Opera, Safari, Firefox };
@@ -38,4 +38,4 @@ struct InstalledPictures {
 InstalledPictures checkInstalledBrowsers(const QStringList& displayNames, bool edgeFileExists,
                                          const QString& browserValue);
 
-}  // namespace installedbrowsers
+}  // namespace browserpictures

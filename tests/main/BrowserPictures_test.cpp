@@ -1,4 +1,4 @@
-#include "main/InstalledBrowsers.h"
+#include "main/BrowserPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "tests/support/TempFolder.h"
 
-using namespace installedbrowsers;
+using namespace browserpictures;
 
 namespace {
 

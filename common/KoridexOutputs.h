@@ -3,7 +3,7 @@
 // file list Koridex writes, and the caption of its window that VARNIK_PDF watches.
 #include <QString>
 
-namespace programmeeting {
+namespace koridexoutputs {
 
 // The letter as it stands in the name of a file kept for a drive: a to z in upper case, every
 // other character as it is. Drive letters compare without regard to case, so "e:\Akten" and
@@ -23,4 +23,4 @@ inline QString driveFileListFileName(const QString& drive) {
 // The caption of Koridex's window while it works: the prefix and the drive root ("E:\").
 inline const QString BuilderCaptionPrefix = QStringLiteral("Koridex - von Laufwerk ");
 
-}  // namespace programmeeting
+}  // namespace koridexoutputs

@@ -1,5 +1,5 @@
 // Utf8ByteText and the Unicode unit's UTF-8 conversions it is made of.
-#include "common/Utf8ByteText.h"
+#include "engine/Utf8ByteText.h"
 
 #include <gtest/gtest.h>
 

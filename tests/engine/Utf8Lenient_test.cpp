@@ -1,5 +1,5 @@
 // The build's lenient UTF-8 decoder, rule by rule.
-#include "common/Utf8Lenient.h"
+#include "engine/Utf8Lenient.h"
 
 #include <gtest/gtest.h>
 
