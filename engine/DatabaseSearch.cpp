@@ -3,7 +3,7 @@
 #include "common/Utf8ByteText.h"
 #include "engine/HitLines.h"
 #include "engine/SearchHits.h"
-#include "engine/SearchStepErrors.h"
+#include "engine/FindStep.h"
 #include "engine/StreamSearch.h"
 #include "platform/CodePage.h"
 #include "platform/MessagePump.h"

@@ -8,7 +8,7 @@
 #include "engine/DocumentReader.h"
 #include "engine/HitLines.h"
 #include "engine/ReadDatabaseSourcePath.h"
-#include "engine/SearchStepErrors.h"
+#include "engine/FindStep.h"
 #include "engine/StreamSearch.h"
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"

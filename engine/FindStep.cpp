@@ -1,4 +1,4 @@
-#include "engine/SearchStepErrors.h"
+#include "engine/FindStep.h"
 
 #include "engine/StreamSearch.h"
 #include "platform/ClassLib.h"
