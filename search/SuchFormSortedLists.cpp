@@ -73,7 +73,8 @@ class SuchFormSortedListHost : public SortedListRunHost {
   void setFallbackDriveLetter(const QString& letter) override {
     searchModuleState().FallbackDriveLetter = letter;
   }
-  void disableControlsForRun() override {
+  // Label2 and Label8 are emptied and the window's controls disabled for the run.
+  void runStarts() override {
     form_.Label2->clear();
     form_.Label8->clear();
     for (QWidget* control : controlsOfARun(form_)) control->setEnabled(false);
@@ -99,9 +100,10 @@ class SuchFormSortedListHost : public SortedListRunHost {
   void setProgressPosition(int value) override {
     form_.ProgressBar1->setValue(std::clamp(value, minimum_, std::max(maximum_, minimum_)));
   }
-  void setSearchWindowCaption(const QString& caption) override { form_.setWindowTitle(caption); }
+  void showProgress(const QString& text) override { form_.setWindowTitle(text); }
   void processMessages() override { platform::ProcessMessages(); }
-  void enableLoadButtonIfDisabled(DocumentKind kind) override {
+  // The kind's load button is enabled when it is disabled.
+  void documentKindFound(DocumentKind kind) override {
     QPushButton* button = loadButton(form_, kind);
     if (!button->isEnabled()) button->setEnabled(true);
   }
