@@ -18,7 +18,6 @@
 #include "platform/ClassLib.h"
 #include "platform/CodePage.h"
 #include "platform/ControlLists.h"
-#include "platform/Dialogs.h"
 #include "platform/FileLocks.h"
 #include "platform/MessagePump.h"
 #include "platform/ProcessWait.h"
@@ -57,14 +56,6 @@ void writeDocumentPart(ConversionState& state, const ConversionFiles& files) {
 
 void ConversionHost::processMessages() {
   platform::ProcessMessagesNowAndThen();
-}
-
-void ConversionHost::showMessage(const QString& text) {
-  platform::ShowMessage(text);
-}
-
-void ConversionHost::showBox(const QString& text, const QString& caption) {
-  platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
 }
 
 void ConversionHost::endProgram(int exitCode) {
