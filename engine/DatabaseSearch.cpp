@@ -1,12 +1,11 @@
 #include "engine/DatabaseSearch.h"
 
 #include "common/Utf8ByteText.h"
+#include "engine/FindStep.h"
 #include "engine/HitLines.h"
 #include "engine/SearchHits.h"
-#include "engine/FindStep.h"
 #include "engine/StreamSearch.h"
 #include "platform/CodePage.h"
-#include "platform/MessagePump.h"
 #include "platform/WinFiles.h"
 
 namespace databasesearch {
@@ -31,10 +30,6 @@ bool documentShown(const DatabaseSearchQuery& query, DocumentKind kind) {
 
 }  // namespace
 
-void DatabaseSearchHost::processMessages() {
-  platform::ProcessMessagesNowAndThen();
-}
-
 void DatabaseSearchHost::documentScanStarts(DocumentKind, const QString&) {}
 
 void DatabaseSearchHost::documentScanEnds(DocumentKind, int64_t, int64_t) {}
@@ -58,11 +53,9 @@ void DatabaseSearchRun::searchAllKinds() {
         break;
       case DocumentKind::Utf8:
         outcome.NoUtf8Hit = true;
-        host_.setUnicodeBoxes(false, false);
         break;
       case DocumentKind::Unicode:
         outcome.NoUnicodeHit = true;
-        host_.setUnicodeBoxes(true, false);
         break;
     }
     host_.documentScanStarts(kind, path);
@@ -92,28 +85,15 @@ void DatabaseSearchRun::scanDocument(const QString& path, DocumentKind kind) {
 
 bool DatabaseSearchRun::findStep(DocumentKind kind, const QString& text, bool first) {
   const bool wide = kind == DocumentKind::Unicode;
-  host_.setSearchWindowEnabled(false);
   const TKvStreamSearchOptions options =
       streamSearchOptions(query_.caseSensitive, query_.wholeWords);
   const TKvEncoding encoding =
       wide ? (host_.unicodeBigEndian() ? vEncUnicodeBE : vEncUnicodeLE) : vEncANSI;
-  if (first) {
-    if (!openDocumentForSearch(search_, path_)) {
-      host_.setSearchWindowEnabled(true);
-      return false;
-    }
-    lines_.attach(search_.Reader(), wide ? 2 : 1);
-  }
-  bool found = false;
-  try {
-    found = first ? search_.FindFirst(text, encoding, options, 0)
-                  : search_.FindNext(text, stepOptions(text, query_.documentMarkerPrefix, options));
-  } catch (const std::exception& error) {
-    host_.setSearchWindowEnabled(true);
-    showSearchFailure(error);
-    return false;
-  }
-  host_.setSearchWindowEnabled(true);
+  const FindStepDocument document{path_, lines_, wide ? 2 : 1};
+  const bool found = runFindStep(host_, search_, first ? &document : nullptr, [&] {
+    return first ? search_.FindFirst(text, encoding, options, 0)
+                 : search_.FindNext(text, stepOptions(text, query_.documentMarkerPrefix, options));
+  });
   if (!found) return false;
   // A document start, or a later hit of a term that reads like one, gives no entry.
   const QString& prefix = query_.documentMarkerPrefix;

@@ -1,24 +1,26 @@
 #include "engine/FindStep.h"
 
-#include "engine/StreamSearch.h"
 #include "platform/ClassLib.h"
-#include "platform/Dialogs.h"
+#include "platform/MessagePump.h"
 
-bool openDocumentForSearch(TKvStreamSearch& search, const QString& path) {
-  try {
-    search.SetFileName(path);
-    return true;
-  } catch (const std::exception&) {
-    platform::MessageBoxW(nullptr, path + QStringLiteral(" kann nicht geöffnet werden."),
-                          QStringLiteral("Error"), platform::MB_OK | platform::MB_ICONERROR);
-    return false;
-  }
+void FindStepHost::processMessages() {
+  platform::ProcessMessagesNowAndThen();
 }
 
-void showSearchFailure(const std::exception& error) {
+bool openForFindStep(FindStepHost& host, TKvStreamSearch& search,
+                     const FindStepDocument& document) {
+  try {
+    search.SetFileName(document.path);
+  } catch (const std::exception&) {
+    host.findStepFailed({FindStepFailure::Reason::DocumentNotOpened, document.path, QString()});
+    return false;
+  }
+  document.lines.attach(search.Reader(), document.unitBytes);
+  return true;
+}
+
+FindStepFailure searchFailure(const std::exception& error) {
   const auto* vcl = dynamic_cast<const platform::VclError*>(&error);
-  const QString message = vcl ? vcl->message() : QString::fromLocal8Bit(error.what());
-  if (!message.isEmpty())
-    platform::MessageBoxW(nullptr, message, QStringLiteral("Suche fehlgeschlagen"),
-                          platform::MB_OK | platform::MB_ICONERROR);
+  return {FindStepFailure::Reason::SearchFailed, QString(),
+          vcl ? vcl->message() : QString::fromLocal8Bit(error.what())};
 }
