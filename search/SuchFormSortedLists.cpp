@@ -1,6 +1,6 @@
 // The sorted-list panel of the search window: the run over the document kinds, abort and
 // close, the timer that finishes an abort, showing a finished list in the document pane, and
-// what the main window's list builder asks of this window's controls.
+// how this window's controls follow the main window's list builder.
 #include <QPalette>
 
 #include "app/DesignControls.h"
@@ -56,8 +56,8 @@ QPushButton* loadButton(TSuchForm& form, DocumentKind kind) {
 
 }  // namespace
 
-// What the list builder asks of the search window: its option, its controls and the shared
-// run state.
+// The search window's side of the list builder: its option, the run's events mapped to its
+// controls, and the shared run state.
 class SuchFormSortedListHost : public SortedListRunHost {
  public:
   explicit SuchFormSortedListHost(TSuchForm& form) : form_(form) {}
