@@ -3,7 +3,7 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "engine/TitleIndex.h"
-#include "platform/WideStringList.h"
+#include "platform/classlib/WideStringList.h"
 
 databasefiles::DatabaseFiles currentDatabaseFiles() {
   const MainModuleState& state = mainModuleState();

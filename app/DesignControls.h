@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 
 namespace design {
 

@@ -1,7 +1,7 @@
 #include "app/MainModuleState.h"
 
 #include "engine/PhraseBuckets.h"
-#include "platform/WideStringList.h"
+#include "platform/classlib/WideStringList.h"
 
 MainModuleState::MainModuleState() = default;
 MainModuleState::~MainModuleState() = default;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/WinFiles.h"
+#include "platform/files/WinFiles.h"
 
 struct SearchModuleState {
   // Set by the search window's cancel button while a database search runs; cleared when a

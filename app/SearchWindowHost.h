@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 
 // One result page of a database search as the search run hands it over: the decoded entries of
 // the page, and the search text and options it was found with.

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 
 class QWidget;
 struct SortedListRunHost;

@@ -1,7 +1,7 @@
 #include "app/Settings.h"
 
-#include "platform/CodePage.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
+#include "platform/text/CodePage.h"
 
 // The registry object of the system is the ANSI one: texts go through 1252 both ways.
 void LeseRegKey(const QString& key, const QString& name, QString& value) {

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 
 // Makes a colour darker (percent < 0) or lighter (percent >= 0), channel by channel.
 platform::TColor ChangeColorBrightness(platform::TColor color, int percent);

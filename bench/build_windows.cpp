@@ -18,9 +18,9 @@
 #include "main/MainForm.h"
 #include "main/NewDatabaseDialogLogic.h"
 #include "main/OKBottomDlg.h"
-#include "platform/Dialogs.h"
-#include "platform/DriveMap.h"
-#include "platform/FolderBrowser.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/FolderBrowser.h"
+#include "platform/files/DriveMap.h"
 #include "search/SuchForm.h"
 
 int main(int argc, char** argv) {

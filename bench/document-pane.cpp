@@ -15,7 +15,7 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "bench/BenchSupport.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
 #include "viewer/KvBinHex.h"
 

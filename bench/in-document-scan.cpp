@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "engine/InDocumentSearch.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/text/UnicodeUnit.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -9,7 +9,7 @@
 #include "filelist/DriveFileList.h"
 #include "filelist/DriveRecords.h"
 #include "filelist/MftReader.h"
-#include "platform/Volumes.h"
+#include "platform/ntfs/Volumes.h"
 
 int main(int argc, char** argv) {
   platform::useLargeMemoryPages(argv);  // as Koridex does

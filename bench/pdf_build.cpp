@@ -16,10 +16,10 @@
 #include "engine/PdfConversion.h"
 #include "main/BuildDriverLogic.h"
 #include "main/BuildReplacement.h"
-#include "platform/Dialogs.h"
-#include "platform/FolderClaim.h"
-#include "platform/WideStringList.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/WideStringList.h"
+#include "platform/files/FolderClaim.h"
+#include "platform/files/WinFiles.h"
 
 using namespace fileselection;
 using namespace partjoin;

@@ -14,7 +14,7 @@
 
 #include "engine/SortedListBuilder.h"
 #include "engine/SplitDocumentFile.h"
-#include "platform/DriveMap.h"
+#include "platform/files/DriveMap.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "common/Utf8ByteText.h"
 #include "engine/StreamSearch.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "common/WriteToStream.h"
 #include "engine/StreamSearch.h"
 #include "engine/TitlePositions.h"
-#include "platform/Dialogs.h"
-#include "platform/WideStringList.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/WideStringList.h"
 #include "search/FindStepBoxes.h"
 #include "viewer/BinHexModel.h"
 

@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "bench/BenchSupport.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "viewer/KvBinHex.h"
 
 int main(int argc, char** argv) {

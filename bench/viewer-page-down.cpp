@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "viewer/KvBinHex.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "common/Utf8Lenient.h"
 #include "common/WriteToStream.h"
-#include "platform/DriveMap.h"
+#include "platform/files/DriveMap.h"
 
 namespace {
 

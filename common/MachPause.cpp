@@ -5,7 +5,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/GuardedEvents.h"
 
 TMachPause::TMachPause(QObject* owner) : QObject(owner), timer_(new platform::TTimer(this)) {
   timer_->setEnabled(false);

@@ -1,7 +1,7 @@
 #include "common/Utf8ByteText.h"
 
-#include "platform/CodePage.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 QString makeUtf8ByteText(QStringView text) {
   return platform::ansiToWide(platform::Utf8Encode(text));

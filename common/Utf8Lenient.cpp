@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

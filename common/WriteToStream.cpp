@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/CodePage.h"
-#include "platform/ControlLists.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace {
 

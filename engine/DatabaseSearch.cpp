@@ -5,8 +5,8 @@
 #include "engine/HitLines.h"
 #include "engine/SearchHits.h"
 #include "engine/StreamSearch.h"
-#include "platform/CodePage.h"
-#include "platform/WinFiles.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 namespace databasesearch {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/StreamSearch.h"
-#include "platform/WinFiles.h"
+#include "platform/files/WinFiles.h"
 
 class DocumentReader : public TKvSearchStream {
  public:

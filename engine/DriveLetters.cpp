@@ -1,6 +1,6 @@
 #include "engine/DriveLetters.h"
 
-#include "platform/WinFiles.h"
+#include "platform/files/WinFiles.h"
 
 QString FindDriveLetterOfFile(const QString& path,
                               const std::function<bool(const QString&)>& fileExists) {

@@ -6,9 +6,9 @@
 #include "common/ProgramMeeting.h"
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "platform/CodePage.h"
-#include "platform/ControlLists.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 namespace fileselection {
 

@@ -1,7 +1,7 @@
 #include "engine/FindStep.h"
 
-#include "platform/ClassLib.h"
-#include "platform/MessagePump.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/MessagePump.h"
 
 void FindStepHost::processMessages() {
   platform::ProcessMessagesNowAndThen();

@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/CodePage.h"
-#include "platform/FileMapping.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/files/FileMapping.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/PdfConversion.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/ControlLists.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

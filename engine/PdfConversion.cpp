@@ -15,14 +15,14 @@
 #include "common/Utf8Lenient.h"
 #include "common/WriteToStream.h"
 #include "engine/ReadTextFile.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/ControlLists.h"
-#include "platform/FileLocks.h"
-#include "platform/MessagePump.h"
-#include "platform/ProcessWait.h"
-#include "platform/Shell.h"
-#include "platform/WideStringList.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/classlib/WideStringList.h"
+#include "platform/files/FileLocks.h"
+#include "platform/processes/ProcessWait.h"
+#include "platform/processes/Shell.h"
+#include "platform/text/CodePage.h"
 
 using namespace fileselection;
 using namespace pdfconversion;

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "engine/FileSelection.h"
-#include "platform/WinFiles.h"
+#include "platform/files/WinFiles.h"
 
 namespace pdfconversion {
 

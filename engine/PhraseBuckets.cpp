@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/SortKeys.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/SortKeys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/PhraseWordSplitter.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

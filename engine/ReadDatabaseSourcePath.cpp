@@ -1,10 +1,10 @@
 #include "engine/ReadDatabaseSourcePath.h"
 
 #include "common/Utf8ByteText.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/UnicodeUnit.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "engine/ReadTextFile.h"
 
-#include "platform/CodePage.h"
-#include "platform/ControlLists.h"
-#include "platform/UnicodeUnit.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "common/WriteToStream.h"
 #include "engine/DatabaseFiles.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

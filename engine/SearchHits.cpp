@@ -1,8 +1,8 @@
 #include "engine/SearchHits.h"
 
 #include "common/Utf8ByteText.h"
-#include "platform/CodePage.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace searchhits {
 

@@ -1,6 +1,6 @@
 #include "engine/SearchWordHistory.h"
 
-#include "platform/ControlLists.h"
+#include "platform/classlib/ControlLists.h"
 
 void RemoveListEntries(QStringList& list, const QString& text) {
   for (qsizetype i = list.size() - 1; i >= 0; --i)

@@ -7,12 +7,12 @@
 
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/ControlLists.h"
-#include "platform/MessagePump.h"
-#include "platform/UnicodeUnit.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "engine/DatabaseFiles.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/ControlLists.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 int64_t SplitPieceCount(int64_t documentSize, int64_t pieceSize) {
   return std::max<int64_t>(1, (std::max<int64_t>(documentSize, 0) + pieceSize - 1) / pieceSize);

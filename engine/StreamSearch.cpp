@@ -16,9 +16,9 @@
 #endif
 
 #include "engine/DocumentReader.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

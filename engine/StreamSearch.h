@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/KvEncoding.h"
-#include "platform/WinFiles.h"
+#include "platform/files/WinFiles.h"
 
 // What the owner of a stream search says about its options and the shared search text:
 // FindNext asks this instead of the search window's check boxes and module state.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/CodePage.h"
-#include "platform/MessagePump.h"
-#include "platform/UnicodeUnit.h"
-#include "platform/WideStringList.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/classlib/WideStringList.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace titleindex {
 

@@ -9,12 +9,12 @@
 #include "engine/HitLines.h"
 #include "engine/ReadDatabaseSourcePath.h"
 #include "engine/StreamSearch.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/MessagePump.h"
-#include "platform/UnicodeUnit.h"
-#include "platform/WideStringList.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/classlib/WideStringList.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace {
 

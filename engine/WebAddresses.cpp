@@ -1,7 +1,7 @@
 #include "engine/WebAddresses.h"
 
-#include "platform/CodePage.h"
-#include "platform/IniFile.h"
+#include "platform/registry/IniFile.h"
+#include "platform/text/CodePage.h"
 
 namespace webaddresses {
 namespace {

@@ -6,9 +6,9 @@
 #include <numeric>
 
 #include "common/ProgramMeeting.h"
-#include "platform/ClassLib.h"
-#include "platform/SortKeys.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/text/SortKeys.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace filelist {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/MessagePump.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace filelist {
 namespace {

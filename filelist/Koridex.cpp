@@ -3,9 +3,9 @@
 #include <QApplication>
 
 #include "filelist/KoridexForm.h"
-#include "platform/ClassLib.h"
-#include "platform/GuardedApplication.h"
-#include "platform/Volumes.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/GuardedApplication.h"
+#include "platform/ntfs/Volumes.h"
 
 int main(int argc, char** argv) {
   platform::useLargeMemoryPages(argv);

@@ -13,11 +13,12 @@
 #include "common/WriteToStream.h"
 #include "filelist/DriveFileList.h"
 #include "filelist/ProgressForm.h"
-#include "platform/ClassLib.h"
-#include "platform/Dialogs.h"
-#include "platform/DriveMap.h"
-#include "platform/ElevatedFile.h"
-#include "platform/Security.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/GuardedEvents.h"
+#include "platform/files/DriveMap.h"
+#include "platform/files/ElevatedFile.h"
+#include "platform/processes/Security.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/Dialogs.h"
-#include "platform/MessagePump.h"
-#include "platform/NtfsRecord.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/ntfs/NtfsRecord.h"
 
 namespace filelist {
 namespace {

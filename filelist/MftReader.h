@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "filelist/VolumeAccess.h"
-#include "platform/NtfsControlCodes.h"
+#include "platform/ntfs/NtfsControlCodes.h"
 
 namespace filelist {
 

@@ -1,6 +1,6 @@
 #include "filelist/VolumeAccess.h"
 
-#include "platform/Volumes.h"
+#include "platform/ntfs/Volumes.h"
 
 namespace filelist {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/NtfsControlCodes.h"
+#include "platform/ntfs/NtfsControlCodes.h"
 
 namespace filelist {
 

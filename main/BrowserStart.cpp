@@ -1,8 +1,8 @@
 #include "main/BrowserStart.h"
 
 #include "app/Settings.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/processes/Shell.h"
 
 namespace browserstart {
 

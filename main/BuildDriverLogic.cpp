@@ -3,8 +3,8 @@
 #include "common/ProgramMeeting.h"
 #include "engine/DatabaseFiles.h"
 #include "main/BuildReplacement.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/text/CodePage.h"
 
 QString SecondsToTimeText(int64_t seconds) {
   const int64_t hours = seconds / 3600;

@@ -10,7 +10,7 @@
 #include "engine/FileSelection.h"
 #include "engine/PdfConversion.h"
 #include "main/BuildDriverLogic.h"
-#include "platform/FolderClaim.h"
+#include "platform/files/FolderClaim.h"
 
 struct BuildModuleState {
   // First character of the dialog's folder field: the drive list to read, the builder's drive.

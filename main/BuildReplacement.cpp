@@ -1,8 +1,8 @@
 #include "main/BuildReplacement.h"
 
 #include "engine/PartJoin.h"
-#include "platform/ClassLib.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/files/WinFiles.h"
 
 namespace builddriver {
 

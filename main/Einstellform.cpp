@@ -2,7 +2,7 @@
 
 #include "app/DesignControls.h"
 #include "app/Pictures.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 
 TEinstellform* Einstellform = nullptr;
 

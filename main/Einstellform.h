@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <array>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 
 class TEinstellform : public QDialog {
   Q_OBJECT

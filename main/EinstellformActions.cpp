@@ -11,8 +11,8 @@
 #include "main/Einstellform.h"
 #include "main/MainForm.h"
 #include "main/MainWindowLogic.h"
-#include "platform/Dialogs.h"
-#include "platform/MessageBoxes.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/MessageBoxes.h"
 
 namespace {
 

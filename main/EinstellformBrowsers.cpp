@@ -5,8 +5,9 @@
 #include "app/Settings.h"
 #include "main/Einstellform.h"
 #include "main/InstalledBrowsers.h"
-#include "platform/ClassLib.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/GuardedEvents.h"
+#include "platform/files/WinFiles.h"
 
 using namespace installedbrowsers;
 

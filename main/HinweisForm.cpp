@@ -1,7 +1,7 @@
 #include "main/HinweisForm.h"
 
 #include "app/DesignControls.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 
 THinweisForm* HinweisForm = nullptr;
 

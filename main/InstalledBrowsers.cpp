@@ -1,6 +1,6 @@
 #include "main/InstalledBrowsers.h"
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace installedbrowsers {
 

@@ -13,8 +13,9 @@
 #include <functional>
 
 #include "app/SearchWindowHost.h"
-#include "platform/ClassLib.h"
-#include "platform/ShellProcess.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/GuardedEvents.h"
+#include "platform/processes/ShellProcess.h"
 
 class TMachPause;
 class TTitleBar;

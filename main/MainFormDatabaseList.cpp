@@ -15,10 +15,10 @@
 #include "main/MainForm.h"
 #include "main/MainWindowLogic.h"
 #include "main/OKBottomDlg.h"
-#include "platform/CodePage.h"
-#include "platform/ControlLists.h"
-#include "platform/Dialogs.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 void TMainForm_QX_PDF::ListBox1DrawItem(QPainter* painter, int index, const QRect& rect,
                                         bool selected) {

@@ -5,8 +5,8 @@
 #include "engine/ResultPages.h"
 #include "main/BrowserStart.h"
 #include "main/MainForm.h"
-#include "platform/DriveMap.h"
-#include "platform/MessagePump.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/files/DriveMap.h"
 
 namespace {
 

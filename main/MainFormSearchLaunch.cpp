@@ -9,11 +9,11 @@
 #include "engine/DatabaseFiles.h"
 #include "engine/SearchWordHistory.h"
 #include "main/MainForm.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/DriveMap.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/files/DriveMap.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 void TMainForm_QX_PDF::SuchenBtnClick() {
   auto& state = mainModuleState();

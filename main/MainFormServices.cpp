@@ -7,7 +7,7 @@
 #include "main/Einstellform.h"
 #include "main/MainForm.h"
 #include "main/SearchWindowHostOf.h"
-#include "platform/MessageBoxes.h"
+#include "platform/classlib/MessageBoxes.h"
 
 void TMainForm_QX_PDF::hostSearchWindow() {
   becomeSearchWindowHost(*this);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/DatabaseFiles.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace mainwindow {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/WindowColours.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 
 namespace mainwindow {
 

@@ -1,8 +1,8 @@
 #include "main/NewDatabaseDialogLogic.h"
 
 #include "common/ProgramMeeting.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/text/CodePage.h"
 
 namespace newdatabasedialog {
 

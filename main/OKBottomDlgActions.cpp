@@ -15,12 +15,13 @@
 #include "main/MainForm.h"
 #include "main/NewDatabaseDialogLogic.h"
 #include "main/OKBottomDlg.h"
-#include "platform/ClassLib.h"
-#include "platform/Dialogs.h"
-#include "platform/FolderBrowser.h"
-#include "platform/MessageBoxes.h"
-#include "platform/Volumes.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/FolderBrowser.h"
+#include "platform/classlib/GuardedEvents.h"
+#include "platform/classlib/MessageBoxes.h"
+#include "platform/files/WinFiles.h"
+#include "platform/ntfs/Volumes.h"
 
 using namespace newdatabasedialog;
 

@@ -10,10 +10,10 @@
 #include "main/HinweisForm.h"
 #include "main/MainForm.h"
 #include "main/OKBottomDlg.h"
-#include "platform/ClassLib.h"
-#include "platform/Dialogs.h"
-#include "platform/GuardedApplication.h"
-#include "platform/X11Windows.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/GuardedApplication.h"
+#include "platform/x11/X11Windows.h"
 #include "search/SuchForm.h"
 
 namespace {

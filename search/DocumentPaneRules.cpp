@@ -2,8 +2,8 @@
 
 #include "common/Utf8ByteText.h"
 #include "engine/TitlePositions.h"
-#include "platform/ClassLib.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/files/WinFiles.h"
 
 namespace documentpane {
 

@@ -1,6 +1,6 @@
 #include "search/FindStepBoxes.h"
 
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 
 namespace searchwindow {
 

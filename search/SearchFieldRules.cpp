@@ -1,6 +1,6 @@
 #include "search/SearchFieldRules.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace searchfield {
 

@@ -1,8 +1,8 @@
 #include "search/SearchRoutines.h"
 
-#include "platform/ClassLib.h"
-#include "platform/ControlLists.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/files/WinFiles.h"
 
 int64_t GetFileSize64(const QString& path) {
   // FindFirst with faAnyFile: wildcards find their first match and a folder reports size 0.

@@ -3,7 +3,7 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "engine/DriveLetters.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace searchrun {
 

@@ -23,7 +23,8 @@
 #include "engine/DatabaseFiles.h"
 #include "engine/InDocumentSearch.h"
 #include "engine/SortedListRunHost.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/GuardedEvents.h"
 #include "search/SearchFieldRules.h"
 #include "search/SearchRunHold.h"
 

@@ -3,8 +3,8 @@
 
 #include "app/DesignControls.h"
 #include "app/Pictures.h"
-#include "platform/ClassLib.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
 #include "search/SuchFormRegions.h"
 

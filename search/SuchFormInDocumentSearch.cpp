@@ -7,9 +7,9 @@
 #include "app/SearchModuleState.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/InDocumentSearch.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 #include "search/SuchForm.h"
 #include "viewer/KvBinHex.h"
 

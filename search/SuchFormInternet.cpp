@@ -13,9 +13,10 @@
 #include "app/WindowColours.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/WebAddresses.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/GuardedEvents.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 #include "search/SuchForm.h"
 
 namespace {

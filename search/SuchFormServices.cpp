@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/DesignControls.h"
-#include "platform/MessageBoxes.h"
+#include "platform/classlib/MessageBoxes.h"
 #include "search/SuchForm.h"
 #include "viewer/KvBinHex.h"
 

@@ -10,9 +10,9 @@
 #include "engine/DatabaseFiles.h"
 #include "engine/PhraseBuckets.h"
 #include "engine/SplitDocumentFile.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 #include "search/SuchForm.h"
 #include "viewer/KvBinHex.h"
 

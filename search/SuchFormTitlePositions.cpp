@@ -7,7 +7,8 @@
 #include "app/SearchWindowHost.h"
 #include "engine/StreamSearch.h"
 #include "engine/TitlePositions.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/GuardedEvents.h"
 #include "search/HiddenViewerScan.h"
 #include "search/SuchForm.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/KvEncoding.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 #include "viewer/ViewerFileStamp.h"
 #include "viewer/ViewerHitTest.h"
 

@@ -15,10 +15,10 @@
 
 #include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/DriveMap.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/files/DriveMap.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 
 using namespace binhexmodel;
 

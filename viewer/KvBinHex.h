@@ -8,7 +8,8 @@
 #include <cstdint>
 
 #include "engine/StreamSearch.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/GuardedEvents.h"
 #include "viewer/BinHexModel.h"
 #include "viewer/ViewerSelection.h"
 

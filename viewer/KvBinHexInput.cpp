@@ -11,7 +11,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/GuardedEvents.h"
 #include "viewer/KvBinHex.h"
 
 using viewerselection::Direction;

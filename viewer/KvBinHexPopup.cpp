@@ -6,9 +6,9 @@
 #include <QMenu>
 
 #include "app/SearchModuleState.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 #include "viewer/KvBinHex.h"
 #include "viewer/ViewerFontZoom.h"
 

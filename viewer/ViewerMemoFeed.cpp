@@ -2,8 +2,8 @@
 
 #include "app/SearchModuleState.h"
 #include "common/Utf8Lenient.h"
-#include "platform/CodePage.h"
-#include "platform/UnicodeUnit.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace viewermemo {
 

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 #include "tests/support/TempFolder.h"
 
 using platform::VclError;

@@ -5,7 +5,7 @@
 
 #include <QRandomGenerator>
 
-#include "platform/UnicodeUnit.h"
+#include "platform/text/UnicodeUnit.h"
 
 namespace {
 

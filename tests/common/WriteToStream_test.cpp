@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "common/Utf8ByteText.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

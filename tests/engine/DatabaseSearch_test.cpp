@@ -21,9 +21,9 @@
 #include "engine/SearchHits.h"
 #include "engine/StreamSearch.h"
 #include "engine/TitlePositions.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"
 

@@ -7,8 +7,8 @@
 
 #include "common/Utf8ByteText.h"
 #include "engine/ReadDatabaseSourcePath.h"
-#include "platform/ClassLib.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/files/WinFiles.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 

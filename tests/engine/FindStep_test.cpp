@@ -7,7 +7,7 @@
 #include <QFile>
 #include <stdexcept>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <random>
 
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"

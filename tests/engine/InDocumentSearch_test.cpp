@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "engine/InDocumentSearch.h"
-#include "platform/CodePage.h"
-#include "platform/FileMapping.h"
+#include "platform/files/FileMapping.h"
+#include "platform/text/CodePage.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 

@@ -8,8 +8,8 @@
 
 #include "common/Utf8ByteText.h"
 #include "engine/PhraseBuckets.h"
-#include "platform/ClassLib.h"
-#include "platform/WideStringList.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/WideStringList.h"
 #include "tests/support/GermanLocaleChild.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 #include "tests/support/TempFolder.h"
 
 struct SourceCase {

@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "engine/ResultPages.h"
-#include "platform/DriveMap.h"
+#include "platform/files/DriveMap.h"
 #include "tests/support/HeadlessBrowser.h"
 #include "tests/support/TempFolder.h"
 

@@ -9,9 +9,9 @@
 #include <QSet>
 
 #include "common/Utf8ByteText.h"
-#include "platform/CodePage.h"
-#include "platform/DriveMap.h"
-#include "platform/WinFiles.h"
+#include "platform/files/DriveMap.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 #include "tests/support/TempFolder.h"
 
 using namespace searchhits;

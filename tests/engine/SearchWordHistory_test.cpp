@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-#include "platform/ClassLib.h"
-#include "platform/ControlLists.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/ControlLists.h"
 #include "tests/support/TempFolder.h"
 
 using namespace searchhistory;

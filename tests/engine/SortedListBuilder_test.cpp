@@ -14,10 +14,10 @@
 #include "engine/DriveLetters.h"
 #include "engine/SortedListBuilder.h"
 #include "engine/SplitDocumentFile.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
-#include "platform/DriveMap.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/files/DriveMap.h"
+#include "platform/files/WinFiles.h"
+#include "platform/text/CodePage.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "engine/SplitDocumentFile.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

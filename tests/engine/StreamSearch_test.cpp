@@ -9,8 +9,8 @@
 
 #include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
-#include "platform/ClassLib.h"
-#include "platform/CodePage.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/text/CodePage.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "engine/TitlePositions.h"
-#include "platform/WideStringList.h"
+#include "platform/classlib/WideStringList.h"
 #include "tests/support/TempFolder.h"
 
 using namespace titleindex;

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <ostream>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "tests/support/TempFolder.h"
 
 using namespace webaddresses;

@@ -9,7 +9,7 @@
 
 #include "common/WriteToStream.h"
 #include "filelist/DriveFileList.h"
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 #include "tests/support/GermanLocaleChild.h"
 
 using filelist::SortedPathList;

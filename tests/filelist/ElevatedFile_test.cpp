@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "platform/ElevatedFile.h"
+#include "platform/files/ElevatedFile.h"
 
 namespace {
 

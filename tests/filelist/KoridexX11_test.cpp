@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "platform/X11Windows.h"
+#include "platform/x11/X11Windows.h"
 #include "tests/filelist/KoridexProgram.h"
 #include "tests/filelist/NtfsTestImage.h"
 #include "tests/support/StateWait.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "filelist/MftReader.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "tests/filelist/FakeVolume.h"
 
 using fake_volume::FakeVolume;

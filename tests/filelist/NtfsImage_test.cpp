@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 
 #include "filelist/MftReader.h"
-#include "platform/DriveMap.h"
-#include "platform/NtfsVolume.h"
-#include "platform/Volumes.h"
+#include "platform/files/DriveMap.h"
+#include "platform/ntfs/NtfsVolume.h"
+#include "platform/ntfs/Volumes.h"
 #include "tests/filelist/NtfsTestImage.h"
 
 using filelist::TFileID;

@@ -9,7 +9,7 @@
 #include <QThread>
 
 #include "app/Settings.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "tests/support/TempFolder.h"
 
 using namespace browserstart;

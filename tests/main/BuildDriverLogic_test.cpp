@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/ClassLib.h"
+#include "platform/classlib/ClassLib.h"
 
 using namespace builddriver;
 

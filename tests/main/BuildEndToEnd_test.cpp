@@ -10,7 +10,7 @@
 
 #include "engine/PdfConversion.h"
 #include "main/NewDatabaseDialogLogic.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "tests/filelist/NtfsTestImage.h"
 #include "tests/support/BuildDriving.h"
 #include "tests/support/MountedNtfsDrive.h"

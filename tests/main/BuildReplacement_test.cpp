@@ -5,8 +5,8 @@
 #include <QDir>
 
 #include "main/BuildDriverLogic.h"
-#include "platform/ClassLib.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/files/WinFiles.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 

@@ -9,8 +9,8 @@
 
 #include "main/BuildDriverLogic.h"
 #include "main/NewDatabaseDialogLogic.h"
-#include "platform/Dialogs.h"
-#include "platform/Security.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/processes/Security.h"
 #include "tests/filelist/NtfsTestImage.h"
 #include "tests/support/BuildDriving.h"
 #include "tests/support/MountedNtfsDrive.h"

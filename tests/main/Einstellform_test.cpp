@@ -13,8 +13,8 @@
 
 #include "app/DesignControls.h"
 #include "app/Settings.h"
-#include "platform/Dialogs.h"
-#include "platform/MessageBoxes.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/MessageBoxes.h"
 #include "tests/support/ProgramWindows.h"
 #include "viewer/KvBinHex.h"
 

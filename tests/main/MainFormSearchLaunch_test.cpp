@@ -18,8 +18,8 @@
 #include "main/HinweisForm.h"
 #include "main/MainForm.h"
 #include "main/OKBottomDlg.h"
-#include "platform/ControlLists.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/ControlLists.h"
+#include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
 #include "tests/support/TempFolder.h"
 

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/Dialogs.h"
-#include "platform/MessageBoxes.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/MessageBoxes.h"
 #include "tests/support/ProgramWindows.h"
 
 namespace {

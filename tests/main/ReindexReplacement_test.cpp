@@ -12,8 +12,8 @@
 
 #include "main/BuildModuleState.h"
 #include "main/NewDatabaseDialogLogic.h"
-#include "platform/Dialogs.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/files/WinFiles.h"
 #include "tests/support/BuildDriving.h"
 #include "tests/support/MountedNtfsDrive.h"
 

@@ -15,7 +15,7 @@
 #include "common/WriteToStream.h"
 #include "engine/PhraseBuckets.h"
 #include "main/MainForm.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/TempFolder.h"

@@ -13,7 +13,7 @@
 #include <QSize>
 #include <memory>
 
-#include "platform/X11Windows.h"
+#include "platform/x11/X11Windows.h"
 #include "tests/support/ProgramTestFiles.h"
 #include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"

@@ -13,7 +13,7 @@
 #include <QThread>
 
 #include "app/Settings.h"
-#include "platform/X11Windows.h"
+#include "platform/x11/X11Windows.h"
 #include "search/SearchWindowRules.h"
 #include "tests/support/ProgramTestFiles.h"
 #include "tests/support/StateWait.h"

@@ -21,7 +21,7 @@
 #include "main/MainForm.h"
 #include "main/NewDatabaseDialogLogic.h"
 #include "main/OKBottomDlg.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
 #include "tests/support/MainWindowDesign.h"
 #include "tests/support/TempFolder.h"

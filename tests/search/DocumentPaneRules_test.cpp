@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "common/Utf8ByteText.h"
-#include "platform/ClassLib.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/files/WinFiles.h"
 #include "search/DocumentPaneRules.h"
 #include "tests/support/TempFolder.h"
 

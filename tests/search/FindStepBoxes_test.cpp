@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "tests/support/QtPrinters.h"
 
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/DriveMap.h"
+#include "platform/files/DriveMap.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

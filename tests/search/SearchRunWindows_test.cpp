@@ -20,7 +20,7 @@
 #include "common/Utf8ByteText.h"
 #include "common/WriteToStream.h"
 #include "main/MainForm.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
 #include "tests/support/HeadlessBrowser.h"
 #include "tests/support/ProgramTestFiles.h"

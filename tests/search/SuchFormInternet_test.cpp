@@ -15,8 +15,8 @@
 
 #include "app/Settings.h"
 #include "app/WindowColours.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/text/CodePage.h"
 #include "tests/support/ProgramWindows.h"
 
 using testing_support::ProgramWindows;

@@ -15,7 +15,7 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "common/Utf8ByteText.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
 #include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"

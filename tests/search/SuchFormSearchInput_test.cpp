@@ -11,9 +11,9 @@
 #include "app/DesignControls.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
-#include "platform/Dialogs.h"
-#include "platform/DriveMap.h"
-#include "platform/Shell.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/files/DriveMap.h"
+#include "platform/processes/Shell.h"
 #include "search/SuchForm.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #ifdef VARNIK_TEST_WINDOWS
 #include <QApplication>
 
-#include "platform/MessageBoxes.h"
+#include "platform/classlib/MessageBoxes.h"
 #else
 #include <QGuiApplication>
 #endif

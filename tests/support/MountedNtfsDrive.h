@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/DriveMap.h"
+#include "platform/files/DriveMap.h"
 
 #include "tests/support/StateWait.h"
 

@@ -7,8 +7,8 @@
 #include <QPalette>
 
 #include "app/SearchModuleState.h"
-#include "platform/Dialogs.h"
-#include "platform/WinFiles.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/files/WinFiles.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"
 

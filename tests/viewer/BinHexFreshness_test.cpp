@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"
 

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"
 

@@ -6,7 +6,7 @@
 #include <QImage>
 
 #include "app/SearchModuleState.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"
 #include "viewer/KvBinHex.h"

@@ -15,7 +15,7 @@
 #include <QWheelEvent>
 
 #include "app/SearchModuleState.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/KvBinHex.h"
 

@@ -11,8 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/ClassLib.h"
-#include "platform/Dialogs.h"
+#include "platform/classlib/ClassLib.h"
+#include "platform/classlib/Dialogs.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/KvBinHex.h"
 
