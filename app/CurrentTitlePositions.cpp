@@ -20,13 +20,3 @@ QString GetPfadFromTitleFile(databasefiles::DocumentKind kind, int64_t offset) {
       mainModuleState().TitlePositionsList, currentDatabaseFiles().titlePositionsFile(kind));
   return lookupTitlePath(list.lines(), offset);
 }
-
-QString GetPfadAnsi(int64_t offset) {
-  return GetPfadFromTitleFile(databasefiles::DocumentKind::Ansi, offset);
-}
-QString GetPfadUtf8(int64_t offset) {
-  return GetPfadFromTitleFile(databasefiles::DocumentKind::Utf8, offset);
-}
-QString GetPfadUnicode(int64_t offset) {
-  return GetPfadFromTitleFile(databasefiles::DocumentKind::Unicode, offset);
-}

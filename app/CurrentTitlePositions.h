@@ -15,8 +15,6 @@ TitleScanState currentTitleScanState();
 
 // The path (Utf8ByteText) of the document holding offset, from the current database's title
 // file of the given kind; empty when the file is missing or no line covers the offset. Loads
-// the file into TitlePositionsList.
+// the file into TitlePositionsList. The lookups GetPfadAnsi, GetPfadUtf8 and GetPfadUnicode
+// differ only in the kind.
 QString GetPfadFromTitleFile(databasefiles::DocumentKind kind, int64_t offset);
-QString GetPfadAnsi(int64_t offset);
-QString GetPfadUtf8(int64_t offset);
-QString GetPfadUnicode(int64_t offset);

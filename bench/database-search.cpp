@@ -26,6 +26,7 @@
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
+#include "search/FindStepBoxes.h"
 #include "viewer/BinHexModel.h"
 
 using namespace databasesearch;
@@ -35,17 +36,17 @@ using namespace searchhits;
 namespace {
 
 struct ScanHost : TitleScanHost {
-  void setMainCaption(const QString&) override {}
-  void setSearchCaption(const QString&) override {}
-  void setSearchWindowEnabled(bool) override {}
-  void clearMemo() override {}
+  void findStepFailed(const FindStepFailure& failure) override {
+    searchwindow::showFindStepFailure(failure);
+  }
   bool caseSensitive() const override { return false; }
 };
 
 struct SearchHost : DatabaseSearchHost {
   QString text;
-  void setSearchWindowEnabled(bool) override {}
-  void setUnicodeBoxes(bool, bool) override {}
+  void findStepFailed(const FindStepFailure& failure) override {
+    searchwindow::showFindStepFailure(failure);
+  }
   bool unicodeBigEndian() const override { return false; }
 };
 

@@ -80,17 +80,17 @@ struct BenchHost : SortedListRunHost {
   bool abortRequested() const override { return false; }
   void setSortedListsRunning(bool) override {}
   void setFallbackDriveLetter(const QString&) override {}
-  void disableControlsForRun() override {}
+  void runStarts() override {}
   void setProgressMinimum(int) override {}
   void setProgressMaximum(int) override {}
   int progressMaximum() const override { return 100; }
   void setProgressPosition(int) override {}
-  void setSearchWindowCaption(const QString&) override {}
+  void showProgress(const QString&) override {}
   void processMessages() override {
     ++messages;
     QCoreApplication::processEvents();
   }
-  void enableLoadButtonIfDisabled(databasefiles::DocumentKind) override {}
+  void documentKindFound(databasefiles::DocumentKind) override {}
 };
 
 int runList(const QString& hostDocument, const QString& mode, const QString& hostFolder) {

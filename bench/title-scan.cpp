@@ -18,6 +18,7 @@
 #include "engine/Utf8ByteText.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/WideStringList.h"
+#include "search/FindStepBoxes.h"
 #include "viewer/BinHexModel.h"
 
 namespace {
@@ -25,10 +26,12 @@ namespace {
 struct BenchHost : TitleScanHost {
   QString caption;
   bool enabled = true;
-  void setMainCaption(const QString& text) override { caption = text; }
-  void setSearchCaption(const QString&) override {}
-  void setSearchWindowEnabled(bool on) override { enabled = on; }
-  void clearMemo() override {}
+  void showProgress(const QString& text) override { caption = text; }
+  void findStepStarts() override { enabled = false; }
+  void findStepEnds() override { enabled = true; }
+  void findStepFailed(const FindStepFailure& failure) override {
+    searchwindow::showFindStepFailure(failure);
+  }
   bool caseSensitive() const override { return false; }
 };
 

@@ -1,11 +1,10 @@
 #include "engine/DatabaseSearch.h"
 
+#include "engine/FindStep.h"
 #include "engine/HitLines.h"
 #include "engine/SearchHits.h"
-#include "engine/SearchStepErrors.h"
 #include "engine/StreamSearch.h"
 #include "engine/Utf8ByteText.h"
-#include "platform/classlib/MessagePump.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
 
@@ -22,10 +21,6 @@ bool documentShown(const DatabaseSearchQuery& query, DocumentKind kind) {
 }
 
 }  // namespace
-
-void DatabaseSearchHost::processMessages() {
-  platform::ProcessMessagesNowAndThen();
-}
 
 void DatabaseSearchHost::documentScanStarts(DocumentKind, const QString&) {}
 
@@ -45,7 +40,6 @@ void DatabaseSearchRun::searchAllKinds() {
     const QString path = files_.documentFile(kind);
     if (!platform::FileExists(path)) continue;
     ofKind(kind, outcome.NoAnsiHit, outcome.NoUtf8Hit, outcome.NoUnicodeHit) = true;
-    if (kind != DocumentKind::Ansi) host_.setUnicodeBoxes(kind == DocumentKind::Unicode, false);
     host_.documentScanStarts(kind, path);
     scanDocument(path, kind);
     host_.documentScanEnds(kind, lastHitLineStart_, lastHitLineLength_);
@@ -73,28 +67,15 @@ void DatabaseSearchRun::scanDocument(const QString& path, DocumentKind kind) {
 
 bool DatabaseSearchRun::findStep(DocumentKind kind, const QString& text, bool first) {
   const bool wide = kind == DocumentKind::Unicode;
-  host_.setSearchWindowEnabled(false);
   const TKvStreamSearchOptions options =
       streamSearchOptions(query_.caseSensitive, query_.wholeWords);
   const TKvEncoding encoding =
       wide ? (host_.unicodeBigEndian() ? vEncUnicodeBE : vEncUnicodeLE) : vEncANSI;
-  if (first) {
-    if (!openDocumentForSearch(search_, path_)) {
-      host_.setSearchWindowEnabled(true);
-      return false;
-    }
-    lines_.attach(search_.Reader(), wide ? 2 : 1);
-  }
-  bool found = false;
-  try {
-    found = first ? search_.FindFirst(text, encoding, options, 0)
-                  : search_.FindNext(text, stepOptions(text, query_.documentMarkerPrefix, options));
-  } catch (const std::exception& error) {
-    host_.setSearchWindowEnabled(true);
-    showSearchFailure(error);
-    return false;
-  }
-  host_.setSearchWindowEnabled(true);
+  const FindStepDocument document{path_, lines_, wide ? 2 : 1};
+  const bool found = runFindStep(host_, search_, first ? &document : nullptr, [&] {
+    return first ? search_.FindFirst(text, encoding, options, 0)
+                 : search_.FindNext(text, stepOptions(text, query_.documentMarkerPrefix, options));
+  });
   if (!found) return false;
   // A document start, or a later hit of a term that reads like one, gives no entry.
   const QString& prefix = query_.documentMarkerPrefix;

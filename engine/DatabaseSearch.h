@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/DatabaseFiles.h"
+#include "engine/FindStep.h"
 #include "engine/HitLines.h"
 #include "engine/TitleIndex.h"
 
@@ -36,16 +37,12 @@ struct DatabaseSearchQuery {
   bool unicodeDocumentShown = false;
 };
 
-struct DatabaseSearchHost {
-  virtual ~DatabaseSearchHost() = default;
-  virtual void setSearchWindowEnabled(bool enabled) = 0;
-  // chkUnicode and chkUnicodeBE, from which the UTF-16 step takes its byte order.
-  virtual void setUnicodeBoxes(bool unicode, bool bigEndian) = 0;
+// What the run tells the window, and asks of it.
+struct DatabaseSearchHost : FindStepHost {
+  // The byte order the UTF-16 steps search in (asked at every step).
   virtual bool unicodeBigEndian() const = 0;
-  // Lets the application process pending messages (at most every few milliseconds).
-  virtual void processMessages();
-  // The scan of one kind's document file starts, and ends; lastHitLine is the offset and
-  // length of the line of its last hit (offset -1: none).
+  // A kind's document file was found and its scan starts; it has ended, lastHitLine being the
+  // offset and length of the line of its last hit (offset -1: none).
   virtual void documentScanStarts(DocumentKind kind, const QString& path);
   virtual void documentScanEnds(DocumentKind kind, int64_t lastHitLineStart,
                                 int64_t lastHitLineLength);

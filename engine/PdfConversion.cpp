@@ -17,7 +17,6 @@
 #include "engine/Utf8Lenient.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/ControlLists.h"
-#include "platform/classlib/Dialogs.h"
 #include "platform/classlib/MessagePump.h"
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/FileLocks.h"
@@ -56,14 +55,6 @@ void writeDocumentPart(ConversionState& state, const ConversionFiles& files) {
 
 void ConversionHost::processMessages() {
   platform::ProcessMessagesNowAndThen();
-}
-
-void ConversionHost::showMessage(const QString& text) {
-  platform::ShowMessage(text);
-}
-
-void ConversionHost::showBox(const QString& text, const QString& caption) {
-  platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
 }
 
 void ConversionHost::endProgram(int exitCode) {

@@ -24,10 +24,10 @@ class ConversionHost {
   virtual bool abortRequested() = 0;
   // Pending window messages handled (by default at most every few milliseconds of work).
   virtual void processMessages();
-  // The plain message (caption: the application title).
-  virtual void showMessage(const QString& text);
-  // The application's message box with OK only and no icon.
-  virtual void showBox(const QString& text, const QString& caption);
+  // A message for the user: the window shows the plain message (caption: the application
+  // title), or the application's message box with OK only and no icon under caption.
+  virtual void showMessage(const QString& text) = 0;
+  virtual void showBox(const QString& text, const QString& caption) = 0;
   // A quit arrived while pdftotext ran: the program ends at once with this code.
   virtual void endProgram(int exitCode);
   // The title positions of the previous database are forgotten when a conversion starts.

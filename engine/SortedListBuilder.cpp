@@ -182,7 +182,7 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
   }
 
   // 2. The window during the run.
-  host.disableControlsForRun();
+  host.runStarts();
   host.setSortedListsRunning(true);
   host.setProgressMinimum(0);
   int documentIndex = 0;
@@ -247,9 +247,8 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
           ++documentIndex;
           indexText = platform::formatThousands(documentIndex);
         }
-        host.setSearchWindowCaption(platform::throughAnsi(kindCaption + indexText + " von " +
-                                                          totalText + " " +
-                                                          (exists ? pathAsRead : QString())));
+        host.showProgress(platform::throughAnsi(kindCaption + indexText + " von " + totalText +
+                                                " " + (exists ? pathAsRead : QString())));
         return true;
       }
       if (!line.isEmpty()) splitter.AddPhrasesAndWords(line);
@@ -284,11 +283,11 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
   // 9. The load buttons of the kinds whose document holds text.
   host.setSortedListsRunning(false);
   if (platform::GetFileSize64(files.ansiDocument) > 2)
-    host.enableLoadButtonIfDisabled(databasefiles::DocumentKind::Ansi);
+    host.documentKindFound(databasefiles::DocumentKind::Ansi);
   if (platform::GetFileSize64(files.utf8Document) > 2)
-    host.enableLoadButtonIfDisabled(databasefiles::DocumentKind::Utf8);
+    host.documentKindFound(databasefiles::DocumentKind::Utf8);
   if (platform::GetFileSize64(files.unicodeDocument) > 4)
-    host.enableLoadButtonIfDisabled(databasefiles::DocumentKind::Unicode);
+    host.documentKindFound(databasefiles::DocumentKind::Unicode);
 }
 
 }  // namespace

@@ -4,14 +4,12 @@
 
 #include "common/WriteToStream.h"
 #include "engine/DatabaseFiles.h"
-#include "engine/DocumentReader.h"
+#include "engine/FindStep.h"
 #include "engine/HitLines.h"
 #include "engine/ReadDatabaseSourcePath.h"
-#include "engine/SearchStepErrors.h"
 #include "engine/StreamSearch.h"
 #include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
-#include "platform/classlib/Dialogs.h"
 #include "platform/classlib/MessagePump.h"
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/WinFiles.h"
@@ -39,18 +37,7 @@ void processMessagesNowAndThen() {
   platform::ProcessMessagesNowAndThen();
 }
 
-void TitleScanHost::processMessages() {
-  processMessagesNowAndThen();
-}
-
-void TitleScanHost::documentScanStarts(const QString& documentPath) {
-  // A host without a viewer of its own reports a document that cannot be opened as the
-  // viewer that opens it in the search window does.
-  DocumentReader probe;
-  if (!probe.open(documentPath))
-    platform::MessageBoxW(nullptr, QStringLiteral("Cannot open file: \"%1\"").arg(documentPath),
-                          QStringLiteral("Viewer"), platform::MB_OK | platform::MB_ICONERROR);
-}
+void TitleScanHost::documentScanStarts(const QString&) {}
 
 void TitleScanHost::documentScanEnds() {}
 
@@ -67,7 +54,7 @@ platform::TWideStringList& TitlePositionsScan::titlePositions() {
 void TitlePositionsScan::Button4Click() {
   const QString source = ReadDatabaseSourcePath(state_.database.infoFile());
   state_.documentMarkerPrefix = documentMarkerPrefixFor(platform::wideTrim(source));
-  host_.clearMemo();
+  host_.stepComes();
   // The build writes "_UTF8Dokument.txt"; the host's file names compare with regard to case.
   BuildUtf8TitlePositions(state_.database.documentFile(databasefiles::DocumentKind::Utf8));
 }
@@ -78,11 +65,11 @@ void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
   titlePositions().Clear();
   host_.documentScanStarts(documentPath);
   ScanEnd end{host_, search_, lines_};
-  host_.clearMemo();
+  host_.stepComes();
   if (FindUtf8_TitelPos(true)) {
     do {
       host_.processMessages();
-      host_.clearMemo();
+      host_.stepComes();
     } while (FindUtf8_TitelPos(false));
   }
   WriteToStream(titlePositions().Text(),
@@ -90,35 +77,22 @@ void TitlePositionsScan::BuildUtf8TitlePositions(const QString& documentPath) {
 }
 
 bool TitlePositionsScan::FindUtf8_TitelPos(bool first) {
-  host_.setMainCaption(QStringLiteral("UTF8-DB: Erstelle Liste der Datei-Positionen"));
+  host_.showProgress(QStringLiteral("UTF8-DB: Erstelle Liste der Datei-Positionen"));
   // The first step seeks the prefix as the ANSI code page gives it back, the later ones the
   // prefix itself.
   const QString term = platform::ansiToWide(platform::wideToAnsi(markerPrefix_));
   host_.processMessages();
-  host_.setSearchWindowEnabled(false);
+  // Never whole words: a marker search.
   const TKvStreamSearchOptions options = host_.caseSensitive() ? ssoCaseSensitive : 0;
-  auto noHit = [&] {
-    host_.setSearchCaption(QString());
+  const FindStepDocument document{documentPath_, lines_, 1};
+  const bool found = runFindStep(host_, search_, first ? &document : nullptr, [&] {
+    return first ? search_.FindFirst(term, vEncANSI, options, 0)
+                 : search_.FindNext(markerPrefix_, options);
+  });
+  if (!found) {
+    host_.noFurtherMarker();
     return false;
-  };
-  bool found = false;
-  if (first) {
-    if (!openDocumentForSearch(search_, documentPath_)) {
-      host_.setSearchWindowEnabled(true);
-      return noHit();
-    }
-    lines_.attach(search_.Reader(), 1);
   }
-  try {
-    found = first ? search_.FindFirst(term, vEncANSI, options, 0)
-                  : search_.FindNext(markerPrefix_, options);
-  } catch (const std::exception& error) {
-    host_.setSearchWindowEnabled(true);
-    showSearchFailure(error);
-    return noHit();
-  }
-  host_.setSearchWindowEnabled(true);
-  if (!found) return noHit();
   host_.processMessages();
   titlePositions().Add(QString::number(search_.FoundStart()) + u' ' +
                        platform::ansiToWide(lines_.lineBytes(search_.FoundStart())));

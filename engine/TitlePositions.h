@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/DatabaseFiles.h"
+#include "engine/FindStep.h"
 #include "engine/HitLines.h"
 
 class TKvStreamSearch;
@@ -16,18 +17,16 @@ namespace platform {
 class TWideStringList;
 }
 
-// What the scan needs of the search window and the main window.
-struct TitleScanHost {
-  virtual ~TitleScanHost() = default;
-  virtual void setMainCaption(const QString& caption) = 0;    // the main window's caption
-  virtual void setSearchCaption(const QString& caption) = 0;  // the search window's caption
-  virtual void setSearchWindowEnabled(bool enabled) = 0;
-  virtual void clearMemo() = 0;            // the hidden memo TntMemo1
+// What the scan tells the windows, and asks of them.
+struct TitleScanHost : FindStepHost {
+  // The progress of a step (the main window shows it as its caption).
+  virtual void showProgress(const QString& /*text*/) {}
+  // A step found no further marker, or failed: the scan ends.
+  virtual void noFurtherMarker() {}
+  // A step is to come (and the scan, before its first): the window empties its text carrier.
+  virtual void stepComes() {}
   virtual bool caseSensitive() const = 0;  // GrossKleinBeachten
-  // Lets the application process pending messages (at most every few milliseconds).
-  virtual void processMessages();
-  // The scan of the document file starts (by default a document that cannot be opened is
-  // reported as the window's viewer reports it), and has ended (however it ended).
+  // The scan of the document file starts, and has ended (however it ended).
   virtual void documentScanStarts(const QString& documentPath);
   virtual void documentScanEnds();
 };

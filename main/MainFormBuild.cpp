@@ -47,6 +47,10 @@ class MainWindowConversionHost : public ConversionHost {
   explicit MainWindowConversionHost(TMainForm_QX_PDF& window) : window_(window) {}
   void showProgress(const QString& text) override { window_.setCaption(text); }
   bool abortRequested() override { return mainModuleState().AbortRequested; }
+  void showMessage(const QString& text) override { platform::ShowMessage(text); }
+  void showBox(const QString& text, const QString& caption) override {
+    platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
+  }
   void clearTitlePositions() override {
     if (mainModuleState().TitlePositionsList) mainModuleState().TitlePositionsList->Clear();
   }

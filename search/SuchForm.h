@@ -152,11 +152,6 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   bool viewerMemoHintsShown() const { return viewerMemoHintsShown_; }
   void setViewerMemoHint(const QString& hint);
 
-  // The title positions (defined with the title scan).
-  QString GetPfadAnsi(qint64 offset);
-  QString GetPfadUtf8(qint64 offset);
-  QString GetPfadUnicode(qint64 offset);
-
   // The document pane (SuchFormDocumentPane.cpp).
   void SuchbegriffeLadenUTF8();
   // Opens a file in Viewer: the UTF-8 variant, and those of the ANSI and UTF-16 kinds.

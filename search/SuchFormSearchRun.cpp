@@ -18,62 +18,33 @@
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
+#include "search/HiddenViewerScan.h"
 #include "search/SearchRunRules.h"
 #include "search/SuchForm.h"
-#include "search/SuchFormDeferredEnabling.h"
 #include "viewer/BinHexModel.h"
 #include "viewer/KvBinHex.h"
 
 namespace {
 
-class SuchFormSearchHost : public databasesearch::DatabaseSearchHost {
+// The window's side of the run: the boxes of chkUnicode and chkUnicodeBE follow the kind
+// being searched, from which the UTF-16 steps take their byte order.
+class SuchFormSearchHost
+    : public searchwindow::HiddenViewerScanHost<databasesearch::DatabaseSearchHost> {
  public:
-  explicit SuchFormSearchHost(TSuchForm& form) : form_(form), enabling_(form) {}
-  void setSearchWindowEnabled(bool enabled) override { enabling_.set(enabled); }
-  void setUnicodeBoxes(bool unicode, bool bigEndian) override {
-    form_.chkUnicode->setChecked(unicode);
-    form_.chkUnicodeBE->setChecked(bigEndian);
-  }
+  using HiddenViewerScanHost::HiddenViewerScanHost;
   bool unicodeBigEndian() const override { return form_.chkUnicodeBE->isChecked(); }
-  void processMessages() override {
-    enabling_.apply();
-    DatabaseSearchHost::processMessages();
-  }
-  // The hidden viewer follows the run: it holds the document being searched (taking the
-  // shared file from the pane) and is left with the line of the last hit selected.
   void documentScanStarts(databasefiles::DocumentKind kind, const QString& path) override {
-    SearchModuleState& state = searchModuleState();
-    kindFlag(kind) = true;
-    BinHexModel& viewer2 = form_.Viewer2->model();
-    viewer2.SetMode(kind == databasefiles::DocumentKind::Unicode ? vbmodeUnicode : vbmodeText);
-    state.SearchModeActive = true;
-    state.LastOpenedPath = path;
-    viewer2.OpenFile(path, true);
-    viewer2.SetSelection(0, 0, false, false);
+    if (kind != databasefiles::DocumentKind::Ansi) {
+      form_.chkUnicode->setChecked(kind == databasefiles::DocumentKind::Unicode);
+      form_.chkUnicodeBE->setChecked(false);
+    }
+    // The hidden viewer follows the run and is left with the line of the last hit selected.
+    searchwindow::openInHiddenViewer(form_, kind, path);
   }
   void documentScanEnds(databasefiles::DocumentKind kind, int64_t lastHitLineStart,
                         int64_t lastHitLineLength) override {
-    if (lastHitLineStart >= 0)
-      form_.Viewer2->model().SetSelection(lastHitLineStart, lastHitLineLength, false, false);
-    kindFlag(kind) = false;
+    searchwindow::scanEndsInHiddenViewer(form_, kind, lastHitLineStart, lastHitLineLength);
   }
-
- private:
-  static bool& kindFlag(databasefiles::DocumentKind kind) {
-    SearchModuleState& state = searchModuleState();
-    switch (kind) {
-      case databasefiles::DocumentKind::Ansi:
-        return state.CurrentKindAnsi;
-      case databasefiles::DocumentKind::Utf8:
-        return state.CurrentKindUtf8;
-      case databasefiles::DocumentKind::Unicode:
-        break;
-    }
-    return state.CurrentKindUnicode;
-  }
-
-  TSuchForm& form_;
-  searchwindow::DeferredEnabling enabling_;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The sorted-list panel of the search window: the run over the document kinds, abort and
 // close, the timer that finishes an abort, showing a finished list in the document pane, and
-// what the main window's list builder asks of this window's controls.
+// how this window's controls follow the main window's list builder.
 #include <QPalette>
 
 #include "app/DesignControls.h"
@@ -50,8 +50,8 @@ QPushButton* loadButton(TSuchForm& form, DocumentKind kind) {
 
 }  // namespace
 
-// What the list builder asks of the search window: its option, its controls and the shared
-// run state.
+// The search window's side of the list builder: its option, the run's events mapped to its
+// controls, and the shared run state.
 class SuchFormSortedListHost : public SortedListRunHost {
  public:
   explicit SuchFormSortedListHost(TSuchForm& form) : form_(form) {}
@@ -67,7 +67,8 @@ class SuchFormSortedListHost : public SortedListRunHost {
   void setFallbackDriveLetter(const QString& letter) override {
     searchModuleState().FallbackDriveLetter = letter;
   }
-  void disableControlsForRun() override {
+  // Label2 and Label8 are emptied and the window's controls disabled for the run.
+  void runStarts() override {
     form_.Label2->clear();
     form_.Label8->clear();
     for (QWidget* control : controlsOfARun(form_)) control->setEnabled(false);
@@ -93,9 +94,10 @@ class SuchFormSortedListHost : public SortedListRunHost {
   void setProgressPosition(int value) override {
     form_.ProgressBar1->setValue(std::clamp(value, minimum_, std::max(maximum_, minimum_)));
   }
-  void setSearchWindowCaption(const QString& caption) override { form_.setWindowTitle(caption); }
+  void showProgress(const QString& text) override { form_.setWindowTitle(text); }
   void processMessages() override { platform::ProcessMessages(); }
-  void enableLoadButtonIfDisabled(DocumentKind kind) override {
+  // The kind's load button is enabled when it is disabled.
+  void documentKindFound(DocumentKind kind) override {
     QPushButton* button = loadButton(form_, kind);
     if (!button->isEnabled()) button->setEnabled(true);
   }

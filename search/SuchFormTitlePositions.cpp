@@ -1,4 +1,4 @@
-// The title-positions handlers of the search window: thin wrappers over TitlePositions.
+// The title-positions handler of the search window: the title scan with the window as its host.
 #include <QCheckBox>
 #include <QPlainTextEdit>
 
@@ -9,54 +9,34 @@
 #include "engine/TitlePositions.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/GuardedEvents.h"
+#include "search/HiddenViewerScan.h"
 #include "search/SuchForm.h"
-#include "search/SuchFormDeferredEnabling.h"
-#include "viewer/BinHexModel.h"
-#include "viewer/KvBinHex.h"
 
 namespace {
 
-class SuchFormScanHost : public TitleScanHost {
+class SuchFormScanHost : public searchwindow::HiddenViewerScanHost<TitleScanHost> {
  public:
-  explicit SuchFormScanHost(TSuchForm& form) : form_(form), enabling_(form) {}
-  void processMessages() override {
-    enabling_.apply();
-    TitleScanHost::processMessages();
+  using HiddenViewerScanHost::HiddenViewerScanHost;
+  void showProgress(const QString& text) override {
+    if (const SearchWindowHost& host = searchWindowHost()) host.showProgressCaption(text);
   }
-  void setMainCaption(const QString& caption) override {
-    if (const SearchWindowHost& host = searchWindowHost()) host.showProgressCaption(caption);
+  void noFurtherMarker() override {
+    if (!form_.windowTitle().isEmpty()) form_.setWindowTitle(QString());
   }
-  void setSearchCaption(const QString& caption) override {
-    if (form_.windowTitle() != caption) form_.setWindowTitle(caption);
-  }
-  void setSearchWindowEnabled(bool enabled) override { enabling_.set(enabled); }
-  void clearMemo() override {
+  void stepComes() override {
     if (form_.TntMemo1 && !form_.TntMemo1->document()->isEmpty()) form_.TntMemo1->clear();
   }
   bool caseSensitive() const override {
     return form_.GrossKleinBeachten && form_.GrossKleinBeachten->isChecked();
   }
-  // While the scan runs the viewers draw without feeding the memo; the hidden viewer holds the
-  // document file (taking the shared file from the pane).
+  // While the scan runs the viewers draw without feeding the memo.
   void documentScanStarts(const QString& documentPath) override {
-    SearchModuleState& state = searchModuleState();
-    state.SearchModeActive = true;
-    state.CurrentKindUtf8 = true;
-    state.LastOpenedPath = documentPath;
-    BinHexModel& viewer2 = form_.Viewer2->model();
-    viewer2.SetMode(vbmodeText);
-    viewer2.OpenFile(documentPath, true);
-    viewer2.SetSelection(0, 0, false, false);
+    searchwindow::openInHiddenViewer(form_, databasefiles::DocumentKind::Utf8, documentPath);
   }
   void documentScanEnds() override {
-    SearchModuleState& state = searchModuleState();
-    state.CurrentKindUtf8 = false;
-    state.SearchModeActive = false;
+    searchwindow::scanEndsInHiddenViewer(form_, databasefiles::DocumentKind::Utf8, -1, 0);
+    searchModuleState().SearchModeActive = false;
   }
-
- private:
-  TSuchForm& form_;
-  searchwindow::DeferredEnabling enabling_;
 };
 
 }  // namespace
@@ -66,14 +46,4 @@ void TSuchForm::Button4Click() {
     SuchFormScanHost host(*this);
     TitlePositionsScan(host, *Search, currentTitleScanState()).Button4Click();
   });
-}
-
-QString TSuchForm::GetPfadAnsi(qint64 offset) {
-  return ::GetPfadAnsi(offset);
-}
-QString TSuchForm::GetPfadUtf8(qint64 offset) {
-  return ::GetPfadUtf8(offset);
-}
-QString TSuchForm::GetPfadUnicode(qint64 offset) {
-  return ::GetPfadUnicode(offset);
 }

@@ -1,6 +1,7 @@
 // The database search over real document files: the alternating term / document-start scan,
 // one entry per document with its path and snippet, the kinds in order.
 #include "engine/DatabaseSearch.h"
+#include "search/FindStepBoxes.h"
 #include "search/SearchRunRules.h"
 
 #include <random>
@@ -35,19 +36,23 @@ struct FakeSearchHost : DatabaseSearchHost {
   bool cs = false, whole = false;
   bool unicode = false, bigEndian = false;
   int disables = 0;
-  void setSearchWindowEnabled(bool enabled) override { disables += enabled ? 0 : 1; }
-  void setUnicodeBoxes(bool u, bool be) override {
-    unicode = u;
-    bigEndian = be;
+  void findStepStarts() override { ++disables; }
+  void findStepFailed(const FindStepFailure& failure) override {
+    searchwindow::showFindStepFailure(failure);
+  }
+  // The window's boxes chkUnicode and chkUnicodeBE follow the UTF-8 and the UTF-16 kind.
+  void documentScanStarts(DocumentKind kind, const QString&) override {
+    if (kind == DocumentKind::Ansi) return;
+    unicode = kind == DocumentKind::Unicode;
+    bigEndian = false;
   }
   bool unicodeBigEndian() const override { return bigEndian; }
 };
 
 struct ScanHost : TitleScanHost {
-  void setMainCaption(const QString&) override {}
-  void setSearchCaption(const QString&) override {}
-  void setSearchWindowEnabled(bool) override {}
-  void clearMemo() override {}
+  void findStepFailed(const FindStepFailure& failure) override {
+    searchwindow::showFindStepFailure(failure);
+  }
   bool caseSensitive() const override { return false; }
 };
 

@@ -224,6 +224,10 @@ TEST(RunAndWait, HandlesMessagesWhileTheProgramRuns) {
 struct PlainHost : ConversionHost {
   void showProgress(const QString&) override {}
   bool abortRequested() override { return false; }
+  void showMessage(const QString& text) override { platform::ShowMessage(text); }
+  void showBox(const QString& text, const QString& caption) override {
+    platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
+  }
 };
 
 // A quit stops every later event loop of the process, so this runs in a child process of its

@@ -41,7 +41,7 @@ struct FakeHost : SortedListRunHost {
   bool abortRequested() const override { return abort; }
   void setSortedListsRunning(bool on) override { running = on; }
   void setFallbackDriveLetter(const QString& letter) override { fallback = letter; }
-  void disableControlsForRun() override { ++disabled; }
+  void runStarts() override { ++disabled; }
   void setProgressMinimum(int value) override { minimum = value; }
   void setProgressMaximum(int value) override {
     maximum = value;
@@ -49,15 +49,13 @@ struct FakeHost : SortedListRunHost {
   }
   int progressMaximum() const override { return maximum; }
   void setProgressPosition(int value) override { positions.push_back(value); }
-  void setSearchWindowCaption(const QString& caption) override { captions << caption; }
+  void showProgress(const QString& text) override { captions << text; }
   void processMessages() override {
     if (++messages == abortAtMessage) abort = true;
     if (onMessage) onMessage();
   }
   int messageIntervalMs() const override { return 0; }
-  void enableLoadButtonIfDisabled(databasefiles::DocumentKind kind) override {
-    enabled.push_back(kind);
-  }
+  void documentKindFound(databasefiles::DocumentKind kind) override { enabled.push_back(kind); }
 };
 
 struct Document {

@@ -9,6 +9,7 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "common/WriteToStream.h"
+#include "engine/DocumentReader.h"
 #include "engine/StreamSearch.h"
 #include "engine/TitlePositions.h"
 #include "engine/Utf8ByteText.h"
@@ -16,6 +17,7 @@
 #include "platform/classlib/WideStringList.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
+#include "search/FindStepBoxes.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"
 
@@ -27,11 +29,22 @@ struct FakeHost : TitleScanHost {
   bool enabled = true;
   bool cs = false;
   int memoClears = 0;
-  void setMainCaption(const QString& caption) override { captions << caption; }
-  void setSearchCaption(const QString& caption) override { searchCaptions << caption; }
-  void setSearchWindowEnabled(bool on) override { enabled = on; }
-  void clearMemo() override { ++memoClears; }
+  void showProgress(const QString& text) override { captions << text; }
+  void noFurtherMarker() override { searchCaptions << QString(); }  // the caption emptied
+  void findStepStarts() override { enabled = false; }
+  void findStepEnds() override { enabled = true; }
+  void findStepFailed(const FindStepFailure& failure) override {
+    searchwindow::showFindStepFailure(failure);
+  }
+  void stepComes() override { ++memoClears; }
   bool caseSensitive() const override { return cs; }
+  // Stands in for the window's hidden viewer, which reports a document it cannot open.
+  void documentScanStarts(const QString& documentPath) override {
+    DocumentReader probe;
+    if (!probe.open(documentPath))
+      platform::MessageBoxW(nullptr, QStringLiteral("Cannot open file: \"%1\"").arg(documentPath),
+                            QStringLiteral("Viewer"), platform::MB_OK | platform::MB_ICONERROR);
+  }
 };
 
 // The marker block of the build: three lines of one blank, "#" and the path, a line of "=".
@@ -118,10 +131,11 @@ TEST_F(TitleScan, ThreeDocumentsAMarkerInsideATextAndUmlautPaths) {
       {at2 + 1, b}, {inText + 1, u"C:\\Docs\\Anhang.pdf im Text"_qs},
       {at3 + 5, c}, {int64_t(doc.size()) + 1000, c}};
   for (const Lookup& lookup : lookups) {
-    const QString found = GetPfadUtf8(lookup.offset);
+    const QString found = GetPfadFromTitleFile(databasefiles::DocumentKind::Utf8, lookup.offset);
     EXPECT_EQ(decodeUtf8ByteText(found), lookup.path) << lookup.offset;
   }
-  EXPECT_EQ(GetPfadAnsi(at1), "");  // no title file of that kind
+  EXPECT_EQ(GetPfadFromTitleFile(databasefiles::DocumentKind::Ansi, at1),
+            "");  // no title file of that kind
   EXPECT_EQ(mainModuleState().TitlePositionsList->Count(), 0);
 }
 
@@ -186,11 +200,13 @@ TEST_F(TitleScan, LookupRunFromTheMessagesOfAnotherLookup) {
   QObject::connect(&timer, &QTimer::timeout, [&] {
     if (inner.size() >= 3) return timer.stop();
     if (outerRunning) ++innerDuringOuter;
-    inner << GetPfadUtf8(int64_t(inner.size()) * 100 + 50);
+    inner << GetPfadFromTitleFile(databasefiles::DocumentKind::Utf8,
+                                  int64_t(inner.size()) * 100 + 50);
   });
   timer.start();
   outerRunning = true;
-  const QString outer = GetPfadUtf8(int64_t(lines - 2) * 100 + 1);
+  const QString outer =
+      GetPfadFromTitleFile(databasefiles::DocumentKind::Utf8, int64_t(lines - 2) * 100 + 1);
   outerRunning = false;
   timer.stop();
   EXPECT_EQ(outer, "C:\\Docs\\d" + QString::number(lines - 2) + ".pdf");

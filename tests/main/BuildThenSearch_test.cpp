@@ -25,6 +25,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
 #include "search/DocumentPaneRules.h"
+#include "search/FindStepBoxes.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPdf.h"
@@ -45,17 +46,17 @@ struct QuietConversionHost : pdfconversion::ConversionHost {
 };
 
 struct QuietScanHost : TitleScanHost {
-  void setMainCaption(const QString&) override {}
-  void setSearchCaption(const QString&) override {}
-  void setSearchWindowEnabled(bool) override {}
-  void clearMemo() override {}
+  void findStepFailed(const FindStepFailure& failure) override {
+    searchwindow::showFindStepFailure(failure);
+  }
   bool caseSensitive() const override { return false; }
 };
 
 struct TextSearchHost : databasesearch::DatabaseSearchHost {
   QString text;
-  void setSearchWindowEnabled(bool) override {}
-  void setUnicodeBoxes(bool, bool) override {}
+  void findStepFailed(const FindStepFailure& failure) override {
+    searchwindow::showFindStepFailure(failure);
+  }
   bool unicodeBigEndian() const override { return false; }
 };
 
@@ -230,7 +231,9 @@ TEST_F(BuildThenSearch, NamesBeyondTheAnsiCodePageKeepTheirPath) {
     markers << document.indexOf(marker) + 2;
   }
   for (qsizetype i = 0; i < paths.size(); ++i) {
-    EXPECT_EQ(decodeUtf8ByteText(GetPfadUtf8(markers[i] + 1)), paths[i]);
+    EXPECT_EQ(
+        decodeUtf8ByteText(GetPfadFromTitleFile(databasefiles::DocumentKind::Utf8, markers[i] + 1)),
+        paths[i]);
     const documentpane::PageTitle title =
         documentpane::PageTitleFor(markers[i] + 1, mainModuleState().TitlePositionsList->lines(),
                                    QStringLiteral("Position: "));

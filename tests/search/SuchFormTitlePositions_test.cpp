@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/CurrentTitlePositions.h"
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "common/MachPause.h"
@@ -48,9 +49,10 @@ TEST(SuchFormTitlePositions, Button4ClickWritesTheTitleFileAndLookupsUseIt) {
   EXPECT_EQ(titles.readAll(), "9 #D:\\Akten\\eins.pdf\r\n" +
                                   QByteArray::number(doc.lastIndexOf('#')) +
                                   " #D:\\Akten\\zwei.pdf\r\n");
-  EXPECT_EQ(form.GetPfadUtf8(20), "D:\\Akten\\eins.pdf");
-  EXPECT_EQ(form.GetPfadUtf8(doc.size() - 2), "D:\\Akten\\zwei.pdf");
-  EXPECT_EQ(form.GetPfadUnicode(20), "");
+  EXPECT_EQ(GetPfadFromTitleFile(databasefiles::DocumentKind::Utf8, 20), "D:\\Akten\\eins.pdf");
+  EXPECT_EQ(GetPfadFromTitleFile(databasefiles::DocumentKind::Utf8, doc.size() - 2),
+            "D:\\Akten\\zwei.pdf");
+  EXPECT_EQ(GetPfadFromTitleFile(databasefiles::DocumentKind::Unicode, 20), "");
   EXPECT_EQ(form.Search->Stream(), nullptr);
 }
 
