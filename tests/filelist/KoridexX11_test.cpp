@@ -10,7 +10,7 @@
 
 #include "platform/x11/X11Windows.h"
 #include "tests/filelist/KoridexProgram.h"
-#include "tests/filelist/NtfsTestImage.h"
+#include "tests/support/NtfsTestImage.h"
 #include "tests/support/StateWait.h"
 #include "tests/support/XvfbServer.h"
 

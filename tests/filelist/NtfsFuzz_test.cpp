@@ -16,7 +16,7 @@
 #include "platform/classlib/Dialogs.h"
 #include "platform/ntfs/NtfsVolume.h"
 #include "tests/filelist/FakeVolume.h"
-#include "tests/filelist/NtfsTestImage.h"
+#include "tests/support/NtfsTestImage.h"
 #include "tests/support/StateWait.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/files/DriveMap.h"
 #include "platform/ntfs/NtfsVolume.h"
 #include "platform/ntfs/Volumes.h"
-#include "tests/filelist/NtfsTestImage.h"
+#include "tests/support/NtfsTestImage.h"
 
 using filelist::TFileID;
 using filelist::TFileIDs;

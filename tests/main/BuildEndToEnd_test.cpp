@@ -11,9 +11,9 @@
 #include "engine/PdfConversion.h"
 #include "main/NewDatabaseDialogLogic.h"
 #include "platform/classlib/Dialogs.h"
-#include "tests/filelist/NtfsTestImage.h"
 #include "tests/support/BuildDriving.h"
 #include "tests/support/MountedNtfsDrive.h"
+#include "tests/support/NtfsTestImage.h"
 #include "tests/support/StateWait.h"
 #include "tests/support/XvfbServer.h"
 

@@ -11,9 +11,9 @@
 #include "main/NewDatabaseDialogLogic.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/processes/Security.h"
-#include "tests/filelist/NtfsTestImage.h"
 #include "tests/support/BuildDriving.h"
 #include "tests/support/MountedNtfsDrive.h"
+#include "tests/support/NtfsTestImage.h"
 #include "tests/support/PkexecScene.h"
 #include "tests/support/XvfbServer.h"
 

@@ -21,6 +21,7 @@
 #include "platform/classlib/ControlLists.h"
 #include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
+#include "tests/support/StartWindows.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -42,7 +43,7 @@ QByteArray utf16File(const QStringList& lines) {
          QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
-class SearchLaunch : public ::testing::Test {
+class SearchLaunch : public ::testing::Test, public testing_support::StartWindows {
  protected:
   void SetUp() override {
     QFile::remove(qEnvironmentVariable("VARNIK_REGISTRY"));
@@ -53,24 +54,14 @@ class SearchLaunch : public ::testing::Test {
     QDir().mkpath(base.hostPath("Datenbank/Suchwoerterlisten"));
     QDir().mkpath(base.hostPath("Datenbank/Temp"));
   }
-  void TearDown() override {
-    suchForm.reset();
-    hinweisForm.reset();
-    einstellform.reset();
-    dialog.reset();
-    mainForm.reset();
-  }
+  void TearDown() override { destroyWindows(); }
   void addDatabase(const QString& name) {
     writeBytes(base.hostPath("Datenbank/" + name + ".dat"),
                "PFAD_UND_ENDUNGEN= C:\\Akten\\ *.pdf    \r\n");
   }
   void start() {
     writeSetting("Ausgewaehlte_Datenbank", "0");
-    mainForm = std::make_unique<TMainForm_QX_PDF>(environment);
-    dialog = std::make_unique<TOKBottomDlg>();
-    einstellform = std::make_unique<TEinstellform>();
-    hinweisForm = std::make_unique<THinweisForm>();
-    suchForm = std::make_unique<TSuchForm>();
+    makeWindows(environment);
     mainForm->FormPaint();
   }
   // Runs "&Suchen"; while the search window is shown, `inside` acts in it.
@@ -111,11 +102,6 @@ class SearchLaunch : public ::testing::Test {
   testing_support::TempFolder program;
   StartEnvironment environment;
   platform::DialogScript dialogs;
-  std::unique_ptr<TMainForm_QX_PDF> mainForm;
-  std::unique_ptr<TOKBottomDlg> dialog;
-  std::unique_ptr<TEinstellform> einstellform;
-  std::unique_ptr<THinweisForm> hinweisForm;
-  std::unique_ptr<TSuchForm> suchForm;
 };
 
 TEST_F(SearchLaunch, NoDatabaseAtAll) {

@@ -29,6 +29,7 @@
 #include "platform/processes/Security.h"
 #include "platform/processes/Shell.h"
 #include "search/SuchForm.h"
+#include "tests/support/StartWindows.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/KvBinHex.h"
 
@@ -42,7 +43,7 @@ void touch(const QString& hostPath, const QByteArray& content = "x") {
 
 const QString kCloseQuestion = QStringLiteral("Varnik-PDF wirklich schließen?");
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, public testing_support::StartWindows {
  protected:
   void SetUp() override {
     QFile::remove(qEnvironmentVariable("VARNIK_REGISTRY"));
@@ -52,22 +53,10 @@ class MainWindow : public ::testing::Test {
     environment.programWindowsPath = program.windowsPath("VARNIK_PDF");
     environment.screenWidth = 1280;
   }
-  void TearDown() override {
-    suchForm.reset();
-    hinweisForm.reset();
-    einstellform.reset();
-    dialog.reset();
-    mainForm.reset();
-  }
+  void TearDown() override { destroyWindows(); }
 
   // The program's windows in their order of creation, as the start routine makes them.
-  void createWindows() {
-    mainForm = std::make_unique<TMainForm_QX_PDF>(environment);
-    dialog = std::make_unique<TOKBottomDlg>();
-    einstellform = std::make_unique<TEinstellform>();
-    hinweisForm = std::make_unique<THinweisForm>();
-    suchForm = std::make_unique<TSuchForm>();
-  }
+  void createWindows() { makeWindows(environment); }
   void start() {
     createWindows();
     mainForm->FormPaint();
@@ -90,11 +79,6 @@ class MainWindow : public ::testing::Test {
   testing_support::TempFolder program;
   StartEnvironment environment;
   platform::DialogScript dialogs;
-  std::unique_ptr<TMainForm_QX_PDF> mainForm;
-  std::unique_ptr<TOKBottomDlg> dialog;
-  std::unique_ptr<TEinstellform> einstellform;
-  std::unique_ptr<THinweisForm> hinweisForm;
-  std::unique_ptr<TSuchForm> suchForm;
 };
 
 TEST_F(MainWindow, FirstRunWritesTheTwelveDefaultsInOrderAndCreatesTheFolders) {

@@ -36,6 +36,7 @@
 #include "platform/processes/Shell.h"
 #include "search/SuchForm.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/StartWindows.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/X11TestWindow.h"
 #include "tests/support/XvfbServer.h"
@@ -77,7 +78,8 @@ void PrintTo(const Road& road, std::ostream* out) {
   *out << road.name;
 }
 
-class OneSearchAtATime : public ::testing::TestWithParam<Road> {
+class OneSearchAtATime : public ::testing::TestWithParam<Road>,
+                         public testing_support::StartWindows {
  public:
   void SetUp() override {
     QFile::remove(qEnvironmentVariable("VARNIK_REGISTRY"));
@@ -100,11 +102,7 @@ class OneSearchAtATime : public ::testing::TestWithParam<Road> {
     environment.currentWindowsDirectory = base.windowsPath();
     environment.programWindowsPath = base.windowsPath("VARNIK_PDF");
     environment.screenWidth = 1280;
-    mainForm = std::make_unique<TMainForm_QX_PDF>(environment);
-    dialog = std::make_unique<TOKBottomDlg>();
-    einstellform = std::make_unique<TEinstellform>();
-    hinweisForm = std::make_unique<THinweisForm>();
-    suchForm = std::make_unique<TSuchForm>();
+    makeWindows(environment);
     mainForm->FormPaint();
     settings::Browser.write("standard");
     mainModuleState().CurrentDatabaseName = "Akten";
@@ -113,13 +111,7 @@ class OneSearchAtATime : public ::testing::TestWithParam<Road> {
     dialogs.setDefaultAnswer(platform::mrYes);
     dialogs.clear();
   }
-  void TearDown() override {
-    suchForm.reset();
-    hinweisForm.reset();
-    einstellform.reset();
-    dialog.reset();
-    mainForm.reset();
-  }
+  void TearDown() override { destroyWindows(); }
 
   // "&Suchen", "Plan" typed and Enter; the road at the run's third message round.
   void searchTakingTheRoad(const Road& road) {
@@ -188,11 +180,6 @@ class OneSearchAtATime : public ::testing::TestWithParam<Road> {
   testing_support::TempFolder base;
   platform::DialogScript dialogs;
   platform::ShellRecorder shell;
-  std::unique_ptr<TMainForm_QX_PDF> mainForm;
-  std::unique_ptr<TOKBottomDlg> dialog;
-  std::unique_ptr<TEinstellform> einstellform;
-  std::unique_ptr<THinweisForm> hinweisForm;
-  std::unique_ptr<TSuchForm> suchForm;
   QStringList observed;
   bool actedDuringTheRun = false;
 };

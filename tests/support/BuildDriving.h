@@ -26,6 +26,7 @@
 #include "search/SuchForm.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/KilledProgram.h"
+#include "tests/support/StartWindows.h"
 #include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 
@@ -86,7 +87,7 @@ inline QString numberedLines(int count) {
 
 // The program's windows over a program folder of their own (BaseFolder), which holds a copy of
 // Koridex (it writes its list beside itself) and the pdftotext link.
-class ProgramWindows {
+class ProgramWindows : public StartWindows {
  public:
   ProgramWindows() {
     QDir().mkpath(program.hostPath("Datenbank/Temp"));
@@ -100,21 +101,11 @@ class ProgramWindows {
     environment.currentWindowsDirectory = program.windowsPath();
     environment.screenWidth = 1280;
   }
-  ~ProgramWindows() {
-    suchForm.reset();
-    hinweisForm.reset();
-    einstellform.reset();
-    dialog.reset();
-    mainForm.reset();
-  }
+  ~ProgramWindows() { destroyWindows(); }
   void start() {
     mainModuleState() = MainModuleState();
     searchModuleState() = SearchModuleState();
-    mainForm = std::make_unique<TMainForm_QX_PDF>(environment);
-    dialog = std::make_unique<TOKBottomDlg>();
-    einstellform = std::make_unique<TEinstellform>();
-    hinweisForm = std::make_unique<THinweisForm>();
-    suchForm = std::make_unique<TSuchForm>();
+    makeWindows(environment);
     mainForm->show();
     mainForm->FormPaint();
   }
@@ -137,11 +128,6 @@ class ProgramWindows {
 
   TempFolder program;
   StartEnvironment environment;
-  std::unique_ptr<TMainForm_QX_PDF> mainForm;
-  std::unique_ptr<TOKBottomDlg> dialog;
-  std::unique_ptr<TEinstellform> einstellform;
-  std::unique_ptr<THinweisForm> hinweisForm;
-  std::unique_ptr<TSuchForm> suchForm;
 };
 
 // Fills the new-database dialog when it shows: types the name, clicks into the folder field

@@ -8,16 +8,14 @@
 
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
-#include "main/Einstellform.h"
-#include "main/HinweisForm.h"
-#include "main/MainForm.h"
-#include "main/OKBottomDlg.h"
-#include "search/SuchForm.h"
+#include "tests/support/StartWindows.h"
 #include "tests/support/TempFolder.h"
 
 namespace testing_support {
 
 class ProgramWindows {
+  StartWindows windows_;
+
  public:
   ProgramWindows()
       : savedDataHome_(qgetenv("XDG_DATA_HOME")), savedDataDirs_(qgetenv("XDG_DATA_DIRS")) {
@@ -31,11 +29,7 @@ class ProgramWindows {
     qputenv("XDG_DATA_DIRS", data.hostPath("system").toUtf8());
   }
   ~ProgramWindows() {
-    search.reset();
-    notice.reset();
-    settings.reset();
-    dialog.reset();
-    main.reset();
+    windows_.destroyWindows();
     qputenv("XDG_DATA_HOME", savedDataHome_);
     qputenv("XDG_DATA_DIRS", savedDataDirs_);
   }
@@ -51,13 +45,7 @@ class ProgramWindows {
                   "\nExec=" + id.toUtf8() + " %u\nCategories=Network;WebBrowser;\n");
   }
 
-  void create() {
-    main = std::make_unique<TMainForm_QX_PDF>(environment);
-    dialog = std::make_unique<TOKBottomDlg>();
-    settings = std::make_unique<TEinstellform>();
-    notice = std::make_unique<THinweisForm>();
-    search = std::make_unique<TSuchForm>();
-  }
+  void create() { windows_.makeWindows(environment); }
   // Created and the main window's first paint run (stored colours, sizes and switches applied).
   void start() {
     create();
@@ -67,11 +55,12 @@ class ProgramWindows {
   TempFolder base;
   TempFolder data;
   StartEnvironment environment;
-  std::unique_ptr<TMainForm_QX_PDF> main;
-  std::unique_ptr<TOKBottomDlg> dialog;
-  std::unique_ptr<TEinstellform> settings;
-  std::unique_ptr<THinweisForm> notice;
-  std::unique_ptr<TSuchForm> search;
+  // The windows under their short names here.
+  std::unique_ptr<TMainForm_QX_PDF>& main = windows_.mainForm;
+  std::unique_ptr<TOKBottomDlg>& dialog = windows_.dialog;
+  std::unique_ptr<TEinstellform>& settings = windows_.einstellform;
+  std::unique_ptr<THinweisForm>& notice = windows_.hinweisForm;
+  std::unique_ptr<TSuchForm>& search = windows_.suchForm;
 
  private:
   QByteArray savedDataHome_, savedDataDirs_;
