@@ -12,8 +12,8 @@
 #include "platform/files/WinFiles.h"
 #include "platform/processes/Shell.h"
 #include "platform/text/CodePage.h"
+#include "search/FileLookup.h"
 #include "search/SearchFieldRules.h"
-#include "search/SearchRoutines.h"
 #include "search/SuchForm.h"
 
 namespace {

@@ -23,7 +23,8 @@
 #include "platform/processes/Shell.h"
 #include "platform/text/CodePage.h"
 #include "platform/x11/X11Windows.h"
-#include "search/SearchRoutines.h"
+#include "search/FileLookup.h"
+#include "search/HandoverText.h"
 #include "search/SearchWindowRules.h"
 #include "search/SuchForm.h"
 #include "viewer/KvBinHex.h"
@@ -277,7 +278,7 @@ void TSuchForm::ApplicationActivate() {
   // Without a control folder the name is relative: it lies in the current folder.
   if (mainModuleState().ControlFolder.isEmpty())
     file = platform::DriveMap::toWindowsPath(QDir::currentPath() + "/") + file;
-  const std::optional<QString> text = searchroutines::ReadHandoverText(file);
+  const std::optional<QString> text = handover::ReadHandoverText(file);
   if (!text) return;
   mainModuleState().HandoffSearchText = *text;
   // A search that goes on keeps its text; the handed-over one stays in HandoffSearchText and

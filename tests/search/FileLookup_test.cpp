@@ -1,4 +1,4 @@
-#include "search/SearchRoutines.h"
+#include "search/FileLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ void writeBytes(const QString& hostPath, const QByteArray& bytes) {
 
 }  // namespace
 
-TEST(SearchRoutines, GetFileSize64ThroughFindFirst) {
+TEST(FileLookup, GetFileSize64ThroughFindFirst) {
   testing_support::TempFolder folder;
   writeBytes(folder.hostPath("drei.txt"), "abc");
   writeBytes(folder.hostPath("vier.txt"), "abcd");
@@ -32,43 +32,6 @@ TEST(SearchRoutines, GetFileSize64ThroughFindFirst) {
   // A wildcard finds its first match (names in upper-case order).
   EXPECT_EQ(GetFileSize64(folder.windowsPath("*.txt")), 3);
   EXPECT_EQ(GetFileSize64(QString()), -1);
-}
-
-struct PosCase {
-  const char* name;
-  QByteArray pattern;
-  QByteArray text;
-  int start;
-  int position;
-};
-class PosExAnsiTable : public ::testing::TestWithParam<PosCase> {};
-TEST_P(PosExAnsiTable, FindsBytes) {
-  EXPECT_EQ(PosExAnsi(GetParam().pattern, GetParam().text, GetParam().start), GetParam().position);
-}
-INSTANTIATE_TEST_SUITE_P(
-    Table, PosExAnsiTable,
-    ::testing::Values(
-        PosCase{"AtStart", "ab", "abcab", 1, 1}, PosCase{"AfterStart", "ab", "abcab", 2, 4},
-        PosCase{"StartOnHit", "ab", "abcab", 4, 4}, PosCase{"RestTooShort", "ab", "abcab", 5, 0},
-        PosCase{"StartBeyondText", "a", "abc", 9, 0}, PosCase{"StartBelowOne", "a", "abc", 0, 0},
-        PosCase{"EmptyPattern", "", "abc", 1, 0}, PosCase{"EmptyText", "a", "", 1, 0},
-        PosCase{"CaseMatters", "A", "abc", 1, 0},
-        PosCase{"HighBytes", "\xE4\xFC", "x\xE4\xE4\xFC", 1, 3},
-        PosCase{"NulInside", QByteArray("b\0c", 3), QByteArray("ab\0c", 4), 1, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SearchRoutines, IsAsciiText) {
-  EXPECT_TRUE(IsAsciiText(QString()));
-  EXPECT_TRUE(IsAsciiText(u"Haus \x7F"_qs));
-  EXPECT_FALSE(IsAsciiText(u"Häuser"_qs));
-  EXPECT_FALSE(IsAsciiText(QString(QChar(0x80))));
-  EXPECT_FALSE(IsAsciiText(u"\U0001F600"_qs));
-}
-
-TEST(SearchRoutines, HexEscapeAnsi) {
-  EXPECT_EQ(HexEscapeAnsi("ab"), "#$61#$62");
-  EXPECT_EQ(HexEscapeAnsi(""), "");
-  EXPECT_EQ(HexEscapeAnsi(QByteArray("\xE4\x00\x0F", 3)), "#$E4#$00#$0F");
 }
 
 // Every test gets its own drive map: D:, E: and F: stand for folders of its temp folder.
@@ -122,36 +85,4 @@ TEST_F(OtherDrive, DriveCOnlyThroughTheBaseFolder) {
   const QString cut = onC.mid(1);
   EXPECT_EQ(FindFileOnOtherDrive(cut, "E:\\Varnik\\"), "E:\\Varnik\\" + cut.mid(2));
   EXPECT_EQ(FindFileOnOtherDrive(cut, "C:\\Varnik\\"), onC);
-}
-
-struct HandoverCase {
-  const char* name;
-  QByteArray bytes;
-  QString text;
-};
-class HandoverFile : public ::testing::TestWithParam<HandoverCase> {};
-TEST_P(HandoverFile, ReadsEveryEncoding) {
-  testing_support::TempFolder folder;
-  writeBytes(folder.hostPath("Suchtext.txt"), GetParam().bytes);
-  const auto text = searchroutines::ReadHandoverText(folder.windowsPath("Suchtext.txt"));
-  ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(*text, GetParam().text);
-}
-INSTANTIATE_TEST_SUITE_P(
-    Table, HandoverFile,
-    ::testing::Values(HandoverCase{"Ansi", "Haus", "Haus"},
-                      HandoverCase{"AnsiUmlaut", "H\xE4user", u"Häuser"_qs},
-                      HandoverCase{"Utf8Mark", "\xEF\xBB\xBFH\xC3\xA4user", u"Häuser"_qs},
-                      HandoverCase{"Utf8WithoutMarkIsAnsi", "H\xC3\xA4", u"H\u00C3\u00A4"_qs},
-                      HandoverCase{"Utf16LE", QByteArray("\xFF\xFEH\0\xE4\0", 6), u"Hä"_qs},
-                      HandoverCase{"Utf16BE", QByteArray("\xFE\xFF\0H\0\xE4", 6), u"Hä"_qs},
-                      HandoverCase{"LineBreaksAsCrLf", "Haus\nBoot\r", "Haus\r\nBoot\r\n"},
-                      HandoverCase{"Empty", "", ""}, HandoverCase{"OnlyMark", "\xFF\xFE", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(HandoverFileMissing, GivesNothing) {
-  testing_support::TempFolder folder;
-  EXPECT_FALSE(searchroutines::ReadHandoverText(folder.windowsPath("Suchtext.txt")).has_value());
-  QDir(folder.hostPath()).mkdir("Suchtext.txt");
-  EXPECT_FALSE(searchroutines::ReadHandoverText(folder.windowsPath("Suchtext.txt")).has_value());
 }
