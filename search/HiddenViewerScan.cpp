@@ -1,6 +1,7 @@
 #include "search/HiddenViewerScan.h"
 
 #include "app/SearchModuleState.h"
+#include "engine/DocumentKinds.h"
 #include "viewer/BinHexModel.h"
 #include "viewer/KvBinHex.h"
 
@@ -10,15 +11,8 @@ namespace {
 
 bool& kindFlag(databasefiles::DocumentKind kind) {
   SearchModuleState& state = searchModuleState();
-  switch (kind) {
-    case databasefiles::DocumentKind::Ansi:
-      return state.CurrentKindAnsi;
-    case databasefiles::DocumentKind::Utf8:
-      return state.CurrentKindUtf8;
-    case databasefiles::DocumentKind::Unicode:
-      break;
-  }
-  return state.CurrentKindUnicode;
+  return databasefiles::ofKind(kind, state.CurrentKindAnsi, state.CurrentKindUtf8,
+                               state.CurrentKindUnicode);
 }
 
 }  // namespace

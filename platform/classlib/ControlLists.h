@@ -2,15 +2,11 @@
 // Loading and saving of the Unicode controls' lists (memo, list box, combo box, rich edit), by
 // UTF-16 file name. Reading honours FF FE, FE FF and EF BB BF; a file without one of these
 // marks is text of the ANSI code page. Saving writes FF FE and UTF-16 little-endian.
-//
-// Also here: the whole-file reading and the safe whole-file writing that every text-file
-// routine of the system shares.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include "platform/files/WholeFiles.h"
-#include "platform/files/WinFiles.h"
+#include "platform/classlib/WholeFileStreams.h"
 
 namespace platform {
 
@@ -44,32 +40,4 @@ QString linesWithCrLf(const QStringList& lines);
 QString utf16FromBytes(QByteArrayView bytes, bool bigEndian);
 // Writes FF FE and the text as UTF-16 little-endian, through ReplacingFileWriter.
 void saveUtf16File(const QString& text, const QString& windowsPath);
-
-// Reads a whole file by Windows path. Throws VclError "Datei %s kann nicht geöffnet werden".
-QByteArray readWholeFile(const QString& windowsPath, unsigned share);
-
-// Writes a whole file beside its target and puts it in place only once every byte is stored,
-// so a full disk or any other failed write leaves the earlier file exactly as it was. In a
-// folder that refuses new files, a target that may be written is rewritten in place instead
-// (written whole, cut to its new length, synced), as creating it anew would. Every failure
-// throws VclError "Datei %s kann nicht erstellt werden" (the target's name).
-class ReplacingFileWriter {
- public:
-  explicit ReplacingFileWriter(const QString& windowsPath);
-  ~ReplacingFileWriter();  // removes the file beside unless commit() succeeded
-  ReplacingFileWriter(const ReplacingFileWriter&) = delete;
-  ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
-
-  void write(const void* data, qsizetype count);
-  void commit();
-
- private:
-  [[noreturn]] void fail();
-  QString target_;
-  bool inPlace_ = false;
-  FileBeside beside_;  // the file beside the target, unless writing in place
-  WinFile file_;       // the target itself, when writing in place
-  bool committed_ = false;
-};
-
 }  // namespace platform
