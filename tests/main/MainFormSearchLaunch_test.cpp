@@ -21,16 +21,13 @@
 #include "platform/classlib/ControlLists.h"
 #include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
+#include "tests/support/HostFileWriting.h"
 #include "tests/support/StartWindows.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-void writeBytes(const QString& hostPath, const QByteArray& bytes) {
-  QFile file(hostPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << hostPath.toStdString();
-  file.write(bytes);
-}
+using testing_support::writeBytes;
 
 QByteArray readBytes(const QString& hostPath) {
   QFile file(hostPath);

@@ -7,16 +7,12 @@
 #include <QTemporaryDir>
 
 #include "platform/files/DriveMap.h"
+#include "tests/support/HostFileWriting.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-void writeBytes(const QString& hostPath, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(hostPath).path());
-  QFile file(hostPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
+using testing_support::writeBytes;
 
 }  // namespace
 

@@ -15,15 +15,11 @@
 #include "platform/files/DriveMap.h"
 #include "platform/processes/Shell.h"
 #include "search/SuchForm.h"
+#include "tests/support/HostFileWriting.h"
 
 namespace {
 
-void writeBytes(const QString& hostPath, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(hostPath).path());
-  QFile file(hostPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << hostPath.toStdString();
-  file.write(bytes);
-}
+using testing_support::writeBytes;
 
 // D: and E: are folders of the test; the program's base folder lies on E:.
 class SearchField : public ::testing::Test {

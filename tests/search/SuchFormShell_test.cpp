@@ -20,16 +20,13 @@
 #include "platform/processes/Shell.h"
 #include "search/SuchForm.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/HostFileWriting.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/KvBinHex.h"
 
 namespace {
 
-void writeBytes(const QString& hostPath, const QByteArray& bytes) {
-  QFile file(hostPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << hostPath.toStdString();
-  file.write(bytes);
-}
+using testing_support::writeBytes;
 
 // What the search window asks of the main window, recorded.
 struct RecordingMainWindow : testing_support::FakeMainWindow {
