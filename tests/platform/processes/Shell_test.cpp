@@ -14,6 +14,7 @@
 #include "platform/files/WinFiles.h"
 #include "platform/processes/Security.h"
 #include "tests/support/KilledProgram.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -265,7 +266,8 @@ TEST(ShellExecute, RunAsStartsDirectlyWhenElevatedElseThroughPkexec) {
 TEST(ShellExecute, RunAsStaysOurChildUntilItEnds) {
   TempFolder temp;
   makeScript(temp.hostPath("Koridex"),
-             "echo $PPID > \"$0.parent\"\nwhile [ ! -e \"$0.go\" ]; do sleep 0.01; done\nexit 7\n");
+             "echo $PPID > \"$0.part\"\nmv \"$0.part\" \"$0.parent\"\n"
+             "while [ ! -e \"$0.go\" ]; do sleep 0.01; done\nexit 7\n");
   makeScript(temp.hostPath("bin/pkexec"), "shift\nexec /usr/bin/env \"$@\"\n");
   makeScript(temp.hostPath("bin/env"));
   PathScope path(temp.hostPath("bin") + ":/usr/bin:/bin");
@@ -275,15 +277,18 @@ TEST(ShellExecute, RunAsStaysOurChildUntilItEnds) {
                          &process),
             32);
   ASSERT_TRUE(process.started());
-  for (int i = 0; i < 3000 && !QFile::exists(temp.hostPath("Koridex.parent")); ++i) ::usleep(10000);
+  // The script writes its parent's number beside and renames it, so the file is whole once seen.
+  ASSERT_TRUE(
+      testing_support::waitUntil([&] { return QFile::exists(temp.hostPath("Koridex.parent")); },
+                                 testing_support::kStateWaitMs));
   QFile parent(temp.hostPath("Koridex.parent"));
   ASSERT_TRUE(parent.open(QIODevice::ReadOnly));
   EXPECT_EQ(parent.readAll().trimmed().toLongLong(), qint64(::getpid()));
   EXPECT_TRUE(process.running());
   EXPECT_EQ(process.exitCode(), STILL_ACTIVE);
   ASSERT_TRUE(QFile(temp.hostPath("Koridex.go")).open(QIODevice::WriteOnly));
-  for (int i = 0; i < 3000 && process.running(); ++i) ::usleep(10000);
-  EXPECT_FALSE(process.running());
+  EXPECT_TRUE(testing_support::waitUntil([&] { return !process.running(); },
+                                         testing_support::kStateWaitMs));
   EXPECT_EQ(process.exitCode(), 7u);
 }
 
@@ -293,6 +298,6 @@ TEST(ShellExecute, DetachedStartReallyRuns) {
   EXPECT_GT(ShellExecute(nullptr, "open", temp.windowsPath("touch-it"),
                          "\"" + temp.windowsPath("done") + "\"", "", SW_SHOW),
             32);
-  for (int i = 0; i < 200 && !QFile::exists(temp.hostPath("done")); ++i) ::usleep(10000);
-  EXPECT_TRUE(QFile::exists(temp.hostPath("done")));
+  EXPECT_TRUE(testing_support::waitUntil([&] { return QFile::exists(temp.hostPath("done")); },
+                                         testing_support::kStateWaitMs));
 }
