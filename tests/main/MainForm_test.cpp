@@ -30,6 +30,7 @@
 #include "platform/processes/Shell.h"
 #include "search/SuchForm.h"
 #include "tests/support/StartWindows.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/KvBinHex.h"
 
@@ -768,7 +769,7 @@ TEST_F(MainWindow, AShownWindowRunsTheSetUpOnItsFirstPaint) {
   EXPECT_TRUE(mainModuleState().MainFirstPaintPending);
   mainForm->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm.get()));
-  QTRY_VERIFY_WITH_TIMEOUT(!mainModuleState().MainFirstPaintPending, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!mainModuleState().MainFirstPaintPending, testing_support::kStateWaitMs);
   EXPECT_EQ(listEntries(), QStringList{"Akten"});
   EXPECT_FALSE(mainForm->windowTitle().isEmpty());
 }

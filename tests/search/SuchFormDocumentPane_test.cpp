@@ -21,6 +21,7 @@
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/KvBinHex.h"
 
@@ -359,20 +360,22 @@ TEST_F(DocumentPane, TitleShowsASecondAfterThePage) {
   // page, however many pages follow.
   auto* timer = f.Timer2->findChild<QTimer*>();
   ASSERT_NE(timer, nullptr);
-  QTest::qWait(300);
+  // Some of the second has passed, so a restart would show in the time left.
+  QTRY_VERIFY_WITH_TIMEOUT(timer->remainingTime() < 900, testing_support::kStateWaitMs);
   f.Viewer->ScrollLinesDown(1);
   f.Viewer->ScrollLinesUp(1);
   EXPECT_TRUE(f.Timer2->enabled());
   EXPECT_LT(timer->remainingTime(), 900);
   // The first page lies before the first marker: the offset alone.
-  QTRY_VERIFY_WITH_TIMEOUT(!f.Label2->text().isEmpty(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(!f.Label2->text().isEmpty(), testing_support::kStateWaitMs);
   EXPECT_EQ(f.Label2->text(), platform::formatThousands(0));
   EXPECT_FALSE(f.Timer2->enabled());
   f.Viewer->GoToPosition(second + 30);
   const int64_t page = searchModuleState().ViewerPageOffset;
   ASSERT_GT(page, second);
   EXPECT_TRUE(f.Timer2->enabled());
-  QTRY_VERIFY_WITH_TIMEOUT(f.Label2->text() != platform::formatThousands(0), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(f.Label2->text() != platform::formatThousands(0),
+                           testing_support::kStateWaitMs);
   EXPECT_EQ(f.Label2->text(), platform::formatThousands(double(page)) +
                                   QStringLiteral("  \"E:\\Akten\\Straße.pdf\""));
   EXPECT_EQ(f.Label2->toolTip(), QStringLiteral("E:\\Akten\\Straße.pdf"));

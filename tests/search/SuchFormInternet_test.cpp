@@ -18,6 +18,7 @@
 #include "platform/classlib/Dialogs.h"
 #include "platform/text/CodePage.h"
 #include "tests/support/ProgramWindows.h"
+#include "tests/support/StateWait.h"
 
 using testing_support::ProgramWindows;
 
@@ -85,7 +86,8 @@ TEST_F(InternetSearch, TheWindowsFirstPaintFillsTheListsOnce) {
   s.show();
   QElapsedTimer waited;
   waited.start();
-  while (s.TntComboBox1->count() == 0 && waited.elapsed() < 20000) QTest::qWait(10);
+  while (s.TntComboBox1->count() == 0 && waited.elapsed() < testing_support::kStateWaitMs)
+    QTest::qWait(10);
   EXPECT_EQ(s.TntComboBox1->count(), 4);
   s.update();
   QTest::qWait(50);
@@ -284,7 +286,7 @@ class BrowserOnPath : public InternetSearch {
     QFile args(programs.hostPath("firefox.args"));
     QElapsedTimer waited;
     waited.start();
-    while (!args.exists() && waited.elapsed() < 20000) QTest::qWait(20);
+    while (!args.exists() && waited.elapsed() < testing_support::kStateWaitMs) QTest::qWait(20);
     if (!args.open(QIODevice::ReadOnly)) return {};
     QStringList lines = QString::fromUtf8(args.readAll()).split('\n');
     lines.removeLast();

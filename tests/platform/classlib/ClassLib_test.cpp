@@ -12,8 +12,10 @@
 #include <QTest>
 
 #include "platform/classlib/Dialogs.h"
+#include "tests/support/StateWait.h"
 
 using namespace platform;
+using testing_support::kStateWaitMs;
 
 struct ColorCase {
   TColor color;
@@ -78,7 +80,7 @@ TEST(ColorValues, ByteOrderIsBlueGreenRed) {
 
 TEST(Timer, SecondEnableDoesNotRestartIt) {
   TTimer timer;
-  timer.setInterval(300);
+  timer.setInterval(1000);
   int fired = 0;
   qint64 firstAt = -1;
   QElapsedTimer clock;
@@ -88,13 +90,16 @@ TEST(Timer, SecondEnableDoesNotRestartIt) {
   });
   clock.start();
   timer.setEnabled(true);
-  QTest::qWait(200);
-  timer.setEnabled(true);  // running: leaves it alone
-  timer.setInterval(300);  // the same interval: no restart either
-  QTest::qWait(250);
+  QTest::qWait(500);
+  const qint64 againAt = clock.elapsed();
+  timer.setEnabled(true);   // running: leaves it alone
+  timer.setInterval(1000);  // the same interval: no restart either
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, kStateWaitMs));
+  QTest::qWait(50);
   EXPECT_EQ(fired, 1);
-  EXPECT_GE(firstAt, 250);  // coarse timers may fire a little early
-  EXPECT_LT(firstAt, 440);  // a restart would have fired at 500 or later
+  EXPECT_GE(firstAt, 900);  // coarse timers may fire a little early
+  // A restart would fire a whole interval after the second enable, however late that came.
+  EXPECT_LT(firstAt, againAt + 900);
 }
 
 TEST(Timer, NewIntervalRestartsAndDisabledNeverFires) {
@@ -110,8 +115,7 @@ TEST(Timer, NewIntervalRestartsAndDisabledNeverFires) {
   EXPECT_EQ(fired, 0);
   EXPECT_TRUE(timer.enabled());
   timer.setInterval(40);
-  QTest::qWait(150);
-  EXPECT_GE(fired, 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fired >= 2; }, kStateWaitMs));
   timer.setEnabled(false);
   const int stopped = fired;
   QTest::qWait(100);
@@ -128,8 +132,7 @@ TEST(Timer, ExceptionInHandlerIsShownAndTimerGoesOn) {
   });
   timer.setInterval(20);
   timer.setEnabled(true);
-  QTest::qWait(150);
-  EXPECT_GE(fired, 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fired >= 2; }, kStateWaitMs));
   ASSERT_EQ(script.shown().size(), 1);
   EXPECT_EQ(script.shown()[0].caption, "Varnik-PDF");
   EXPECT_EQ(script.shown()[0].text, "Datei x kann nicht erstellt werden");

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/StateWait.h"
+
 using namespace platform;
 
 namespace {
@@ -201,7 +203,7 @@ TEST_F(DriveMapTest, ProgramsAssigningAtOnceNeverShareALetter) {
   }
   QStringList letters;
   for (auto& process : helpers) {
-    ASSERT_TRUE(process->waitForFinished(30000));
+    ASSERT_TRUE(process->waitForFinished(testing_support::kStateWaitMs));
     const QByteArray out = process->readAllStandardOutput();
     const qsizetype at = out.indexOf("windows:");
     ASSERT_GE(at, 0);

@@ -9,6 +9,7 @@
 #include "platform/files/DriveMap.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -57,7 +58,7 @@ TEST(ClaimedFolder, AnotherProcessesClaimHoldsWhileItLives) {
   const QString lock = temp.hostPath("Temp/Indizierung_1/.belegt");
   QProcess holder;
   holder.start("/usr/bin/flock", {"-o", lock, "-c", "echo bereit; exec sleep 60"});
-  ASSERT_TRUE(holder.waitForReadyRead(10000));
+  ASSERT_TRUE(holder.waitForReadyRead(testing_support::kStateWaitMs));
   EXPECT_TRUE(isClaimedByLiveProcess(QFile::encodeName(temp.hostPath("Temp/Indizierung_1"))));
   EXPECT_TRUE(emptyTemp(temp));
   EXPECT_TRUE(QFile::exists(lock));

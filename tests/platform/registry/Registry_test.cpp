@@ -14,6 +14,7 @@
 
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/WinFiles.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -67,7 +68,7 @@ class RegistryTest : public ::testing::Test {
     process->setProcessEnvironment(env);
     process->start(QCoreApplication::applicationFilePath(),
                    {"--gtest_filter=RegistryHelper.Run", "--gtest_brief=1"});
-    EXPECT_TRUE(process->waitForStarted(10000));
+    EXPECT_TRUE(process->waitForStarted(testing_support::kStateWaitMs));
     helpers_.emplace_back(process);
     return process;
   }
@@ -284,7 +285,7 @@ TEST_F(RegistryTest, RefusedWriteRaisesTheError) {
 TEST_F(RegistryTest, SecondProcessSeesWritesAtOnce) {
   write("VomElternteil", "42");
   QProcess* child = startHelper("read-then-write", {"vomelternteil", "VomKind", "7"});
-  ASSERT_TRUE(child->waitForFinished(30000));
+  ASSERT_TRUE(child->waitForFinished(testing_support::kStateWaitMs));
   EXPECT_TRUE(child->readAllStandardOutput().contains("read:42\n"));
   EXPECT_EQ(read("VomKind"), "7");
   EXPECT_EQ(read("VomElternteil"), "42");
@@ -325,10 +326,10 @@ TEST_F(RegistryTest, BusyWritersWaitForEachOther) {
 TEST_F(RegistryTest, WriterWaitsForItsTurnBesideABusyOne) {
   write("Start", "1");
   QProcess* busy = startHelper("write-slowly");
-  ASSERT_TRUE(busy->waitForReadyRead(30000));
+  ASSERT_TRUE(busy->waitForReadyRead(testing_support::kStateWaitMs));
   for (int i = 0; i < 150; ++i) write("W" + QString::number(i), QString::number(i));
   busy->kill();
-  ASSERT_TRUE(busy->waitForFinished(10000));
+  ASSERT_TRUE(busy->waitForFinished(testing_support::kStateWaitMs));
   for (int i = 0; i < 150; ++i) EXPECT_EQ(read("W" + QString::number(i)), QString::number(i));
 }
 
@@ -336,7 +337,8 @@ TEST_F(RegistryTest, KilledWriterNeverLosesTheFile) {
   write("Fest", "bleibt");
   for (int round = 0; round < 12; ++round) {
     QProcess* child = startHelper("write-forever");
-    ASSERT_TRUE(child->waitForReadyRead(30000));  // it is in the middle of its writes now
+    ASSERT_TRUE(child->waitForReadyRead(
+        testing_support::kStateWaitMs));  // it is in the middle of its writes now
     if (round % 2 == 0) {
       QThread::msleep(QRandomGenerator::global()->bounded(30));
     } else {
@@ -346,7 +348,7 @@ TEST_F(RegistryTest, KilledWriterNeverLosesTheFile) {
         if (folder.entryList({"*.new"}, QDir::Files).size() > 0) break;
     }
     ::kill(pid_t(child->processId()), SIGKILL);
-    ASSERT_TRUE(child->waitForFinished(10000));
+    ASSERT_TRUE(child->waitForFinished(testing_support::kStateWaitMs));
     EXPECT_EQ(read("Fest"), "bleibt") << "round " << round;
     const QString big = read("Gross");
     EXPECT_TRUE(big.isEmpty() || big.size() == 200001) << "round " << round;
