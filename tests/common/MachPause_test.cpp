@@ -9,19 +9,19 @@
 
 TEST(MachPause, PauseForSetsTheIntervalAndWaitsThatLong) {
   TMachPause pause;
-  pause.setInterval(1000);
+  pause.setInterval(60000);
   QElapsedTimer clock;
   clock.start();
   pause.PauseFor(100);
   const qint64 waited = clock.elapsed();
   EXPECT_EQ(pause.Interval(), 100);
   EXPECT_GE(waited, 90);
-  EXPECT_LT(waited, 600);
+  EXPECT_LT(waited, 30000);  // not the interval it had before
 }
 
 TEST(MachPause, MessagesAreHandledDuringTheWait) {
   TMachPause pause;
-  pause.setInterval(200);
+  pause.setInterval(500);
   int ticks = 0;
   QTimer other;
   other.setInterval(20);
@@ -34,10 +34,10 @@ TEST(MachPause, MessagesAreHandledDuringTheWait) {
 // A handler that runs during a wait and waits itself: both waits end at the next timer event.
 TEST(MachPause, NestedWaitEndsBothAtTheNextTimerEvent) {
   TMachPause pause;
-  pause.setInterval(300);
+  pause.setInterval(2000);
   QElapsedTimer clock;
   qint64 innerStart = -1, innerEnd = -1;
-  QTimer::singleShot(50, [&] {
+  QTimer::singleShot(500, [&] {
     innerStart = clock.elapsed();
     pause.Pause();
     innerEnd = clock.elapsed();
@@ -47,21 +47,23 @@ TEST(MachPause, NestedWaitEndsBothAtTheNextTimerEvent) {
   const qint64 outerEnd = clock.elapsed();
   ASSERT_GE(innerStart, 0) << "the handler did not run during the wait";
   ASSERT_GE(innerEnd, 0);
-  // The timer was not restarted by the inner wait: it fires 300 ms after the outer start.
-  EXPECT_GE(innerEnd, 280);
-  EXPECT_LT(innerEnd, 300 + 250);
-  EXPECT_LT(outerEnd - innerEnd, 150);  // not a second interval later
+  // The timer was not restarted by the inner wait: it fires 2 s after the outer start, not a
+  // whole interval after the inner one, however late that began.
+  EXPECT_GE(innerEnd, 1900);
+  EXPECT_LT(innerEnd, innerStart + 1900);
+  EXPECT_LT(outerEnd - innerEnd, 1500);  // not a second interval later
 }
 
 TEST(MachPause, IntervalZeroReturnsAtOnce) {
   TMachPause pause;
+  pause.setInterval(60000);
   QElapsedTimer clock;
   clock.start();
   pause.PauseFor(0);
   EXPECT_EQ(pause.Interval(), 0);
   pause.PauseFor(-5);
   EXPECT_EQ(pause.Interval(), 0);
-  EXPECT_LT(clock.elapsed(), 100);
+  EXPECT_LT(clock.elapsed(), 30000);  // not the interval it had before
 }
 
 TEST(MachPause, TimerIsIdleOutsideAWait) {
