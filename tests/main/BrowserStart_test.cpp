@@ -10,6 +10,7 @@
 
 #include "app/Settings.h"
 #include "platform/classlib/Dialogs.h"
+#include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
 
 using namespace browserstart;
@@ -44,7 +45,7 @@ class FakePrograms {
   // The programs that ran and their arguments; waits until the expected number has written
   // (the shell does not wait for what it starts).
   QMap<QString, QStringList> started(int expected) const {
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(testing_support::kStateWaitMs);
     QMap<QString, QStringList> runs;
     while (true) {
       runs.clear();

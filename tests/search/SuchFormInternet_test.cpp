@@ -6,7 +6,6 @@
 #include <QSignalBlocker>
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -84,10 +83,8 @@ TEST_F(InternetSearch, TheWindowsFirstPaintFillsTheListsOnce) {
   TSuchForm& s = *windows.search;
   EXPECT_EQ(s.TntComboBox1->count(), 0);
   s.show();
-  QElapsedTimer waited;
-  waited.start();
-  while (s.TntComboBox1->count() == 0 && waited.elapsed() < testing_support::kStateWaitMs)
-    QTest::qWait(10);
+  (void)QTest::qWaitFor([&] { return s.TntComboBox1->count() != 0; },
+                        testing_support::kStateWaitMs);
   EXPECT_EQ(s.TntComboBox1->count(), 4);
   s.update();
   QTest::qWait(50);
@@ -281,12 +278,10 @@ class BrowserOnPath : public InternetSearch {
     start();
   }
   void TearDown() override { qputenv("PATH", savedPath_); }
-  // The browser's arguments, once it has run; empty when it did not start within 20 s.
+  // The browser's arguments, once it has run; empty when it did not start within the bound.
   QStringList browserArguments() {
     QFile args(programs.hostPath("firefox.args"));
-    QElapsedTimer waited;
-    waited.start();
-    while (!args.exists() && waited.elapsed() < testing_support::kStateWaitMs) QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return args.exists(); }, testing_support::kStateWaitMs);
     if (!args.open(QIODevice::ReadOnly)) return {};
     QStringList lines = QString::fromUtf8(args.readAll()).split('\n');
     lines.removeLast();

@@ -337,8 +337,8 @@ TEST_F(RegistryTest, KilledWriterNeverLosesTheFile) {
   write("Fest", "bleibt");
   for (int round = 0; round < 12; ++round) {
     QProcess* child = startHelper("write-forever");
-    ASSERT_TRUE(child->waitForReadyRead(
-        testing_support::kStateWaitMs));  // it is in the middle of its writes now
+    // Once it has said so, it is in the middle of its writes.
+    ASSERT_TRUE(child->waitForReadyRead(testing_support::kStateWaitMs));
     if (round % 2 == 0) {
       QThread::msleep(QRandomGenerator::global()->bounded(30));
     } else {
