@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "platform/classlib/GuardedEvents.h"
+
 TEST(MachPause, PauseForSetsTheIntervalAndWaitsThatLong) {
   TMachPause pause;
   pause.setInterval(60000);
@@ -19,39 +21,65 @@ TEST(MachPause, PauseForSetsTheIntervalAndWaitsThatLong) {
   EXPECT_LT(waited, 30000);  // not the interval it had before
 }
 
+// Three ticks of another timer need three passes of the wait's loop, however late a loaded
+// machine lets each come; the third ends the wait by destroying the component.
 TEST(MachPause, MessagesAreHandledDuringTheWait) {
-  TMachPause pause;
-  pause.setInterval(500);
+  auto* pause = new TMachPause;
+  pause->setInterval(60000);
   int ticks = 0;
   QTimer other;
   other.setInterval(20);
-  QObject::connect(&other, &QTimer::timeout, [&ticks] { ++ticks; });
+  QObject::connect(&other, &QTimer::timeout, [&] {
+    if (++ticks == 3) delete pause;
+  });
   other.start();
-  pause.Pause();
-  EXPECT_GE(ticks, 3);
+  QElapsedTimer clock;
+  clock.start();
+  pause->Pause();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_LT(clock.elapsed(), 30000);  // not the wait's own interval
 }
 
 // A handler that runs during a wait and waits itself: both waits end at the next timer event.
+// A loaded machine fires every timer late, so the test tells a restart apart by the order of
+// two timers, which lateness keeps: overdue timers fire in the order of their deadlines.
 TEST(MachPause, NestedWaitEndsBothAtTheNextTimerEvent) {
   TMachPause pause;
   pause.setInterval(2000);
+  auto* timer = pause.findChild<platform::TTimer*>();
+  ASSERT_NE(timer, nullptr);
+  int fired = 0;
+  bool referenceFired = false, referenceBeforeTheTimer = true;
+  QObject::connect(timer, &platform::TTimer::OnTimer, [&] {
+    if (++fired == 1) referenceBeforeTheTimer = referenceFired;
+  });
   QElapsedTimer clock;
   qint64 innerStart = -1, innerEnd = -1;
-  QTimer::singleShot(500, [&] {
+  bool outerWaiting = false, ranDuringTheWait = false;
+  int firedAtInnerEnd = -1;
+  QTimer::singleShot(500, Qt::PreciseTimer, &pause, [&] {
+    ranDuringTheWait = outerWaiting;
     innerStart = clock.elapsed();
+    // Its deadline lies after the timer's own (2 s from the outer start, coarse timers within
+    // 5 %) and before the one a restart by this wait would give it (2 s from now, less 5 %).
+    QTimer::singleShot(1750, Qt::PreciseTimer, &pause,
+                       [&referenceFired] { referenceFired = true; });
     pause.Pause();
     innerEnd = clock.elapsed();
+    firedAtInnerEnd = fired;
   });
   clock.start();
+  outerWaiting = true;
   pause.Pause();
-  const qint64 outerEnd = clock.elapsed();
-  ASSERT_GE(innerStart, 0) << "the handler did not run during the wait";
+  outerWaiting = false;
+  ASSERT_TRUE(ranDuringTheWait) << "the handler did not run during the wait";
   ASSERT_GE(innerEnd, 0);
-  // The timer was not restarted by the inner wait: it fires 2 s after the outer start, not a
-  // whole interval after the inner one, however late that began.
-  EXPECT_GE(innerEnd, 1900);
-  EXPECT_LT(innerEnd, innerStart + 1900);
-  EXPECT_LT(outerEnd - innerEnd, 1500);  // not a second interval later
+  EXPECT_GE(innerStart, 450);
+  EXPECT_GE(innerEnd, 1900);  // the inner wait ends only at the timer event
+  EXPECT_EQ(firedAtInnerEnd, 1);
+  // The inner wait did not restart the timer: it fired before the reference.
+  EXPECT_FALSE(referenceBeforeTheTimer);
+  EXPECT_EQ(fired, 1);  // the outer wait ended at the same event, not at a second one
 }
 
 TEST(MachPause, IntervalZeroReturnsAtOnce) {

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/classlib/Dialogs.h"
 #include "tests/support/StateWait.h"
@@ -78,28 +79,35 @@ TEST(ColorValues, ByteOrderIsBlueGreenRed) {
   EXPECT_EQ(toQColor(clHighlight), QGuiApplication::palette().color(QPalette::Highlight));
 }
 
+// A loaded machine fires every timer late, so a restart is told apart by the order of two
+// timers, which lateness keeps: overdue timers fire in the order of their deadlines.
 TEST(Timer, SecondEnableDoesNotRestartIt) {
   TTimer timer;
   timer.setInterval(1000);
   int fired = 0;
   qint64 firstAt = -1;
+  bool referenceFired = false, referenceBeforeFirst = true;
   QElapsedTimer clock;
   QObject::connect(&timer, &TTimer::OnTimer, [&] {
-    if (++fired == 1) firstAt = clock.elapsed();
+    if (++fired == 1) {
+      firstAt = clock.elapsed();
+      referenceBeforeFirst = referenceFired;
+    }
     timer.setEnabled(false);
   });
   clock.start();
   timer.setEnabled(true);
   QTest::qWait(500);
-  const qint64 againAt = clock.elapsed();
+  // Its deadline lies after the timer's own (1 s from the first enable, coarse timers within
+  // 5 %) and before the one a restart would give it (1 s from now, less 5 %).
+  QTimer::singleShot(750, Qt::PreciseTimer, &timer, [&referenceFired] { referenceFired = true; });
   timer.setEnabled(true);   // running: leaves it alone
   timer.setInterval(1000);  // the same interval: no restart either
-  ASSERT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, kStateWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fired > 0 && referenceFired; }, kStateWaitMs));
   QTest::qWait(50);
   EXPECT_EQ(fired, 1);
-  EXPECT_GE(firstAt, 900);  // coarse timers may fire a little early
-  // A restart would fire a whole interval after the second enable, however late that came.
-  EXPECT_LT(firstAt, againAt + 900);
+  EXPECT_GE(firstAt, 900);             // coarse timers may fire a little early
+  EXPECT_FALSE(referenceBeforeFirst);  // a restart would have fired after the reference
 }
 
 TEST(Timer, NewIntervalRestartsAndDisabledNeverFires) {
