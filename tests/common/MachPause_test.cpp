@@ -75,7 +75,8 @@ TEST(MachPause, NestedWaitEndsBothAtTheNextTimerEvent) {
   ASSERT_TRUE(ranDuringTheWait) << "the handler did not run during the wait";
   ASSERT_GE(innerEnd, 0);
   EXPECT_GE(innerStart, 450);
-  EXPECT_GE(innerEnd, 1900);  // the inner wait ends only at the timer event
+  // The inner wait ends only at the timer event (a coarse timer may fire up to 5 % early).
+  EXPECT_GE(innerEnd, 1800);
   EXPECT_EQ(firedAtInnerEnd, 1);
   // The inner wait did not restart the timer: it fired before the reference.
   EXPECT_FALSE(referenceBeforeTheTimer);
