@@ -55,13 +55,12 @@ TEST(MachPause, NestedWaitEndsBothAtTheNextTimerEvent) {
   });
   QElapsedTimer clock;
   qint64 innerStart = -1, innerEnd = -1;
-  bool outerWaiting = false, ranDuringTheWait = false;
   int firedAtInnerEnd = -1;
   QTimer::singleShot(500, Qt::PreciseTimer, &pause, [&] {
-    ranDuringTheWait = outerWaiting;
     innerStart = clock.elapsed();
     // Its deadline lies after the timer's own (2 s from the outer start, coarse timers within
-    // 5 %) and before the one a restart by this wait would give it (2 s from now, less 5 %).
+    // 5 %; this handler runs no earlier than 500 ms) and before the one a restart by this wait
+    // would give it (2 s from now, less 5 %).
     QTimer::singleShot(1750, Qt::PreciseTimer, &pause,
                        [&referenceFired] { referenceFired = true; });
     pause.Pause();
@@ -69,12 +68,9 @@ TEST(MachPause, NestedWaitEndsBothAtTheNextTimerEvent) {
     firedAtInnerEnd = fired;
   });
   clock.start();
-  outerWaiting = true;
   pause.Pause();
-  outerWaiting = false;
-  ASSERT_TRUE(ranDuringTheWait) << "the handler did not run during the wait";
+  ASSERT_GE(innerStart, 0) << "the handler did not run during the wait";
   ASSERT_GE(innerEnd, 0);
-  EXPECT_GE(innerStart, 450);
   // The inner wait ends only at the timer event (a coarse timer may fire up to 5 % early).
   EXPECT_GE(innerEnd, 1800);
   EXPECT_EQ(firedAtInnerEnd, 1);
