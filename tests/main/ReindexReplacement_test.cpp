@@ -163,6 +163,9 @@ TEST(ReindexHelper, Run) {
   platform::DialogScript boxes;
   platform::FolderBrowserScript folders;
   newDatabaseDialogState() = NewDatabaseDialogState();
+  // The test reads the database after this process and removes the folder; a re-index that
+  // ends before the kill must leave it standing.
+  windows.program.keep();
   writeOlderDatabase(windows.program.hostPath("Datenbank"));
   windows.start();
   ASSERT_TRUE(writeHostFile(shared + "/program", windows.program.hostPath().toUtf8()));

@@ -18,6 +18,8 @@ class TempFolder {
   QString windowsPath(const QString& name) const {
     return windowsPath() + QString(name).replace('/', '\\');
   }
+  // Leaves the folder in place when this object goes: another process removes it.
+  void keep() { dir_.setAutoRemove(false); }
   // Writes a file of the folder (the name may hold "/"); false when it cannot be written.
   bool writeFile(const QString& name, const QByteArray& bytes) const {
     QFile file(hostPath(name));
