@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   platform::GuardedApplication app(argc, argv);
   platform::setApplicationTitle("Koridex");
   TMainForm form;
-  if (form.refused()) return 0;
+  if (form.refused()) return form.exitCode();
   form.show();
   return app.exec();
 }

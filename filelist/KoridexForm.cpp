@@ -18,7 +18,7 @@
 #include "platform/classlib/GuardedEvents.h"
 #include "platform/files/DriveMap.h"
 #include "platform/files/ElevatedFile.h"
-#include "platform/processes/Security.h"
+#include "platform/ntfs/VolumeRights.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ KoridexSurroundings KoridexSurroundings::ofProcess() {
   KoridexSurroundings s;
   s.arguments = QCoreApplication::arguments().mid(1);
   s.executableFolder = QCoreApplication::applicationDirPath();
-  s.isUserAdmin = [] { return platform::isProcessElevated(); };
+  s.isUserAdmin = [] { return platform::canObtainVolumeRights(); };
   s.terminate = [] { QCoreApplication::quit(); };
   return s;
 }
@@ -75,7 +75,13 @@ TMainForm::TMainForm(KoridexSurroundings surroundings, QWidget* parent)
   FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  if (!state_.DriveArgument.isEmpty()) platform::releaseHeldVolume(state_.DriveArgument.at(0));
+}
+
+filelist::VolumeApi& TMainForm::volumes() const {
+  return surroundings_.volumes ? *surroundings_.volumes : filelist::systemVolumeApi();
+}
 
 void TMainForm::FormCreate() {
   const QStringList& args = surroundings_.arguments;
@@ -86,7 +92,20 @@ void TMainForm::FormCreate() {
     state_.DriveRoot = args.at(1) + ":\\";
   }
   const bool admin = surroundings_.isUserAdmin ? surroundings_.isUserAdmin() : false;
-  if (!admin) {
+  // The rights are asked for now, before the window shows, as the system asks before an
+  // elevated program starts; a question declined or refused ends the program at once, with
+  // pkexec's answer as its exit code, which the main program reads and tells the user.
+  const platform::VolumeRightsAnswer rights =
+      admin && !state_.DriveArgument.isEmpty() ? volumes().ObtainVolume(state_.DriveArgument.at(0))
+                                               : platform::VolumeRightsAnswer::NotNeeded;
+  if (rights == platform::VolumeRightsAnswer::Declined ||
+      rights == platform::VolumeRightsAnswer::NotGranted) {
+    exitCode_ = rights == platform::VolumeRightsAnswer::Declined ? 126 : 127;
+    refused_ = true;
+    if (surroundings_.terminate) QTimer::singleShot(0, this, surroundings_.terminate);
+    return;
+  }
+  if (!admin || rights == platform::VolumeRightsAnswer::CannotAsk) {
     platform::MessageBoxW(nullptr, QString::fromUtf8(kAdminMessage), platform::applicationTitle(),
                           platform::MB_OK);
     refused_ = true;
@@ -123,9 +142,7 @@ void TMainForm::ScanDrive() {
   if (state_.DriveRoot.isEmpty()) return;
   volume_.reset();
   records_.reset();
-  volume_ = std::make_unique<filelist::TNTFSVolume>(
-      state_.DriveRoot,
-      surroundings_.volumes ? *surroundings_.volumes : filelist::systemVolumeApi());
+  volume_ = std::make_unique<filelist::TNTFSVolume>(state_.DriveRoot, volumes());
   records_ = std::make_unique<filelist::DriveRecords>();
   tm->setEnabled(true);
   state_.StartTick = platform::GetTickCount();
@@ -142,6 +159,8 @@ void TMainForm::ScanDrive() {
   // list takes the paths alone.
   records_->Scan(*volume_, processMessages);
   records_->BuildFullPaths(processMessages);
+  // The walk is over: the volume opened for it is given back.
+  platform::releaseHeldVolume(state_.DriveArgument.at(0));
   tm->setEnabled(false);
 }
 

@@ -33,7 +33,7 @@ struct MainpModuleState {
 struct KoridexSurroundings {
   QStringList arguments;     // the command line without the program (default: the process's)
   QString executableFolder;  // host folder of the program (default: the process's)
-  std::function<bool()> isUserAdmin;       // default: the process runs elevated
+  std::function<bool()> isUserAdmin;       // default: the process can have the drive's rights
   filelist::VolumeApi* volumes = nullptr;  // default: the system's volumes
   std::function<void()> terminate;         // default: the application quits
   static KoridexSurroundings ofProcess();
@@ -48,6 +48,9 @@ class TMainForm : public QWidget {
 
   // True when FormCreate found no administrator rights: the window is never shown.
   bool refused() const { return refused_; }
+  // The program's exit code after a refusal: pkexec's answer when the question was declined
+  // (126) or refused (127), else 0.
+  int exitCode() const { return exitCode_; }
   const MainpModuleState& moduleState() const { return state_; }
   // How many progress steps the last list building made (about 56).
   int progressSteps() const { return progressSteps_; }
@@ -71,11 +74,13 @@ class TMainForm : public QWidget {
   void FormCreate();
   void showStatus(int64_t count, bool finished);
   void writeListFile(const filelist::SortedPathList& list);
+  filelist::VolumeApi& volumes() const;
 
   KoridexSurroundings surroundings_;
   MainpModuleState state_;
   bool firstPaintPending_ = true;
   bool refused_ = false;
+  int exitCode_ = 0;
   int progressSteps_ = 0;
   std::unique_ptr<filelist::TNTFSVolume> volume_;
   std::unique_ptr<filelist::DriveRecords> records_;

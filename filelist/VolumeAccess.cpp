@@ -25,6 +25,9 @@ class SystemHandle : public VolumeHandle {
 
 class SystemVolumes : public VolumeApi {
  public:
+  platform::VolumeRightsAnswer ObtainVolume(QChar letter) override {
+    return platform::obtainDriveVolume(letter);
+  }
   bool GetVolumeNameForVolumeMountPoint(const QString& mountPoint, QString& volumeName) override {
     return platform::GetVolumeNameForVolumeMountPointA(mountPoint, &volumeName);
   }

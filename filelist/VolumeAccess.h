@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/ntfs/NtfsControlCodes.h"
+#include "platform/ntfs/VolumeRights.h"
 
 namespace filelist {
 
@@ -22,6 +23,12 @@ class VolumeHandle {
 class VolumeApi {
  public:
   virtual ~VolumeApi() = default;
+  // The rights to read the drive's volume, had before the reader asks for it (a fake volume
+  // needs none).
+  virtual platform::VolumeRightsAnswer ObtainVolume(QChar letter) {
+    (void)letter;
+    return platform::VolumeRightsAnswer::NotNeeded;
+  }
   virtual bool GetVolumeNameForVolumeMountPoint(const QString& mountPoint, QString& volumeName) = 0;
   virtual bool GetVolumeInformation(const QString& rootPath, QString& fileSystemName) = 0;
   // Null when the device cannot be opened.

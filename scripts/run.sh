@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs, builds the two programs and their program folder (no tests, no benchmarks) and
 # starts the main program from that folder. Meant for the everyday user: sudo serves only the
-# install and the demo drive's mount, Koridex asks for its own rights.
+# install (packages, and Koridex's root part with its polkit action) and the demo drive's
+# mount; Koridex asks for its own rights.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh VARNIK_PDF Koridex program_folder
+bash scripts/install-root-part.sh
 BIN=$(pwd)/build/bin
 # Without an NTFS drive to index, a small demo drive is mounted (scripts/demo-drive.sh remove
 # takes it away again).

@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
 bash scripts/build.sh
+bash scripts/install-root-part.sh
 cd build
 # The tests' result is the script's exit status; the hint comes whatever they gave.
 status=0

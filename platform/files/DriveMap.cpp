@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/files/LockedRewrite.h"
+#include "platform/files/MountTable.h"
 
 namespace platform {
 
@@ -68,25 +69,6 @@ QList<DriveEntry> readMap() {
   QByteArray contents;
   readHostFile(DriveMap::mapFilePath(), contents);
   return parseMap(contents);
-}
-
-// mountinfo writes blanks, tabs, new lines and backslashes as octal escapes.
-QString unescapeMountField(const QByteArray& field) {
-  QByteArray out;
-  out.reserve(field.size());
-  for (qsizetype i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      bool ok = false;
-      const int code = field.mid(i + 1, 3).toInt(&ok, 8);
-      if (ok) {
-        out.append(char(code));
-        i += 3;
-        continue;
-      }
-    }
-    out.append(field[i]);
-  }
-  return QFile::decodeName(out);
 }
 
 bool isUnder(const QString& path, const QString& folder) {
@@ -228,14 +210,10 @@ QList<DriveMap::Mount> DriveMap::mounts() {
   QList<Mount> result;
   QFile file(mountInfoPath());
   if (!file.open(QIODevice::ReadOnly)) return result;
-  // "36 35 98:0 /root /mnt/point rw,noatime master:1 - ext3 /dev/root rw"
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    const QList<QByteArray> fields = line.split(' ');
-    const qsizetype dash = fields.indexOf("-");
-    if (fields.size() < 5 || dash < 6 || dash + 2 >= fields.size()) continue;
-    result.append(Mount{unescapeMountField(fields[4]), unescapeMountField(fields[dash + 2]),
-                        unescapeMountField(fields[dash + 1])});
-  }
+  for (const MountLine& line : parseMountTable(file.readAll().toStdString()))
+    result.append(Mount{QFile::decodeName(QByteArray::fromStdString(line.mountPoint)),
+                        QFile::decodeName(QByteArray::fromStdString(line.source)),
+                        QFile::decodeName(QByteArray::fromStdString(line.fileSystem))});
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/files/ElevatedFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -19,11 +20,13 @@ QString errnoText(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Opens a folder by walking its canonical path from "/" one name at a time, refusing a
-// symbolic link at every step: a folder swapped for a link after the path was resolved is
-// never entered.
-int openFolderWithoutLinks(const QString& folder, int* error) {
-  const QString canonical = QFileInfo(folder).canonicalFilePath();
+// Opens a folder by walking its path from "/" one name at a time, refusing a symbolic link at
+// every step. For another user the path is walked as given, so no link of theirs is ever
+// entered; for the program's own user it is resolved first, and a folder swapped for a link
+// after that is still not entered.
+int openFolderWithoutLinks(const QString& folder, bool forAnotherUser, int* error) {
+  const QString canonical = forAnotherUser ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
+                                           : QFileInfo(folder).canonicalFilePath();
   if (canonical.isEmpty() || !canonical.startsWith('/')) {
     *error = ENOENT;
     return -1;
@@ -82,7 +85,9 @@ bool ElevatedFile::create(const QString& hostPath) {
     return false;
   }
   int error = 0;
-  folder_ = openFolderWithoutLinks(info.path(), &error);
+  const int64_t uid = invokingUserId();
+  const bool forAnotherUser = uid >= 0 && ::geteuid() == 0;
+  folder_ = openFolderWithoutLinks(info.path(), forAnotherUser, &error);
   if (folder_ < 0) {
     error_ = errnoText(error);
     return false;
@@ -100,8 +105,7 @@ bool ElevatedFile::create(const QString& hostPath) {
     return false;
   }
   // The user who asked for the list owns it, not the administrator.
-  const int64_t uid = invokingUserId();
-  if (uid >= 0 && ::geteuid() == 0) {
+  if (forAnotherUser) {
     if (!handToUser(file_.descriptor(), uid)) {
       error_ = errnoText(errno);
       return false;

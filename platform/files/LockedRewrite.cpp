@@ -23,47 +23,59 @@ namespace platform {
 
 namespace {
 
-// The owner an elevated program gives its files: the user who started it and that user's group.
+// The owner an elevated program gives what it creates: the user who started it and that
+// user's group.
 void giveToUser(int fd, int64_t user) {
   (void)handToUser(fd, user);
 }
 
-// Creates the missing folders of a path; run elevated for a user, each new folder is the
-// user's and no folder on the way may be a link.
-bool makeFolders(const QString& folder, int64_t user) {
-  if (user < 0) return QDir().mkpath(folder) || fail(EACCES);
-  QString path;
-  for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
-    path += u'/' + part;
-    const QByteArray bytes = hostBytes(path);
-    struct stat st;
-    if (::lstat(bytes.constData(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return fail(S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR);
-      continue;
+// The folder of the file, open. Run elevated for a user, it is reached from "/" one name at a
+// time without following a link anywhere, and each folder made on the way is the user's;
+// otherwise the missing folders are made and the path is opened as it is. -1, errno set.
+int openFolderMadeIfMissing(const QString& folder, int64_t user) {
+  if (user < 0) {
+    if (!QDir().mkpath(folder)) {
+      errno = EACCES;
+      return -1;
     }
-    if (::mkdir(bytes.constData(), 0700) != 0 && errno != EEXIST) return fail(errno);
-    const int created = ::open(bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (created < 0) return fail(errno);
-    giveToUser(created, user);
-    ::close(created);
+    return ::open(hostBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
-  return true;
+  int at = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
+    if (at < 0) return -1;
+    const QByteArray name = hostBytes(part);
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int next = ::openat(at, name.constData(), flags);
+    if (next < 0 && errno == ENOENT && ::mkdirat(at, name.constData(), 0700) == 0) {
+      next = ::openat(at, name.constData(), flags);
+      if (next >= 0) giveToUser(next, user);
+    } else if (next < 0 && errno == ENOENT) {
+      next = ::openat(at, name.constData(), flags);  // made by another writer meanwhile
+    }
+    const int error = errno;
+    ::close(at);
+    errno = error;
+    at = next;
+  }
+  return at;
 }
 
 // Files "<name>.<pid>.new" that a writer killed before its rename left behind. Called under
 // the exclusive lock: no live writer has such a file then.
-void removeStaleReplacements(const QByteArray& path) {
-  const qsizetype slash = path.lastIndexOf('/');
-  const QByteArray folder = slash < 0 ? QByteArray(".") : path.left(slash + 1);
-  const QByteArray prefix = path.mid(slash + 1) + ".";
-  DIR* dir = ::opendir(folder.constData());
-  if (!dir) return;
+void removeStaleReplacements(int folder, const QByteArray& fileName) {
+  const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (!dir) {
+    if (listed >= 0) ::close(listed);
+    return;
+  }
+  const QByteArray prefix = fileName + ".";
   while (dirent* entry = ::readdir(dir)) {
     const QByteArray name(entry->d_name);
     if (!name.startsWith(prefix) || !name.endsWith(".new")) continue;
     bool numeric = false;
     name.mid(prefix.size(), name.size() - prefix.size() - 4).toLongLong(&numeric);
-    if (numeric) ::unlink((folder + (folder.endsWith('/') ? "" : "/") + name).constData());
+    if (numeric) ::unlinkat(folder, name.constData(), 0);
   }
   ::closedir(dir);
 }
@@ -138,9 +150,8 @@ bool rewriteFileLocked(const QString& hostPath,
     const QString resolved = linkInfo.canonicalFilePath();
     target = resolved.isEmpty() ? linkInfo.symLinkTarget() : resolved;
   }
-  const QByteArray path = hostBytes(target);
   const QFileInfo info(target);
-  if (!makeFolders(info.absolutePath(), user)) return false;
+  const QByteArray name = hostBytes(info.fileName());
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   // Writers queue on the folder's lock: the folder stays while each write replaces the file,
   // so a writer that waited gets the file as it is then and never has to race for it again.
@@ -150,14 +161,20 @@ bool rewriteFileLocked(const QString& hostPath,
       if (fd >= 0) ::close(fd);
     }
   } folder;
-  folder.fd = ::open(hostBytes(info.absolutePath()).constData(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | (user >= 0 ? O_NOFOLLOW : 0));
-  if (folder.fd >= 0 && !lockExclusiveUntil(folder.fd, deadline)) return fail(errno);
+  folder.fd = openFolderMadeIfMissing(info.absolutePath(), user);
+  if (folder.fd < 0) return fail(errno);
+  if (!lockExclusiveUntil(folder.fd, deadline)) return fail(errno);
   while (std::chrono::steady_clock::now() < deadline) {
-    const int fd =
-        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | (user >= 0 ? O_NOFOLLOW : 0), 0600);
+    // The file is opened without following a link; made here, it is the user's, while one
+    // that exists keeps its owner.
+    int fd = ::openat(folder.fd, name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT) {
+      fd = ::openat(folder.fd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    0600);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd >= 0 && user >= 0) giveToUser(fd, user);
+    }
     if (fd < 0) return fail(errno);
-    if (user >= 0) giveToUser(fd, user);
     // The file's own lock still guards against a writer that could not open the folder.
     if (!lockExclusiveUntil(fd, deadline)) {
       const int error = errno;
@@ -166,12 +183,13 @@ bool rewriteFileLocked(const QString& hostPath,
     }
     // Another writer may have renamed its new file in while we waited: lock that one instead.
     struct stat locked, current;
-    if (::fstat(fd, &locked) != 0 || ::stat(path.constData(), &current) != 0 ||
+    if (::fstat(fd, &locked) != 0 ||
+        ::fstatat(folder.fd, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
         locked.st_ino != current.st_ino || locked.st_dev != current.st_dev) {
       ::close(fd);
       continue;
     }
-    removeStaleReplacements(path);
+    removeStaleReplacements(folder.fd, name);
     QByteArray old;
     if (!readToEnd(fd, old)) {
       const int error = errno;
@@ -183,18 +201,19 @@ bool rewriteFileLocked(const QString& hostPath,
       ::close(fd);
       return true;
     }
-    const QByteArray temp = path + "." + QByteArray::number(::getpid()) + ".new";
-    ::unlink(temp.constData());
+    const QByteArray temp = name + "." + QByteArray::number(::getpid()) + ".new";
+    ::unlinkat(folder.fd, temp.constData(), 0);
     FileBeside out;
-    if (!out.create(AT_FDCWD, temp, 0600)) {
+    if (!out.create(folder.fd, temp, 0600)) {
       const int error = errno;
       ::close(fd);
       return fail(error);
     }
     ::fchmod(out.descriptor(), locked.st_mode & 0777);
-    if (user >= 0) giveToUser(out.descriptor(), user);
+    // The new file takes the place of the old one with its owner.
+    if (::geteuid() == 0) (void)::fchown(out.descriptor(), locked.st_uid, locked.st_gid);
     // Synced, renamed, and the rename itself on the disk before the lock goes.
-    if (!out.write(replacement->constData(), replacement->size()) || !out.commit(path, true)) {
+    if (!out.write(replacement->constData(), replacement->size()) || !out.commit(name, true)) {
       const int error = errno;
       ::close(fd);
       return fail(error ? error : EIO);

@@ -230,6 +230,10 @@ std::unique_ptr<NtfsVolume> NtfsVolume::openDevice(const QString& hostPath, int*
       *error = (errno == EACCES || errno == EPERM) ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
     return nullptr;
   }
+  return openDescriptor(fd, error);
+}
+
+std::unique_ptr<NtfsVolume> NtfsVolume::openDescriptor(int fd, int* error) {
   struct stat st {};
   int64_t size = -1;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
@@ -456,14 +460,16 @@ bool NtfsVolume::recordInUse(int64_t number) const {
 bool hasNtfsBootSector(const QString& hostPath) {
   const int fd = ::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  struct stat st {};
-  bool ok = false;
-  if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
-    uint8_t boot[512];
-    ok = ::pread(fd, boot, sizeof boot, 0) == ssize_t(sizeof boot) && isNtfsBootSector(boot);
-  }
+  const bool ok = hasNtfsBootSector(fd);
   ::close(fd);
   return ok;
+}
+
+bool hasNtfsBootSector(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) return false;
+  uint8_t boot[512];
+  return ::pread(fd, boot, sizeof boot, 0) == ssize_t(sizeof boot) && isNtfsBootSector(boot);
 }
 
 }  // namespace platform

@@ -35,6 +35,8 @@ class NtfsVolume {
   // Opens a host device or image file read-only. Null with a Windows error number when it
   // cannot be opened (2, 5) or does not hold an NTFS volume whose $MFT can be read (1005).
   static std::unique_ptr<NtfsVolume> openDevice(const QString& hostPath, int* error);
+  // The same over an open device or image file, which it takes (closed also on failure).
+  static std::unique_ptr<NtfsVolume> openDescriptor(int fd, int* error);
   // The same over any source (tests hand in damaged images held in memory).
   static std::unique_ptr<NtfsVolume> open(std::unique_ptr<VolumeSource> source, int* error);
 
@@ -56,5 +58,6 @@ class NtfsVolume {
 
 // Whether the file or device at hostPath begins with an NTFS boot sector.
 bool hasNtfsBootSector(const QString& hostPath);
+bool hasNtfsBootSector(int fd);
 
 }  // namespace platform

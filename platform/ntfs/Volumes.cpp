@@ -4,12 +4,15 @@
 #include <QFileInfo>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/files/DriveMap.h"
+#include "platform/ntfs/VolumeRights.h"
 
 namespace platform {
 namespace {
@@ -23,6 +26,22 @@ QChar driveLetterOf(const QString& path) {
 std::optional<DriveMap::Mount> mountOfFolder(const QString& folder) {
   const QString canonical = QFileInfo(folder).canonicalFilePath();
   return DriveMap::mountOf(canonical.isEmpty() ? QDir::cleanPath(folder) : canonical);
+}
+
+// The name a held volume goes by, in the form of a Windows volume name: "Volume{E}".
+QString heldVolumeName(QChar letter) {
+  return QStringLiteral("Volume{") + letter.toUpper() + u'}';
+}
+
+// A mount of NTFS: one of the kernel's drivers, or the FUSE driver, which alone answers its
+// own attribute on the mounted folder (it tells NTFS from other FUSE file systems when the
+// device is not ours to read).
+bool isNtfsMount(const DriveMap::Mount& mount) {
+  if (mount.fileSystem == u"ntfs" || mount.fileSystem == u"ntfs3") return true;
+  if (mount.fileSystem != u"fuse" && mount.fileSystem != u"fuseblk") return false;
+  char value[8];
+  return ::getxattr(QFile::encodeName(mount.mountPoint).constData(), "system.ntfs_attrib_be", value,
+                    sizeof value) >= 0;
 }
 
 }  // namespace
@@ -39,8 +58,9 @@ QString driveDevice(QChar letter) {
 bool GetVolumeInformationA(const QString& rootPath, QString* fileSystemName) {
   const QChar letter = driveLetterOf(rootPath);
   if (letter.isNull()) return false;
-  const QString device = driveDevice(letter);
-  if (!device.isEmpty() && hasNtfsBootSector(device)) {
+  const int held = heldVolume(letter);
+  const QString device = held >= 0 ? QString() : driveDevice(letter);
+  if ((held >= 0 && hasNtfsBootSector(held)) || (!device.isEmpty() && hasNtfsBootSector(device))) {
     if (fileSystemName) *fileSystemName = "NTFS";
     return true;
   }
@@ -48,14 +68,23 @@ bool GetVolumeInformationA(const QString& rootPath, QString* fileSystemName) {
   if (!entry) return false;
   const std::optional<DriveMap::Mount> mount = mountOfFolder(entry->folder);
   if (!mount) return false;
-  if (fileSystemName) *fileSystemName = mount->fileSystem.toUpper();
+  if (fileSystemName)
+    *fileSystemName = isNtfsMount(*mount) ? QStringLiteral("NTFS") : mount->fileSystem.toUpper();
   return true;
 }
 
 bool GetVolumeNameForVolumeMountPointA(const QString& mountPoint, QString* volumeName) {
   const QChar letter = driveLetterOf(mountPoint);
   if (letter.isNull()) return false;
-  const QString device = driveDevice(letter);
+  QString device;
+  if (heldVolume(letter) >= 0) {
+    device = heldVolumeName(letter);
+  } else {
+    // A mounted volume is read only as the root part opened it; a device or image the map
+    // names is opened with the program's own rights.
+    const std::optional<DriveEntry> entry = DriveMap::entry(letter);
+    if (entry) device = entry->device;
+  }
   if (device.isEmpty()) return false;
   if (volumeName) *volumeName = "\\\\?\\" + device + "\\";
   return true;
@@ -66,7 +95,18 @@ std::unique_ptr<NtfsVolume> openVolumeDevice(const QString& devicePath, int* err
     if (error) *error = ERROR_FILE_NOT_FOUND;
     return nullptr;
   }
-  return NtfsVolume::openDevice(devicePath.mid(4), error);
+  const QString device = devicePath.mid(4);
+  for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+    if (device != heldVolumeName(QChar(letter))) continue;
+    const int held = heldVolume(QChar(letter));
+    const int fd = held < 0 ? -1 : ::fcntl(held, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+      if (error) *error = ERROR_FILE_NOT_FOUND;
+      return nullptr;
+    }
+    return NtfsVolume::openDescriptor(fd, error);
+  }
+  return NtfsVolume::openDevice(device, error);
 }
 
 void useLargeMemoryPages(char** argv) {

@@ -13,17 +13,19 @@ namespace platform {
 // " | ", else the source of the mount that holds the drive's folder. Empty when none.
 QString driveDevice(QChar letter);
 
-// GetVolumeInformationA on "E:\": "NTFS" when the drive's device begins with an NTFS boot
-// sector, else the type of the drive folder's mount in upper case. False when the drive has
-// neither device nor mount.
+// GetVolumeInformationA on "E:\": "NTFS" when the drive's held volume or its device begins
+// with an NTFS boot sector, or when the drive folder's mount is one of NTFS; else the mount's
+// type in upper case. False when the drive has neither device nor mount.
 bool GetVolumeInformationA(const QString& rootPath, QString* fileSystemName);
 
-// GetVolumeNameForVolumeMountPointA on "E:\": "\\?\" + the host device + "\", the form the
-// builder turns into its device path "\\.\" + host device. False without a device.
+// GetVolumeNameForVolumeMountPointA on "E:\": "\\?\Volume{E}\" for a volume held for the
+// drive (VolumeRights.h), else "\\?\" + the device the drive map names + "\"; the builder
+// turns it into its device path "\\.\" + the name. False when there is neither.
 bool GetVolumeNameForVolumeMountPointA(const QString& mountPoint, QString* volumeName);
 
-// CreateFileA on a device path "\\.\/dev/sdb1" (or "\\.\/path/image"), read-only. Null with
-// a Windows error number when it cannot be opened or holds no readable NTFS volume.
+// CreateFileA on a device path "\\.\Volume{E}" (a held volume), "\\.\/dev/sdb1" or
+// "\\.\/path/image", read-only. Null with a Windows error number when it cannot be opened or
+// holds no readable NTFS volume.
 std::unique_ptr<NtfsVolume> openVolumeDevice(const QString& devicePath, int* error);
 
 // A walk over a whole volume's table holds a million small records: the program asks the C

@@ -1,13 +1,10 @@
 #include "platform/processes/Shell.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "platform/files/DriveMap.h"
 #include "platform/files/WinErrors.h"
-#include "platform/processes/Security.h"
 #include "platform/processes/ShellParts.h"
 
 namespace platform {
@@ -38,23 +35,6 @@ bool isAddress(const QString& text) {
   return !isDrivePath(text) && scheme.match(text).hasMatch();
 }
 
-// The environment an elevated program needs from us: the display and our drive map (root has
-// another configuration folder).
-QStringList elevatedEnvironment() {
-  QStringList env;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_ALL"}) {
-    const QString value = qEnvironmentVariable(name);
-    if (!value.isEmpty()) env.append(QString::fromLatin1(name) + u'=' + value);
-  }
-  QString xauthority = qEnvironmentVariable("XAUTHORITY");
-  if (xauthority.isEmpty() && QFile::exists(QDir::homePath() + "/.Xauthority"))
-    xauthority = QDir::homePath() + "/.Xauthority";
-  if (!xauthority.isEmpty()) env.append(QStringLiteral("XAUTHORITY=") + xauthority);
-  env.append(QStringLiteral("VARNIK_DRIVE_MAP=") +
-             QFileInfo(DriveMap::mapFilePath()).absoluteFilePath());
-  return env;
-}
-
 }  // namespace
 
 int ShellExecute(QWidget* owner, const QString& verb, const QString& file,
@@ -73,16 +53,10 @@ int ShellExecute(QWidget* owner, const QString& verb, const QString& file,
   if (verb.compare(u"runas", Qt::CaseInsensitive) == 0) {
     const QString program = resolveProgram(file);
     if (program.isEmpty()) return shellResult(missingProgramError(file));
-    QStringList argv = QStringList{program} + arguments;
-    if (!isProcessElevated()) {
-      // pkexec asks for the password; a declined question means the program never starts.
-      const QString pkexec = findOnPath(QStringLiteral("pkexec"));
-      if (pkexec.isEmpty()) return shellResult(ERROR_FILE_NOT_FOUND);
-      const QString env = findOnPath(QStringLiteral("env"));
-      argv = QStringList{pkexec, env.isEmpty() ? QStringLiteral("/usr/bin/env") : env} +
-             elevatedEnvironment() + argv;
-    }
-    // Our own child, so that pkexec has a living parent; the owner may ask for its end.
+    // Started with the user's rights: here a program asks for administrator rights itself, for
+    // the one thing that needs them, a volume to read (platform/ntfs/VolumeRights.h).
+    const QStringList argv = QStringList{program} + arguments;
+    // Our own child, so that its pkexec has a living parent; the owner may ask for its end.
     if (activeRecorder) return shellResult(startDetached(argv, folder));
     ShellProcess ours;
     return shellResult((process ? *process : ours).start(argv, folder));

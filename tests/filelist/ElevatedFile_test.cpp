@@ -1,5 +1,7 @@
 // Writing a file as an elevated program: no link is followed, the file goes to the user who
 // started the program, and an older file stays until the new one is complete.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -91,6 +93,27 @@ TEST(ElevatedFile, MissingFolderOrFolderNameFails) {
   folder.write("x", 1);
   EXPECT_FALSE(folder.commit()) << "a folder is never replaced by the list";
   EXPECT_TRUE(QFileInfo(dir.path() + "/ordner").isDir());
+}
+
+// Run as root for a user, the folder is reached without any link on its way, also one the
+// user made before the path was given; for the program's own user a link on the way is that
+// user's own and is followed.
+TEST(ElevatedFile, ForAnotherUserNoLinkOnTheWayToTheFolderIsFollowed) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("ziel");
+  ASSERT_TRUE(QFile::link(dir.path() + "/ziel", dir.path() + "/Datenbank"));
+  const QString target = dir.path() + "/Datenbank/liste.txt";
+  {
+    platform::ElevatedFile own;
+    ASSERT_TRUE(own.create(target)) << own.errorText().toStdString();
+    ASSERT_TRUE(own.commit());
+  }
+  EXPECT_TRUE(QFile::remove(dir.path() + "/ziel/liste.txt"));
+  if (::geteuid() != 0) GTEST_SKIP() << "a run for another user needs root";
+  UserEnvironment env(nullptr, "4322", "777");
+  platform::ElevatedFile forUser;
+  EXPECT_FALSE(forUser.create(target));
+  EXPECT_TRUE(QDir(dir.path() + "/ziel").isEmpty());
 }
 
 struct OwnerCase {

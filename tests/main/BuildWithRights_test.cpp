@@ -1,11 +1,18 @@
 // A new database as an everyday user builds it: the program's windows run as a user without
-// rights (runuser) on a real X server, the build starts Koridex through pkexec, polkitd on a
-// system bus decides by a rule, and Koridex lists a real NTFS drive for the build. When the
-// rule refuses, the build ends at once with a box that says so, not after the time limit.
+// rights (runuser) on a real X server, the build starts Koridex with the user's rights, Koridex
+// asks pkexec for its root part, polkitd on a system bus decides by a rule that allows that
+// action alone, and Koridex lists a real NTFS drive, whose image only root may read, from the
+// volume the root part opened for it. Koridex itself never runs as root. When the rule
+// refuses, the build ends at once with a box that says so, not after the time limit.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <QSet>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "main/BuildDriverLogic.h"
 #include "main/NewDatabaseDialogLogic.h"
@@ -15,6 +22,7 @@
 #include "tests/support/MountedNtfsDrive.h"
 #include "tests/support/NtfsTestImage.h"
 #include "tests/support/PkexecScene.h"
+#include "tests/support/TestAsUser.h"
 #include "tests/support/XvfbServer.h"
 
 using namespace testing_support;
@@ -27,59 +35,81 @@ void fillDrive(const QString& root) {
   writeHostFile(root + "/Akten/notiz.txt", "kein PDF");
 }
 
-bool reachableBy(const char* user, const QString& path) {
-  return QProcess::execute("runuser", {"-u", user, "--", "test", "-r", path}) == 0;
-}
+// The user and group ids of every process named Koridex with the marker in its environment
+// (other tests may run their own) seen while `running` holds, read from /proc ("Uid:" and
+// "Gid:" lines: real, effective, saved, file system).
+struct ProcessWatch {
+  explicit ProcessWatch(const QByteArray& marker) : marker(marker) {}
+  const QByteArray marker;
+  std::atomic<bool> running{true};
+  std::mutex mutex;
+  QSet<QByteArray> idLines;
+  std::thread thread{[this] {
+    while (running) {
+      for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/" + pid + "/comm");
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "Koridex") continue;
+        QFile environ("/proc/" + pid + "/environ");
+        if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(marker))
+          continue;
+        QFile status("/proc/" + pid + "/status");
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+          if (line.startsWith("Uid:") || line.startsWith("Gid:")) {
+            const std::lock_guard<std::mutex> guard(mutex);
+            idLines.insert(line.simplified());
+          }
+      }
+    }
+  }};
+  ~ProcessWatch() { stop(); }
+  void stop() {
+    running = false;
+    if (thread.joinable()) thread.join();
+  }
+};
 
 // Runs this program's child test as the scene's user on the server, over the drive's map.
 void runChildAsUser(const PkexecScene& scene, const XvfbServer& server, bool allowed) {
   TempFolder staging;
   ::chmod(QFile::encodeName(staging.hostPath()).constData(), 0755);
   const QString driveFolder = staging.hostPath("drive");
+  const QString imageFolder = staging.hostPath("root-only");
   QDir().mkpath(driveFolder);
+  QDir().mkpath(imageFolder);
   ::chmod(QFile::encodeName(driveFolder).constData(), 0755);
+  ::chmod(QFile::encodeName(imageFolder).constData(), 0700);
   const QString map = staging.hostPath("Laufwerke.txt");
   const QByteArray savedMap = qgetenv("VARNIK_DRIVE_MAP");
   qputenv("VARNIK_DRIVE_MAP", QFile::encodeName(map));
-  MountedNtfsDrive drive(driveFolder, u'E', 16, fillDrive);
+  MountedNtfsDrive drive(driveFolder, u'E', 16, fillDrive, imageFolder);
   qputenv("VARNIK_DRIVE_MAP", savedMap);
   ASSERT_TRUE(drive.ready()) << drive.error().toStdString();
   ASSERT_EQ(::chown(QFile::encodeName(map).constData(), scene.userId(), scene.groupId()), 0);
+  ASSERT_FALSE(reachableBy(PkexecScene::kUser, drive.image())) << "the image is root's alone";
+  // The rule grants the drive reader's action and nothing else: not pkexec's own action for
+  // any program, through which the old question granted every command.
+  EXPECT_EQ(PkexecScene::pkexecAsUser({"/usr/bin/env", "true"}), 127);
 
-  // This program and Koridex where the user can run them (a build tree may be closed to it).
-  QString program = QCoreApplication::applicationFilePath();
-  QString binFolder = QStringLiteral(VARNIK_BIN_DIR);
-  if (!reachableBy(PkexecScene::kUser, program) ||
-      !reachableBy(PkexecScene::kUser, binFolder + "/Koridex")) {
-    binFolder = staging.hostPath("bin");
-    QDir().mkpath(binFolder);
-    ::chmod(QFile::encodeName(binFolder).constData(), 0755);
-    ASSERT_TRUE(QFile::copy(program, binFolder + "/test"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNIK_BIN_DIR) + "/Koridex", binFolder + "/Koridex"));
-    program = binFolder + "/test";
-  }
-
-  QProcess child;
   QProcessEnvironment environment = server.environment();
   for (const char* name : {"VARNIK_REGISTRY", "XDG_RUNTIME_DIR", "XAUTHORITY", "TMPDIR"})
     environment.remove(name);
   environment.insert("QT_QPA_PLATFORM", "xcb");
   environment.insert("VARNIK_DRIVE_MAP", map);
-  environment.insert("VARNIK_TEST_BIN_DIR", binFolder);
   environment.insert("VARNIK_TEST_DRIVE", drive.root());
   environment.insert("VARNIK_TEST_RIGHTS", allowed ? "granted" : "refused");
-  child.setProcessEnvironment(environment);
-  child.setWorkingDirectory(staging.hostPath());
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  // The same test again, as the user: there it takes the child's part.
-  const ::testing::TestInfo* const self = ::testing::UnitTest::GetInstance()->current_test_info();
-  child.start("runuser",
-              {"-u", PkexecScene::kUser, "--", program,
-               QString("--gtest_filter=%1.%2").arg(self->test_suite_name(), self->name())});
-  ASSERT_TRUE(child.waitForFinished(600000));
-  const QByteArray output = child.readAll();
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  ProcessWatch watch(("VARNIK_DRIVE_MAP=" + map).toUtf8());
+  const ChildTestRun child =
+      runThisTestAs(PkexecScene::kUser, staging.hostPath(), environment, nullptr);
+  watch.stop();
+  EXPECT_TRUE(child.passed()) << child.output.toStdString();
+  if (!allowed) return;
+  // Koridex ran, and only ever with the user's ids: its reader never had root.
+  const QString uid = QString::number(scene.userId()), gid = QString::number(scene.groupId());
+  const QSet<QByteArray> expected = {QString("Uid: %1 %1 %1 %1").arg(uid).toUtf8(),
+                                     QString("Gid: %1 %1 %1 %1").arg(gid).toUtf8()};
+  EXPECT_EQ(watch.idLines, expected)
+      << QList<QByteArray>(watch.idLines.begin(), watch.idLines.end()).join('|').toStdString();
 }
 
 // The child: the windows as the user, one new database over the drive by the builder road.
@@ -115,7 +145,7 @@ void buildAsTheUser() {
   }
   ASSERT_EQ(windows.mainForm->Label1->text().toStdString(), "Fertig mit der Indizierung.")
       << boxes.texts().join('|').toStdString();
-  // Koridex wrote the list with root's rights and handed it to the user.
+  // Koridex wrote the list with the user's own rights.
   EXPECT_EQ(QFileInfo(list).ownerId(), ::getuid());
   bool listOk = false;
   const QStringList listed =

@@ -1,7 +1,8 @@
 #pragma once
 // A real NTFS drive for whole-build tests: a mkntfs image filled through ntfs-3g, then mounted
 // again with ntfs-3g (in the foreground, so its end can be waited for) and entered in the
-// drive map under a letter with the image as its device, as a user's USB drive would be.
+// drive map under a letter with the image as its device. With an image folder of its own, the
+// map names only the mounted folder, as for a user's USB drive whose device only root reads.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,8 +24,11 @@ class MountedNtfsDrive {
   // Makes the image (megabytes large) in `folder`, lets fill() write the files below the
   // mount point, then mounts it for the test and maps it as `letter`.
   MountedNtfsDrive(const QString& folder, QChar letter, int megabytes,
-                   const std::function<void(const QString& root)>& fill)
-      : image_(folder + "/drive.img"), mountPoint_(folder + "/mnt"), letter_(letter) {
+                   const std::function<void(const QString& root)>& fill,
+                   const QString& imageFolder = QString())
+      : image_((imageFolder.isEmpty() ? folder : imageFolder) + "/drive.img"),
+        mountPoint_(folder + "/mnt"),
+        letter_(letter) {
     QDir().mkpath(mountPoint_);
     QFile file(image_);
     if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(megabytes) << 20)) {
@@ -36,7 +40,8 @@ class MountedNtfsDrive {
     if (!mount()) return;
     fill(mountPoint_);
     if (!unmount() || !mount()) return;
-    platform::DriveMap::setEntry({letter_.toUpper(), mountPoint_, image_});
+    platform::DriveMap::setEntry(
+        {letter_.toUpper(), mountPoint_, imageFolder.isEmpty() ? image_ : QString()});
     ready_ = true;
   }
   ~MountedNtfsDrive() { unmount(); }
@@ -44,6 +49,7 @@ class MountedNtfsDrive {
   bool ready() const { return ready_; }
   QString error() const { return error_; }
   QString root() const { return mountPoint_; }
+  QString image() const { return image_; }
   QString hostPath(const QString& relative) const { return mountPoint_ + "/" + relative; }
   QString windowsPath(const QString& relative = QString()) const {
     return QString(letter_) + ":\\" + QString(relative).replace('/', '\\');

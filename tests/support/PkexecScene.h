@@ -1,9 +1,11 @@
 #pragma once
 // What pkexec needs to give rights to an everyday user in a test run as root: a system bus
 // (the one running, else one of our own), polkitd (the one running, else ours), a test user,
-// and a rule that lets that user through pkexec's action or refuses it. Everything the scene
-// started or wrote goes with it; one scene at a time on the machine (a lock), since the bus
-// and the rules are the machine's.
+// the root part installed with its action (scripts/install-root-part.sh), and a rule that lets
+// that user through the drive reader's action or refuses it, and refuses the user everything
+// else (pkexec's own action for any program among it). Everything the scene started or wrote
+// goes with it; one scene at a time on the machine (a lock), since the bus and the rules are
+// the machine's.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -28,6 +30,10 @@ class PkexecScene {
   static constexpr const char* kUser = "varnik-rechte";
   static constexpr const char* kBusSocket = "/run/dbus/system_bus_socket";
   static constexpr const char* kRuleFile = "/etc/polkit-1/rules.d/10-varnik-test.rules";
+  static constexpr const char* kRootPart = "/usr/libexec/varnik-pdf/koridex-volume";
+  static constexpr const char* kAction = "de.heldrun.varnik-pdf.read-drive";
+  static constexpr const char* kActionFile =
+      "/usr/share/polkit-1/actions/de.heldrun.varnik-pdf.read-drive.policy";
 
   // allow: the rule lets the test user through, else it refuses.
   explicit PkexecScene(bool allow) {
@@ -45,15 +51,20 @@ class PkexecScene {
       error_ = "polkitd is not installed";
       return;
     }
+    if (!QFile::exists(kRootPart) || !QFile::exists(kActionFile)) {
+      error_ = "the root part is not installed: bash scripts/install-root-part.sh";
+      return;
+    }
     lock_ = ::open("/run/lock/varnik-pkexec-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0) {
       error_ = "cannot take the scene's lock";
       return;
     }
     if (!ensureUser() || !ensureBus() || !writeRule(allow) || !ensurePolkitd()) return;
-    // The rule is in force once pkexec answers as it says (a running polkitd reloads it).
-    const int expected = allow ? 0 : 127;
-    if (!waitFor([&] { return pkexecAsUser() == expected; }, 60000)) {
+    // The rule is in force once pkexec answers as it says (a running polkitd reloads it): the
+    // root part, run without its arguments, answers 2.
+    const int expected = allow ? 2 : 127;
+    if (!waitFor([&] { return pkexecAsUser({kRootPart}) == expected; }, 60000)) {
       error_ = QString("pkexec as %1 did not answer %2").arg(kUser).arg(expected);
       return;
     }
@@ -73,6 +84,10 @@ class PkexecScene {
   // The user's ids, to hand it folders.
   uint userId() const { return uid_; }
   uint groupId() const { return gid_; }
+  // pkexec's answer to the user for a command (0 and up: the command's own exit code).
+  static int pkexecAsUser(const QStringList& command) {
+    return run("runuser", QStringList{"-u", kUser, "--", "pkexec"} + command, nullptr);
+  }
 
  private:
   static constexpr const char* kPolkitd = "/usr/lib/polkit-1/polkitd";
@@ -111,9 +126,6 @@ class PkexecScene {
                 "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.PolicyKit1"},
                &output) == 0 &&
            output.contains("boolean true");
-  }
-  static int pkexecAsUser() {
-    return run("runuser", {"-u", kUser, "--", "pkexec", "/bin/true"}, nullptr);
   }
   // Ends a daemon we started; true when there was one.
   static bool stop(std::unique_ptr<QProcess>& daemon) {
@@ -171,11 +183,11 @@ class PkexecScene {
       return false;
     }
     rule.write(QString("polkit.addRule(function(action, subject) {\n"
-                       "  if (action.id == \"org.freedesktop.policykit.exec\" &&\n"
-                       "      subject.user == \"%1\")\n"
-                       "    return polkit.Result.%2;\n"
+                       "  if (subject.user != \"%1\") return polkit.Result.NOT_HANDLED;\n"
+                       "  if (action.id == \"%2\") return polkit.Result.%3;\n"
+                       "  return polkit.Result.NO;\n"
                        "});\n")
-                   .arg(kUser, allow ? "YES" : "NO")
+                   .arg(kUser, kAction, allow ? "YES" : "NO")
                    .toUtf8());
     return true;
   }

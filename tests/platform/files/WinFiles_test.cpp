@@ -330,6 +330,23 @@ TEST(HostFiles, ElevatedRewriteGivesFilesToTheUserAndFollowsNoLink) {
   QByteArray contents;
   ASSERT_TRUE(readHostFile(temp.hostPath("secret.txt"), contents));
   EXPECT_EQ(contents, "root's\n");
+  // A link in the middle of the path is not followed either, however it got there.
+  ASSERT_EQ(::symlink(temp.hostPath("home").toUtf8().constData(),
+                      temp.hostPath("swapped").toUtf8().constData()),
+            0);
+  EXPECT_FALSE(rewriteFileLocked(temp.hostPath("swapped/.config/Heldrun/map.txt"),
+                                 [](const QByteArray&) { return std::optional<QByteArray>("x"); }));
+  ASSERT_TRUE(readHostFile(path, contents));
+  EXPECT_EQ(contents, "D: /media/x\n");
+  // A file that is there keeps its owner: rewritten for the user, root's file stays root's.
+  makeFile(temp.hostPath("home/root.txt"), "root's\n");
+  ASSERT_EQ(::chmod(temp.hostPath("home/root.txt").toUtf8().constData(), 0600), 0);
+  EXPECT_TRUE(rewriteFileLocked(temp.hostPath("home/root.txt"), [](const QByteArray& old) {
+    return std::optional<QByteArray>(old + "more\n");
+  }));
+  ASSERT_EQ(::stat(temp.hostPath("home/root.txt").toUtf8().constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   if (saved.isNull())
     qunsetenv("PKEXEC_UID");
   else

@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include "platform/files/WinFiles.h"
-#include "platform/processes/Security.h"
 #include "tests/support/KilledProgram.h"
 #include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
@@ -238,7 +237,9 @@ TEST(ShellExecute, OpenGoesThroughXdgOpen) {
             QStringList({temp.hostPath("bin/xdg-open"), "https://example.invalid/?q=a b"}));
 }
 
-TEST(ShellExecute, RunAsStartsDirectlyWhenElevatedElseThroughPkexec) {
+// No start hands a program root: the program asks for the rights it needs itself, so pkexec
+// (or env, through which any program could be run as root) is never named here.
+TEST(ShellExecute, RunAsStartsTheProgramItselfWithTheUsersRights) {
   TempFolder temp;
   makeScript(temp.hostPath("Koridex"));
   makeScript(temp.hostPath("bin/pkexec"));
@@ -249,28 +250,16 @@ TEST(ShellExecute, RunAsStartsDirectlyWhenElevatedElseThroughPkexec) {
             32);
   EXPECT_EQ(ShellExecute(nullptr, "RunAs", temp.windowsPath("fehlt.exe"), "", "", SW_SHOW), 2);
   ASSERT_EQ(recorder.starts().size(), 1);
-  const QStringList argv = recorder.starts()[0].argv;
-  if (isProcessElevated()) {
-    EXPECT_EQ(argv, QStringList({temp.hostPath("Koridex"), "open", "D"}));
-  } else {
-    ASSERT_GE(argv.size(), 5);
-    EXPECT_EQ(argv[0], temp.hostPath("bin/pkexec"));
-    EXPECT_EQ(argv[1], temp.hostPath("bin/env"));
-    EXPECT_TRUE(argv.filter("VARNIK_DRIVE_MAP=").size() == 1);
-    EXPECT_EQ(argv.mid(argv.size() - 3), QStringList({temp.hostPath("Koridex"), "open", "D"}));
-  }
+  EXPECT_EQ(recorder.starts()[0].argv, QStringList({temp.hostPath("Koridex"), "open", "D"}));
 }
 
 // pkexec works only for a process whose parent still lives: a start with rights stays our
-// child until it ends, and its end and exit code can be asked for.
+// child until it ends, and its end and exit code (pkexec's answer, passed on) can be asked for.
 TEST(ShellExecute, RunAsStaysOurChildUntilItEnds) {
   TempFolder temp;
   makeScript(temp.hostPath("Koridex"),
              "echo $PPID > \"$0.part\"\nmv \"$0.part\" \"$0.parent\"\n"
              "while [ ! -e \"$0.go\" ]; do sleep 0.01; done\nexit 7\n");
-  makeScript(temp.hostPath("bin/pkexec"), "shift\nexec /usr/bin/env \"$@\"\n");
-  makeScript(temp.hostPath("bin/env"));
-  PathScope path(temp.hostPath("bin") + ":/usr/bin:/bin");
   ShellProcess process;
   EXPECT_EQ(process.exitCode(), STILL_ACTIVE);
   ASSERT_GT(ShellExecute(nullptr, "RunAs", temp.windowsPath("Koridex.exe"), "open D", "", SW_SHOW,
