@@ -1,6 +1,7 @@
 // The README's run command, with the commands it calls replaced by recorders on PATH: what it
-// builds, whom it asks for rights, where it starts the program and what it says when started
-// as root. The real build and start are checked by hand (a clean build folder under Xvfb).
+// builds, whom it asks for rights, where it puts the root part, where it starts the program and
+// what it says when started as root. The real build and start are checked by hand (a clean build
+// folder under Xvfb).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -30,11 +31,13 @@ TEST_P(RunCommand, BuildsTheProgramsOnlyAndStartsFromTheProgramFolder) {
   const QString tree = root.hostPath("tree"), tools = root.hostPath("tools");
   QDir().mkpath(tree + "/build/bin");
   QDir().mkpath(tools);
-  ASSERT_TRUE(copyScripts(tree, {"run.sh", "install-deps.sh", "build.sh"}));
+  ASSERT_TRUE(copyScripts(tree, {"run.sh", "install-deps.sh", "build.sh", "install-root-part.sh"}));
   writeHostFile(tree + "/scripts/demo-drive.sh", "echo \"demo-drive $*\" >> \"$CALLS\"\n");
   writeRecorder(tools, "cmake", "");
   writeRecorder(tools, "apt-get", "");
   writeRecorder(tools, "sudo", "exec \"$@\"\n");
+  writeRecorder(tools, "install", "");
+  writeRecorder(tools, "mv", "");
   writeRecorder(tools, "id", "echo \"$RUN_UID\"\n");
   const QString program = tree + "/build/bin/VARNIK_PDF";  // notes where it was started
   writeHostFile(program, "#!/bin/sh\npwd >> \"$CALLS\"\n");
@@ -55,21 +58,36 @@ TEST_P(RunCommand, BuildsTheProgramsOnlyAndStartsFromTheProgramFolder) {
   calls.removeIf([](const QString& call) {
     return call.isEmpty() || call.startsWith("id ") || call.startsWith("demo-drive ");
   });
-  // sudo serves the install only, and only the everyday user.
+  // sudo serves the installs only, and only the everyday user: the packages, and the root
+  // part with its action into root-owned system folders.
   const QStringList bySudo = calls.filter(QRegularExpression("^sudo "));
-  EXPECT_EQ(bySudo.size(), GetParam().uid == 0 ? 0 : 2) << calls.join(" | ").toStdString();
+  EXPECT_EQ(bySudo.size(), GetParam().uid == 0 ? 0 : 7) << calls.join(" | ").toStdString();
   for (const QString& call : bySudo)
-    EXPECT_TRUE(call.startsWith("sudo apt-get ")) << call.toStdString();
+    EXPECT_TRUE(call.startsWith("sudo apt-get ") || call.startsWith("sudo install ") ||
+                call.startsWith("sudo mv "))
+        << call.toStdString();
   calls = calls.filter(QRegularExpression("^(?!sudo )"));
-  ASSERT_EQ(calls.size(), 5) << calls.join(" | ").toStdString();
+  const QStringList installs = calls.filter(QRegularExpression("^(install|mv) "));
+  calls = calls.filter(QRegularExpression("^(?!install |mv )"));
+  ASSERT_EQ(installs.size(), 5) << installs.join(" | ").toStdString();
+  EXPECT_EQ(installs[0],
+            "install -d -o root -g root -m 0755 /usr/libexec/varnik-pdf "
+            "/usr/share/polkit-1/actions");
+  EXPECT_EQ(installs[2],
+            "mv -f /usr/libexec/varnik-pdf/.koridex-volume.new "
+            "/usr/libexec/varnik-pdf/koridex-volume");
+  EXPECT_TRUE(installs[3].startsWith("install -o root -g root -m 0644 filelist/"))
+      << installs[3].toStdString();
+  ASSERT_EQ(calls.size(), 7) << calls.join(" | ").toStdString();
   EXPECT_EQ(calls[0], "apt-get update -qq");
   EXPECT_TRUE(calls[1].startsWith("apt-get install ")) << calls[1].toStdString();
   EXPECT_TRUE(calls[2].startsWith("cmake -S . -B build ")) << calls[2].toStdString();
-  // The two programs and their folder: no tests, no benchmarks.
+  // The two programs and their folder: no tests, no benchmarks; then the root part alone.
   EXPECT_TRUE(calls[3].startsWith("cmake --build build ")) << calls[3].toStdString();
   EXPECT_TRUE(calls[3].endsWith(" --target VARNIK_PDF Koridex program_folder"))
       << calls[3].toStdString();
-  EXPECT_EQ(calls[4], tree + "/build/bin");  // the program's base folder
+  EXPECT_TRUE(calls[5].endsWith(" --target koridex-volume")) << calls[5].toStdString();
+  EXPECT_EQ(calls[6], tree + "/build/bin");  // the program's base folder
 
   const QString rootLine =
       "Running as root: browsers may refuse to run as root; the result "

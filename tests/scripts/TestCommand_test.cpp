@@ -30,7 +30,8 @@ TEST_P(TestCommand, NamesTheRootTestsAndEndsWithTheTestsStatus) {
   QDir().mkpath(tree + "/build");
   QDir().mkpath(tools);
   ASSERT_TRUE(copyScripts(tree, {"test.sh"}));
-  for (const char* step : {"install-deps.sh", "check-format.sh", "build.sh"})
+  for (const char* step :
+       {"install-deps.sh", "check-format.sh", "build.sh", "install-root-part.sh"})
     writeHostFile(tree + "/scripts/" + step, "echo \"" + QByteArray(step) + "\" >> \"$CALLS\"\n");
   writeRecorder(tools, "ctest", "exit \"$CTEST_STATUS\"\n");
   writeRecorder(tools, "id", "echo \"$RUN_UID\"\n");
@@ -51,10 +52,12 @@ TEST_P(TestCommand, NamesTheRootTestsAndEndsWithTheTestsStatus) {
 
   QStringList calls = QString::fromUtf8(readHostFile(root.hostPath("calls.log"))).split('\n');
   calls.removeIf([](const QString& call) { return call.isEmpty() || call.startsWith("id "); });
-  ASSERT_EQ(calls.size(), 4) << calls.join(" | ").toStdString();
-  EXPECT_EQ(calls.mid(0, 3), QStringList({"install-deps.sh", "check-format.sh", "build.sh"}));
-  EXPECT_TRUE(calls[3].startsWith("ctest --output-on-failure ")) << calls[3].toStdString();
-  EXPECT_EQ(calls[3].endsWith(" -LE root"), row.uid != 0) << calls[3].toStdString();
+  ASSERT_EQ(calls.size(), 5) << calls.join(" | ").toStdString();
+  // The root part is in place before the tests that run the drive reader's whole road.
+  EXPECT_EQ(calls.mid(0, 4), QStringList({"install-deps.sh", "check-format.sh", "build.sh",
+                                          "install-root-part.sh"}));
+  EXPECT_TRUE(calls[4].startsWith("ctest --output-on-failure ")) << calls[4].toStdString();
+  EXPECT_EQ(calls[4].endsWith(" -LE root"), row.uid != 0) << calls[4].toStdString();
 }
 INSTANTIATE_TEST_SUITE_P(Table, TestCommand,
                          ::testing::Values(TestCase{"EverydayUserTestsFail", 1000, 8},
