@@ -70,7 +70,10 @@ struct ProcessWatch {
 };
 
 // Runs this program's child test as the scene's user on the server, over the drive's map.
-void runChildAsUser(const PkexecScene& scene, const XvfbServer& server, bool allowed) {
+// usersImage: the image lies in the user's folder and is the user's, as the demo drive's;
+// otherwise only root may read it, as a USB stick's device.
+void runChildAsUser(const PkexecScene& scene, const XvfbServer& server, bool allowed,
+                    bool usersImage) {
   TempFolder staging;
   ::chmod(QFile::encodeName(staging.hostPath()).constData(), 0755);
   const QString driveFolder = staging.hostPath("drive");
@@ -78,7 +81,7 @@ void runChildAsUser(const PkexecScene& scene, const XvfbServer& server, bool all
   QDir().mkpath(driveFolder);
   QDir().mkpath(imageFolder);
   ::chmod(QFile::encodeName(driveFolder).constData(), 0755);
-  ::chmod(QFile::encodeName(imageFolder).constData(), 0700);
+  ::chmod(QFile::encodeName(imageFolder).constData(), usersImage ? 0755 : 0700);
   const QString map = staging.hostPath("Laufwerke.txt");
   const QByteArray savedMap = qgetenv("VARNIK_DRIVE_MAP");
   qputenv("VARNIK_DRIVE_MAP", QFile::encodeName(map));
@@ -86,7 +89,11 @@ void runChildAsUser(const PkexecScene& scene, const XvfbServer& server, bool all
   qputenv("VARNIK_DRIVE_MAP", savedMap);
   ASSERT_TRUE(drive.ready()) << drive.error().toStdString();
   ASSERT_EQ(::chown(QFile::encodeName(map).constData(), scene.userId(), scene.groupId()), 0);
-  ASSERT_FALSE(reachableBy(PkexecScene::kUser, drive.image())) << "the image is root's alone";
+  if (usersImage) {
+    for (const QString& path : {imageFolder, drive.image()})
+      ASSERT_EQ(::chown(QFile::encodeName(path).constData(), scene.userId(), scene.groupId()), 0);
+  }
+  ASSERT_EQ(reachableBy(PkexecScene::kUser, drive.image()), usersImage);
   // The rule grants the drive reader's action and nothing else: not pkexec's own action for
   // any program, through which the old question granted every command.
   EXPECT_EQ(PkexecScene::pkexecAsUser({"/usr/bin/env", "true"}), 127);
@@ -167,6 +174,7 @@ void buildAsTheUser() {
 struct RightsCase {
   const char* name;
   bool allowed;
+  bool usersImage;
 };
 class BuildWithRights : public ::testing::TestWithParam<RightsCase> {};
 
@@ -179,9 +187,10 @@ TEST_P(BuildWithRights, AsAnEverydayUser) {
   ASSERT_TRUE(scene.ready()) << scene.error().toStdString();
   XvfbServer server;
   ASSERT_TRUE(server.running()) << "Xvfb did not start";
-  runChildAsUser(scene, server, GetParam().allowed);
+  runChildAsUser(scene, server, GetParam().allowed, GetParam().usersImage);
 }
 INSTANTIATE_TEST_SUITE_P(Table, BuildWithRights,
-                         ::testing::Values(RightsCase{"Granted", true},
-                                           RightsCase{"Refused", false}),
+                         ::testing::Values(RightsCase{"Granted", true, false},
+                                           RightsCase{"GrantedOverTheUsersOwnImage", true, true},
+                                           RightsCase{"Refused", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
