@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "filelist/KoridexForm.h"
 #include "platform/classlib/ClassLib.h"
@@ -170,6 +171,38 @@ TEST(KoridexRights, AnEverydayUserGetsTheDrivesListAndNothingOfRoots) {
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
   EXPECT_EQ(QFileInfo(f.image()).ownerId(), 0u);
+}
+
+// The password question names the drive reader's action and says, in German, what is asked
+// for, with the drive letter and the folder; pkexec's text agent shows it in a terminal.
+TEST(KoridexRights, TheQuestionNamesTheDriveReadersAction) {
+  if (::geteuid() != 0) GTEST_SKIP() << "asks as another user: needs root";
+  PkexecScene scene(PkexecScene::Answer::AskForTheAdministratorsPassword);
+  ASSERT_TRUE(scene.ready()) << scene.error().toStdString();
+  QProcess question;
+  question.setProcessChannelMode(QProcess::MergedChannels);
+  question.start("runuser", {"-u", PkexecScene::kUser, "--", "script", "-qec",
+                             QString("pkexec %1 E /media/anna/ARCHIV").arg(PkexecScene::kRootPart),
+                             "/dev/null"});
+  QByteArray shown;
+  QElapsedTimer clock;
+  clock.start();
+  while (!shown.contains("Password:") && question.state() != QProcess::NotRunning &&
+         clock.elapsed() < kStateWaitMs) {
+    question.waitForReadyRead(100);
+    shown += question.readAll();
+  }
+  // No answer comes: the question ends with its terminal's input, and nothing of it is left.
+  question.closeWriteChannel();
+  if (!question.waitForFinished(kStateWaitMs)) question.kill();
+  EXPECT_EQ(question.exitStatus(), QProcess::NormalExit);
+  EXPECT_TRUE(shown.contains("AUTHENTICATING FOR de.heldrun.varnik-pdf.read-drive"))
+      << shown.toStdString();
+  EXPECT_TRUE(
+      shown.contains(u"Varnik-PDF möchte die Dateitabelle (Master-File-Table) eines "
+                     u"NTFS-Laufwerks lesen"_qs.toUtf8()))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains("koridex-volume E /media/anna/ARCHIV")) << shown.toStdString();
 }
 
 }  // namespace

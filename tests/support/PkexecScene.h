@@ -35,8 +35,10 @@ class PkexecScene {
   static constexpr const char* kActionFile =
       "/usr/share/polkit-1/actions/de.heldrun.varnik-pdf.read-drive.policy";
 
-  // allow: the rule lets the test user through, else it refuses.
-  explicit PkexecScene(bool allow) {
+  // What the rule answers the test user for the drive reader's action.
+  enum class Answer { Allow, Refuse, AskForTheAdministratorsPassword };
+  explicit PkexecScene(bool allow) : PkexecScene(allow ? Answer::Allow : Answer::Refuse) {}
+  explicit PkexecScene(Answer answer) {
     if (::geteuid() != 0) {
       error_ = "needs root";
       return;
@@ -60,10 +62,11 @@ class PkexecScene {
       error_ = "cannot take the scene's lock";
       return;
     }
-    if (!ensureUser() || !ensureBus() || !writeRule(allow) || !ensurePolkitd()) return;
+    if (!ensureUser() || !ensureBus() || !writeRule(answer) || !ensurePolkitd()) return;
     // The rule is in force once pkexec answers as it says (a running polkitd reloads it): the
     // root part, run without its arguments, answers 2.
-    const int expected = allow ? 2 : 127;
+    // A question nobody can answer here is refused as well.
+    const int expected = answer == Answer::Allow ? 2 : 127;
     if (!waitFor([&] { return pkexecAsUser({kRootPart}) == expected; }, 60000)) {
       error_ = QString("pkexec as %1 did not answer %2").arg(kUser).arg(expected);
       return;
@@ -176,7 +179,7 @@ class PkexecScene {
     error_ = "the system bus did not start";
     return false;
   }
-  bool writeRule(bool allow) {
+  bool writeRule(Answer answer) {
     QFile rule(kRuleFile);
     if (!rule.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       error_ = QString("cannot write ") + kRuleFile;
@@ -187,7 +190,10 @@ class PkexecScene {
                        "  if (action.id == \"%2\") return polkit.Result.%3;\n"
                        "  return polkit.Result.NO;\n"
                        "});\n")
-                   .arg(kUser, kAction, allow ? "YES" : "NO")
+                   .arg(kUser, kAction,
+                        answer == Answer::Allow    ? "YES"
+                        : answer == Answer::Refuse ? "NO"
+                                                   : "AUTH_ADMIN")
                    .toUtf8());
     return true;
   }
