@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "filelist/KoridexForm.h"
 #include "platform/classlib/ClassLib.h"
@@ -171,6 +172,39 @@ TEST(KoridexRights, AnEverydayUserGetsTheDrivesListAndNothingOfRoots) {
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
   EXPECT_EQ(QFileInfo(f.image()).ownerId(), 0u);
+}
+
+// What the install step put in place is root's, and the program loads nothing of the build
+// tree: no library of it, no search path into it (a folder the user may write).
+TEST(KoridexRights, TheRootPartIsRootsAndLoadsOnlyTheSystemsLibraries) {
+  for (const QString& path : {QString("/usr/libexec"), QString("/usr/libexec/varnik-pdf"),
+                              QString(PkexecScene::kRootPart), QString(PkexecScene::kActionFile)}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0)
+        << path.toStdString() << ": bash scripts/install-root-part.sh puts it in place";
+    EXPECT_EQ(st.st_uid, 0u) << path.toStdString();
+    EXPECT_EQ(st.st_mode & 022, 0u) << path.toStdString() << " may be written by others";
+  }
+  EXPECT_TRUE(bytesOf(PkexecScene::kRootPart) ==
+              bytesOf(QStringLiteral(VARNIK_BIN_DIR) + "/../root-part/koridex-volume"))
+      << "the installed root part is not this build's: bash scripts/install-root-part.sh";
+  QProcess readelf;
+  readelf.start("readelf", {"-d", PkexecScene::kRootPart});
+  ASSERT_TRUE(readelf.waitForFinished(kStateWaitMs));
+  const QString dynamic = QString::fromUtf8(readelf.readAllStandardOutput());
+  EXPECT_FALSE(dynamic.contains("RPATH") || dynamic.contains("RUNPATH")) << dynamic.toStdString();
+  const QRegularExpression needed("\\(NEEDED\\).*\\[(.*)\\]");
+  int libraries = 0;
+  for (auto match = needed.globalMatch(dynamic); match.hasNext(); ++libraries) {
+    const QString library = match.next().captured(1);
+    EXPECT_TRUE(QStringList({"libc.so.6", "libstdc++.so.6", "libgcc_s.so.1", "libm.so.6"})
+                    .contains(library))
+        << library.toStdString();
+  }
+  EXPECT_GT(libraries, 0) << dynamic.toStdString();
+  EXPECT_TRUE(bytesOf(PkexecScene::kActionFile)
+                  .contains(QByteArray("<annotate key=\"org.freedesktop.policykit.exec.path\">") +
+                            PkexecScene::kRootPart + "</annotate>"));
 }
 
 // The password question names the drive reader's action and says, in German, what is asked
