@@ -91,26 +91,24 @@ struct SortedPathList::Keys {
     }
     return blocks.back().get() + used;
   }
-  // The key of a path; its bytes compare as the paths do. Nullptr when this path has none:
-  // from then on the list sorts by comparing the paths themselves.
-  const char* key(QStringView path, uint32_t& length) {
+  // The first kKeyPrefixBytes bytes of the key of a path, or all of it; its bytes compare as
+  // the paths do as far as they go. Nullptr when this path has none: from then on the list
+  // sorts by comparing the paths themselves.
+  const char* key(QStringView path, uint32_t& length, bool& whole) {
     length = 0;
-    int64_t capacity = 3 * int64_t(path.size()) + 64;
-    int64_t size =
-        sortKeys.keyOf(path, reinterpret_cast<uint8_t*>(room(size_t(capacity))), capacity);
-    if (size > capacity) {
-      capacity = size;
-      size = sortKeys.keyOf(path, reinterpret_cast<uint8_t*>(room(size_t(capacity))), capacity);
-    }
-    if (size < 0 || size > capacity || size > INT32_MAX) {
+    char* at = room(kKeyPrefixBytes);
+    const int64_t size =
+        sortKeys.keyPrefixOf(path, reinterpret_cast<uint8_t*>(at), kKeyPrefixBytes, whole);
+    if (size < 0 || size > kKeyPrefixBytes) {
       comparePaths = true;
       return nullptr;
     }
-    const char* at = room(0);
     used += size_t(size);
+    written += size_t(size);
     length = uint32_t(size);
     return at;
   }
+  size_t written = 0;
 };
 
 namespace {
@@ -128,6 +126,23 @@ class ReaderEntries : public ListedRecords {
     const QString& text = records_.Items[size_t(index)].FullPath;
     path.assign(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size()));
   }
+  size_t pathLength(int index) const override {
+    return size_t(records_.Items[size_t(index)].FullPath.size());
+  }
+  void partsBelowCommonFolder(int a, int b, std::u16string& partA,
+                              std::u16string& partB) const override {
+    // The texts of the paths: the shared part up to its last "\\".
+    const QString& pathA = records_.Items[size_t(a)].FullPath;
+    const QString& pathB = records_.Items[size_t(b)].FullPath;
+    const qsizetype shorter = std::min(pathA.size(), pathB.size());
+    qsizetype cut = 0;
+    while (cut < shorter && pathA.at(cut) == pathB.at(cut)) ++cut;
+    while (cut > 0 && pathA.at(cut - 1) != '\\') --cut;
+    partA.assign(reinterpret_cast<const char16_t*>(pathA.constData()) + cut,
+                 size_t(pathA.size() - cut));
+    partB.assign(reinterpret_cast<const char16_t*>(pathB.constData()) + cut,
+                 size_t(pathB.size() - cut));
+  }
 
  private:
   const TFileIDs& records_;
@@ -144,6 +159,11 @@ class WalkRecords : public ListedRecords {
            records_.reachesRoot(index);
   }
   void fullPath(int index, std::u16string& path) const override { records_.fullPath(index, path); }
+  size_t pathLength(int index) const override { return records_.pathLength(index); }
+  void partsBelowCommonFolder(int a, int b, std::u16string& partA,
+                              std::u16string& partB) const override {
+    records_.partsBelowCommonFolder(a, b, partA, partB);
+  }
 
  private:
   const DriveRecords& records_;
@@ -180,37 +200,59 @@ SortedPathList::~SortedPathList() = default;
 
 bool SortedPathList::offer(QChar driveLetter, int index) {
   if (!records_.listable(index)) return false;
+  // Known before the path is put together: a folder far below the root costs nothing here.
+  if (records_.pathLength(index) > kLongestPath - 2) {
+    ++tooLong_;
+    return false;
+  }
   records_.fullPath(index, path_);
   if (!IsListedPathText(path_)) return false;
   letter_ = driveLetter;
   Entry entry{nullptr, 0, index, 0};
   if (keys_->haveKeys()) {
-    entry.key = keys_->key(viewOf(path_), entry.keyLength);
+    bool whole = false;
+    entry.key = keys_->key(viewOf(path_), entry.keyLength, whole);
     for (uint32_t i = 0; i < 8; ++i)
       entry.keyStart = (entry.keyStart << 8) | (i < entry.keyLength ? uint8_t(entry.key[i]) : 0);
+    if (whole) entry.keyLength |= kWholeKey;
   }
   entries_.push_back(entry);
   return true;
 }
 
+size_t SortedPathList::keyBytes() const {
+  return keys_ ? keys_->written : 0;
+}
+
 namespace {
-int compareKeys(const char* a, uint32_t aLength, const char* b, uint32_t bLength) {
-  const int c = std::memcmp(a, b, std::min(aLength, bLength));
-  return c != 0 ? c : (aLength < bLength ? -1 : aLength > bLength ? 1 : 0);
+QString unitsText(const std::u16string& text) {
+  return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 }  // namespace
 
-int64_t SortedPathList::finish() {
-  const bool haveKeys = keys_->haveKeys();
-  std::u16string otherPath;
-  const auto compare = [this, haveKeys, &otherPath](const Entry& a, const Entry& b) {
+int SortedPathList::compareEntries(const Entry& a, const Entry& b, std::u16string& otherPath) {
+  if (keys_->haveKeys()) {
     // Where the first 8 bytes differ they decide, zeros after a shorter key included: the
     // shorter key then agrees with the longer one up to its end and is the smaller.
-    if (haveKeys && a.keyStart != b.keyStart) return a.keyStart < b.keyStart ? -1 : 1;
-    if (haveKeys) return compareKeys(a.key, a.keyLength, b.key, b.keyLength);
-    records_.fullPath(a.index, path_);
-    records_.fullPath(b.index, otherPath);
-    return platform::compareTextIgnoreCase(viewOf(path_).toString(), viewOf(otherPath).toString());
+    if (a.keyStart != b.keyStart) return a.keyStart < b.keyStart ? -1 : 1;
+    const uint32_t aLength = a.keyLength & ~kWholeKey, bLength = b.keyLength & ~kWholeKey;
+    const uint32_t common = std::min(aLength, bLength);
+    const int c = std::memcmp(a.key, b.key, common);
+    if (c != 0) return c < 0 ? -1 : 1;
+    // A whole key that ends here is the smaller, unless the other ends here too.
+    const bool aEnds = (a.keyLength & kWholeKey) && aLength == common;
+    const bool bEnds = (b.keyLength & kWholeKey) && bLength == common;
+    if (aEnds || bEnds) return aEnds && bEnds ? 0 : aEnds ? -1 : 1;
+  }
+  // The kept bytes of both keys agree and at least one stops there, or there are no keys.
+  records_.partsBelowCommonFolder(a.index, b.index, path_, otherPath);
+  return platform::compareTextIgnoreCase(unitsText(path_), unitsText(otherPath));
+}
+
+int64_t SortedPathList::finish() {
+  std::u16string otherPath;
+  const auto compare = [this, &otherPath](const Entry& a, const Entry& b) {
+    return compareEntries(a, b, otherPath);
   };
   // Equal paths keep the order they were offered in, so the first offered stays.
   std::sort(entries_.begin(), entries_.end(), [&compare](const Entry& a, const Entry& b) {

@@ -24,6 +24,10 @@ QString InsertThousandSeparators(int64_t count);
 // " Zeit: hh:mm:ss  -  <count> Dateien mit Ordnerangabe eingelesen..." ("." when finished)
 QString BuilderStatusLine(uint32_t elapsedMs, int64_t count, bool finished);
 
+// The longest path Windows allows, in UTF-16 units, drive letter and colon included. The list
+// leaves out and counts the files of longer paths.
+constexpr size_t kLongestPath = 32767;
+
 // Whether the list takes a path from the root ("\Daten\a.pdf"): nothing under ":\$" once the
 // drive letter and ":" stand before it, and no CR or LF, which would break its line.
 bool IsListedPathText(std::u16string_view path);
@@ -43,12 +47,21 @@ class ListedRecords {
   virtual bool listable(int index) const = 0;
   // The record's path from the root ("\Daten\Bericht.pdf"), in place of what `path` held.
   virtual void fullPath(int index, std::u16string& path) const = 0;
+  // The units of that path, known without putting it together.
+  virtual size_t pathLength(int index) const = 0;
+  // The two records' paths below a folder both lie in, without the "\" that ends it ("b c\x.pdf"
+  // and "c.pdf" for "\a\b c\x.pdf" and "\a\c.pdf"): a shared folder, which ends in "\",
+  // does not change how two paths compare.
+  virtual void partsBelowCommonFolder(int a, int b, std::u16string& partA,
+                                      std::u16string& partB) const = 0;
 };
 
 // Collects the listed paths of the records offered in ascending record number and forms the
 // lines of the file from them. The order is that of platform::compareTextIgnoreCase, reached
-// through one sort key per path, made once into large blocks, instead of a locale comparison
-// per pair.
+// through the sort key of each path, made once into large blocks, instead of a locale
+// comparison per pair. A path keeps at most the first kKeyPrefixBytes bytes of its key, so
+// long paths that share their folders cost no more than short ones; two paths whose kept
+// bytes cannot tell them apart are compared below the deepest folder they share.
 class SortedPathList {
  public:
   explicit SortedPathList(const ListedRecords& records);
@@ -61,6 +74,11 @@ class SortedPathList {
   // prove equal to one offered before).
   bool offer(QChar driveLetter, int index);
   int64_t offeredCount() const { return int64_t(entries_.size()); }
+  // The files left out because their path is longer than kLongestPath.
+  int64_t tooLongCount() const { return tooLong_; }
+  // The bytes of sort keys made so far (until finish frees them).
+  size_t keyBytes() const;
+  static constexpr uint32_t kKeyPrefixBytes = 512;
   // Sorts, drops the later of equal paths and returns how many stay.
   int64_t finish();
   // The lines in order, full paths or "\" " + file name" when the folder part equals that of
@@ -78,11 +96,13 @@ class SortedPathList {
  private:
   struct Entry {
     const char* key;
-    uint32_t keyLength;
+    uint32_t keyLength;  // with kWholeKey when the bytes are the whole key
     int32_t index;
     uint64_t keyStart;  // the first 8 bytes of the key as a big-endian number, zeros after it
   };
+  static constexpr uint32_t kWholeKey = uint32_t(1) << 31;
   struct Keys;
+  int compareEntries(const Entry& a, const Entry& b, std::u16string& otherPath);
 
   std::unique_ptr<ListedRecords> own_;
   const ListedRecords& records_;
@@ -90,6 +110,7 @@ class SortedPathList {
   std::u16string path_;  // the path being offered
   std::unique_ptr<Keys> keys_;
   std::vector<Entry> entries_;
+  int64_t tooLong_ = 0;
 };
 
 // The folder part of a path: up to and including its last "\" (or ":").

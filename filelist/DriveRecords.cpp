@@ -38,6 +38,14 @@ void decodeUnits(const char* bytes, size_t size, std::u16string& out) {
   out.resize(size_t(to - out.data()));
 }
 
+// The UTF-16 units of a name in the list's UTF-8: one for every byte that does not continue
+// a unit.
+uint64_t unitsOf(const char* bytes, size_t size) {
+  uint64_t units = 0;
+  for (size_t i = 0; i < size; ++i) units += (uint8_t(bytes[i]) & 0xC0) != 0x80;
+  return units;
+}
+
 }  // namespace
 
 DriveRecords::DriveRecords() = default;
@@ -115,9 +123,23 @@ void DriveRecords::BuildFullPaths(const std::function<void()>& processMessages) 
       if (state & kOnChain) break;  // the chain comes back to itself
       at = parent;
     }
-    for (const int32_t k : chain_) {
-      uint64_t& state = nodes_[size_t(k)].parent;
-      state = (state & ~kOnChain) | kDone | (rooted ? kRooted : 0);
+    // The length of each path on the chain, from the top down, so that a path longer than
+    // the list takes is known without putting it together.
+    uint64_t above = 0;
+    const uint64_t top = nodes_[size_t(chain_.back())].parent;
+    if (rooted && !(top & kTopLevel))
+      above = (nodes_[size_t(top & kIndexMask)].parent >> kLengthShift) & kLengthLimit;
+    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+      Node& node = nodes_[size_t(*it)];
+      const uint64_t place = node.name >> 24;
+      const uint64_t length =
+          rooted ? std::min(above + unitsOf(blocks_[size_t(place / kBlock)].get() + place % kBlock,
+                                            size_t((node.name >> 8) & 0xFFFF)),
+                            kLengthLimit)
+                 : kLengthLimit;
+      node.parent =
+          (node.parent & ~kOnChain) | kDone | (rooted ? kRooted : 0) | (length << kLengthShift);
+      above = length;
     }
   }
   cachedFolder_ = -1;
@@ -150,6 +172,41 @@ void DriveRecords::fullPath(int index, std::u16string& path) const {
     path = cachedPath_;
   }
   appendName(node, path);
+}
+
+void DriveRecords::partsBelowCommonFolder(int a, int b, std::u16string& partA,
+                                          std::u16string& partB) const {
+  const auto folderOf = [this](int64_t at) -> int64_t {
+    const uint64_t parent = nodes_[size_t(at)].parent;
+    return parent & kTopLevel ? -1 : int64_t(parent & kIndexMask);
+  };
+  const auto lengthOf = [this](int64_t at) -> uint64_t {
+    return at < 0 ? 0 : (nodes_[size_t(at)].parent >> kLengthShift) & kLengthLimit;
+  };
+  // Paths grow down every chain, so the folder with the longer path is never above the other:
+  // climb it (both when they are as long) until the two meet.
+  chain_.clear();
+  otherChain_.clear();
+  int64_t x = folderOf(a), y = folderOf(b);
+  while (x != y) {
+    const uint64_t lengthX = lengthOf(x), lengthY = lengthOf(y);
+    if (x >= 0 && lengthX >= lengthY) {
+      chain_.push_back(int32_t(x));
+      x = folderOf(x);
+    }
+    if (y >= 0 && lengthY >= lengthX) {
+      otherChain_.push_back(int32_t(y));
+      y = folderOf(y);
+    }
+  }
+  const auto below = [this](const std::vector<int32_t>& chain, int record, std::u16string& part) {
+    part.clear();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) appendName(nodes_[size_t(*it)], part);
+    appendName(nodes_[size_t(record)], part);
+    if (!part.empty() && part.front() == u'\\') part.erase(0, 1);
+  };
+  below(chain_, a, partA);
+  below(otherChain_, b, partB);
 }
 
 size_t DriveRecords::bytesHeld() const {

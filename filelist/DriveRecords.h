@@ -43,12 +43,22 @@ class DriveRecords {
   // root's own record "\."), in place of what `path` held. Paths asked for one after another
   // in the same folder reuse the folder's path.
   void fullPath(int index, std::u16string& path) const;
+  // After BuildFullPaths: the units of that path, for a record whose chain reaches the root
+  // (65535 for any longer path), known without putting the path together.
+  size_t pathLength(int index) const {
+    return size_t((nodes_[size_t(index)].parent >> kLengthShift) & kLengthLimit);
+  }
+  // After BuildFullPaths, for two records whose chains reach the root: their paths below the
+  // deepest folder both lie in, without the "\" that ends that folder ("b c\x.pdf" and
+  // "c.pdf" for "\a\b c\x.pdf" and "\a\c.pdf"), each in place of what it held.
+  void partsBelowCommonFolder(int a, int b, std::u16string& partA, std::u16string& partB) const;
   // The memory the records hold (their table and the name arena), in bytes.
   size_t bytesHeld() const;
 
  private:
   // record: the record number. parent: the parent's record number during the walk; from
-  // BuildFullPaths on the parent's index and the flags below. name: the name's place in the
+  // BuildFullPaths on the parent's index (low 32 bits), the length of the path in units (the
+  // 16 bits above them) and the flags below. name: the name's place in the
   // arena (upper 40 bits), its length in bytes (16 bits) and the file kind (8 bits).
   struct Node {
     uint64_t record;
@@ -58,6 +68,8 @@ class DriveRecords {
   static constexpr uint64_t kRooted = uint64_t(1) << 62;    // the chain reaches the root
   static constexpr uint64_t kTopLevel = uint64_t(1) << 61;  // the parent is the root (5)
   static constexpr uint64_t kIndexMask = (uint64_t(1) << 32) - 1;
+  static constexpr int kLengthShift = 32;
+  static constexpr uint64_t kLengthLimit = 0xFFFF;
   int find(uint64_t record) const;
   void appendName(const Node& node, std::u16string& out) const;
 
@@ -68,6 +80,7 @@ class DriveRecords {
   mutable int64_t cachedFolder_ = -1;
   mutable std::u16string cachedPath_;
   mutable std::vector<int32_t> chain_;
+  mutable std::vector<int32_t> otherChain_;
 };
 
 }  // namespace filelist

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <list>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,9 @@ constexpr size_t kCachedChunks = 3;
 constexpr size_t kMaxRuns = 1 << 20;
 constexpr int64_t kMaxBitmapBytes = 256 << 20;
 constexpr uint64_t kMaxClusters = uint64_t(1) << 40;
+// In-use slots in a row that are not FILE records, from which on the table is taken as
+// damaged beyond reading: a sparse or wiped table would otherwise be read to its claimed end.
+constexpr int64_t kLongRunOfNonRecords = 1024;
 
 class FileSource : public VolumeSource {
  public:
@@ -135,6 +139,15 @@ struct NtfsVolume::State {
   };
   std::list<Chunk> cache;  // most recently used first
 
+  // Runs of in-use slots that are not FILE records, found shorter than a long run: the highest
+  // slot of each, its lowest and how many in-use slots it holds. Each slot is looked at once.
+  struct NonRecords {
+    int64_t lowest;
+    int64_t inUse;
+  };
+  std::map<int64_t, NonRecords> shortRuns;
+  bool ended = false;  // a long run was met: no record is answered any more
+
   // Reads bytes of a stream given by its runs; what no run maps or what lies outside the
   // device reads as zeros, so a hostile run list only ever yields empty records.
   void readStream(const std::vector<Run>& runs, int64_t offset, uint8_t* out, int64_t count) {
@@ -190,6 +203,31 @@ struct NtfsVolume::State {
       cache.splice(cache.begin(), cache, hit);
     }
     return cache.front().bytes.get() + (byteOffset - first);
+  }
+
+  // Whether the in-use slots from `number` (not a FILE record) down to the next FILE record
+  // are a long run.
+  bool beginsLongRun(int64_t number) {
+    const auto known = shortRuns.lower_bound(number);
+    if (known != shortRuns.end() && known->second.lowest <= number) return false;
+    int64_t run = 0, lowest = number;
+    for (int64_t at = number; at >= 0 && run < kLongRunOfNonRecords;) {
+      const auto below = shortRuns.find(at);
+      if (below != shortRuns.end()) {
+        // A run found before, which ends at a FILE record: this one ends there too.
+        run += below->second.inUse;
+        lowest = below->second.lowest;
+        shortRuns.erase(below);
+        break;
+      }
+      if (ntfs::hasFileSignature(rawRecord(at))) break;
+      ++run;
+      lowest = at;
+      at = inUseAtOrBelow(at - 1);
+    }
+    if (run >= kLongRunOfNonRecords) return true;
+    shortRuns[number] = {lowest, run};
+    return false;
   }
 
   bool inUse(int64_t number) const {
@@ -372,11 +410,14 @@ std::unique_ptr<NtfsVolume> NtfsVolume::open(std::unique_ptr<VolumeSource> sourc
     pos += length;
   }
 
-  // How many records the table holds: never more than its initialised data, its runs and the
-  // device can carry.
+  // How many records the table holds: never more than its initialised data, its runs, the
+  // device and the volume its boot sector describes can carry.
   int64_t mapped = 0;
   for (const Run& r : s.mftRuns) mapped = std::max(mapped, r.vcn + r.length);
-  int64_t usable = std::min({dataSize, initializedSize, deviceSize});
+  int64_t volumeSize = 0;
+  if (__builtin_mul_overflow(totalSectors, int64_t(bytesPerSector), &volumeSize))
+    volumeSize = INT64_MAX;
+  int64_t usable = std::min({dataSize, initializedSize, deviceSize, volumeSize});
   usable = std::min(usable, mapped * clusterSize);
   s.records = std::max<int64_t>(usable, 0) / recordSize;
   if (s.records <= 0) return fail(ERROR_UNRECOGNIZED_VOLUME);
@@ -428,6 +469,9 @@ bool NtfsVolume::deviceIoControl(uint32_t code, const void* in, uint32_t inSize,
   if (!in || inSize < 8) return fail(ERROR_INVALID_PARAMETER);
   if (!out || outSize < kFileRecordAnswerHeader + uint32_t(s.recordSize))
     return fail(ERROR_INSUFFICIENT_BUFFER);
+  // A table that holds a long run of slots in use that are no FILE records is damaged beyond
+  // reading (a sparse or wiped table); it is not read any further.
+  if (s.ended) return fail(ERROR_FILE_CORRUPT);
   int64_t wanted;
   std::memcpy(&wanted, in, 8);
   if (wanted < 0) wanted = INT64_MAX;
@@ -436,6 +480,10 @@ bool NtfsVolume::deviceIoControl(uint32_t code, const void* in, uint32_t inSize,
   auto* answer = static_cast<uint8_t*>(out);
   uint8_t* record = answer + kFileRecordAnswerHeader;
   std::memcpy(record, s.rawRecord(number), size_t(s.recordSize));
+  if (!ntfs::hasFileSignature(record) && s.beginsLongRun(number)) {
+    s.ended = true;
+    return fail(ERROR_FILE_CORRUPT);
+  }
   // A record whose sectors do not agree is handed out marked as bad, as the file system does.
   if (ntfs::hasFileSignature(record) && !ntfs::applyUpdateSequence(record, s.recordSize))
     std::memcpy(record, "BAAD", 4);

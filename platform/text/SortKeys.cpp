@@ -2,10 +2,12 @@
 
 #include <QChar>
 #include <QLocale>
+#include <algorithm>
 #include <vector>
 
 #if VARNIK_HAVE_ICU
 #include <unicode/ucol.h>
+#include <unicode/uiter.h>
 #endif
 
 namespace platform {
@@ -54,15 +56,31 @@ struct IgnoreCaseSortKeys::State {
   int64_t plainKey(QStringView text, uint8_t* out, int64_t capacity) {
     const int64_t needed = 3 * int64_t(text.size());
     if (needed > capacity) return needed;
+    bool complete = false;
+    return plainUnits<false>(text, out, capacity, complete);
+  }
+  // As many of the key's units as fit whole into `capacity` bytes.
+  int64_t plainPrefix(QStringView text, uint8_t* out, int64_t capacity, bool& complete) {
+    if (3 * int64_t(text.size()) <= capacity)
+      return plainUnits<false>(text, out, capacity, complete);
+    return plainUnits<true>(text, out, capacity, complete);
+  }
+  // The room is only looked at where it may not hold every unit.
+  template <bool CheckRoom>
+  int64_t plainUnits(QStringView text, uint8_t* out, int64_t capacity, bool& complete) {
     uint8_t* at = out;
+    uint8_t* const end = out + capacity;
+    complete = false;
     for (const QChar c : text) {
       char16_t unit = c.unicode();
       if (unit < 0x80) {
+        if (CheckRoom && at == end) return at - out;
         *at++ = uint8_t(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit);
         continue;
       }
       if (unit >= 0xD800 && unit < 0xE000) return -1;
       unit = foldUnit(unit);
+      if (CheckRoom && end - at < (unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3)) return at - out;
       if (unit < 0x80) {
         *at++ = uint8_t(unit);
       } else if (unit < 0x800) {
@@ -74,6 +92,7 @@ struct IgnoreCaseSortKeys::State {
         *at++ = uint8_t(0x80 | (unit & 0x3F));
       }
     }
+    complete = true;
     return at - out;
   }
 };
@@ -92,6 +111,36 @@ int64_t IgnoreCaseSortKeys::keyOf(QStringView text, uint8_t* out, int64_t capaci
   if (size <= 0) return -1;
   // Without the terminating zero: the shorter of two keys that agree is the smaller.
   return size > room ? int64_t(size) : int64_t(size) - 1;
+#else
+  return -1;
+#endif
+}
+
+int64_t IgnoreCaseSortKeys::keyPrefixOf(QStringView text, uint8_t* out, int64_t capacity,
+                                        bool& complete) {
+  complete = false;
+  if (state_->plainOrder) return state_->plainPrefix(text, out, capacity, complete);
+#if VARNIK_HAVE_ICU
+  if (!state_->collator || text.size() > INT32_MAX / 4 || capacity < 0) return -1;
+  // The key in parts, which are the bytes of the whole key without its terminating zero:
+  // only the part asked for is worked out, not the rest of a long text.
+  const int32_t room = int32_t(std::min<int64_t>(capacity, INT32_MAX - 1));
+  UCharIterator iterator;
+  uiter_setString(&iterator, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+  uint32_t state[2] = {0, 0};
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t size = ucol_nextSortKeyPart(state_->collator, &iterator, state, out, room, &status);
+  if (U_FAILURE(status) || size < 0) return -1;
+  if (size < room) {
+    complete = true;
+  } else {
+    uint8_t more = 0;
+    const int32_t next =
+        ucol_nextSortKeyPart(state_->collator, &iterator, state, &more, 1, &status);
+    if (U_FAILURE(status)) return -1;
+    complete = next == 0;
+  }
+  return size;
 #else
   return -1;
 #endif

@@ -20,6 +20,10 @@ class IgnoreCaseSortKeys {
   // the room is too small, nothing usable is written and the needed length is returned. -1
   // when this text has no key here: the caller then compares with compareTextIgnoreCase.
   int64_t keyOf(QStringView text, uint8_t* out, int64_t capacity);
+  // The first bytes of the same key, at most `capacity` of them, and how many; `complete`
+  // tells whether they are the whole key. Costs about what the bytes written cost, however
+  // long the text. -1 as above.
+  int64_t keyPrefixOf(QStringView text, uint8_t* out, int64_t capacity, bool& complete);
 
  private:
   struct State;
