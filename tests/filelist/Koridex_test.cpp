@@ -257,6 +257,47 @@ TEST_F(Koridex, WithoutAdministratorRightsTheMessageIsShownAndNothingRuns) {
   EXPECT_TRUE(QDir(folder.dir.path() + "/Datenbank").isEmpty());
 }
 
+// The answer to the question for the drive's rights: declined or refused, the program ends at
+// once with pkexec's answer and no box of its own (the main program shows one); without a way
+// to ask, the administrator message shows; otherwise the work goes on.
+struct RightsRow {
+  const char* name;
+  platform::VolumeRightsAnswer answer;
+  bool refused;
+  int exitCode;
+  bool adminMessage;
+};
+class KoridexRightsAnswer : public ::testing::TestWithParam<RightsRow> {};
+
+TEST_P(KoridexRightsAnswer, TheAnswerDecidesTheStart) {
+  struct AnsweringVolume : fake_volume::FakeVolume {
+    platform::VolumeRightsAnswer answer{};
+    QChar asked;
+    platform::VolumeRightsAnswer ObtainVolume(QChar letter) override {
+      asked = letter;
+      return answer;
+    }
+  } volume;
+  volume.answer = GetParam().answer;
+  platform::DialogScript script;
+  ProgramFolder folder;
+  FormRun run({"open", "e"}, folder.dir.path(), true, &volume);
+  EXPECT_EQ(volume.asked, u'e');
+  EXPECT_EQ(run.form->refused(), GetParam().refused);
+  EXPECT_EQ(run.form->exitCode(), GetParam().exitCode);
+  EXPECT_EQ(script.texts(), GetParam().adminMessage ? QStringList{QString::fromUtf8(kAdminMessage)}
+                                                    : QStringList());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, KoridexRightsAnswer,
+    ::testing::Values(
+        RightsRow{"Declined", platform::VolumeRightsAnswer::Declined, true, 126, false},
+        RightsRow{"NotGranted", platform::VolumeRightsAnswer::NotGranted, true, 127, false},
+        RightsRow{"CannotAsk", platform::VolumeRightsAnswer::CannotAsk, true, 0, true},
+        RightsRow{"Held", platform::VolumeRightsAnswer::Held, false, 0, false},
+        RightsRow{"NoVolume", platform::VolumeRightsAnswer::NoVolume, false, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Koridex, IdleWindowForNoArgumentsOrOpenAlone) {
   for (const QStringList& arguments : {QStringList{}, QStringList{"open"}}) {
     platform::DialogScript script;
