@@ -35,7 +35,7 @@ void fillDrive(const QString& root) {
   writeHostFile(root + "/Akten/notiz.txt", "kein PDF");
 }
 
-// The user and group ids of every process named Koridex with the marker in its environment
+// The user and group ids of every process of Koridex with the marker in its environment
 // (other tests may run their own) seen while `running` holds, read from /proc ("Uid:" and
 // "Gid:" lines: real, effective, saved, file system).
 struct ProcessWatch {
@@ -47,8 +47,10 @@ struct ProcessWatch {
   std::thread thread{[this] {
     while (running) {
       for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm("/proc/" + pid + "/comm");
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "Koridex") continue;
+        // By the program file: Koridex starts itself once more through /proc/self/exe, after
+        // which its process name reads "exe".
+        if (QFileInfo(QFile::symLinkTarget("/proc/" + pid + "/exe")).fileName() != "Koridex")
+          continue;
         QFile environ("/proc/" + pid + "/environ");
         if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(marker))
           continue;
