@@ -130,6 +130,14 @@ QString noRightsMessage(RightsAnswer rights) {
       "fragen, oder die Rechte wurden verweigert. Das aktuelle Indizieren ist gescheitert!");
 }
 
+QString databaseBuildRunningMessage(const QString& databaseName) {
+  return QStringLiteral("Die Datenbank \"") + databaseName +
+         QStringLiteral(
+             "\" wird gerade von einem anderen Fenster von Varnik-PDF erstellt oder "
+             "aktualisiert. Warten Sie, bis diese Indizierung fertig ist, und starten "
+             "Sie dann erneut.");
+}
+
 QString buildStatusText(bool reindexMode) {
   return reindexMode ? QStringLiteral("Datenbank wird aktualisiert.")
                      : QStringLiteral("Datenbank wird neu erstellt.");

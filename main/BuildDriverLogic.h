@@ -65,6 +65,8 @@ QString timeLimitMessage();
 // The texts when the builder got no rights: the status, and the box for the answer.
 QString noRightsStatusText();
 QString noRightsMessage(RightsAnswer rights);
+// Another build of the same database runs (in another instance of the program).
+QString databaseBuildRunningMessage(const QString& databaseName);
 
 // The status when no drive file list was found: "Keine Hauptdatei-Liste von Laufwerk E:
 // gefunden. Es wurde nichts indiziert.", the letter as the list's name carries it.

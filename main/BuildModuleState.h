@@ -11,6 +11,7 @@
 #include "engine/PdfConversion.h"
 #include "main/BuildDriverLogic.h"
 #include "platform/files/FolderClaim.h"
+#include "platform/files/NameClaim.h"
 
 struct BuildModuleState {
   // The new-database dialog's fields as it was confirmed with OK: the database's name (Edit1),
@@ -45,6 +46,9 @@ struct BuildModuleState {
   // folder of its own in Temp, which the emptying of Temp by another instance leaves alone;
   // it goes when the build ends, whatever ends it.
   std::unique_ptr<platform::ClaimedFolder> BuildFolder;
+  // The database's name, claimed from the dialog's OK until the build ends, so a second build
+  // of it (another instance's) is refused at its start.
+  std::unique_ptr<platform::NameClaim> DatabaseClaim;
   // No database of this name existed before the build: one that fails leaves nothing behind.
   bool NewDatabase = false;
 };

@@ -24,6 +24,7 @@
 #include "platform/classlib/MessagePump.h"
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/FolderClaim.h"
+#include "platform/files/NameClaim.h"
 #include "platform/files/WinFiles.h"
 #include "platform/processes/Security.h"
 #include "platform/processes/Shell.h"
@@ -58,6 +59,7 @@ class MainWindowConversionHost : public ConversionHost {
   // stopped, the build's folder goes with them.
   void endProgram(int exitCode) override {
     buildModuleState().BuildFolder.reset();
+    buildModuleState().DatabaseClaim.reset();
     ConversionHost::endProgram(exitCode);
   }
 
@@ -127,6 +129,7 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   build.ListFound = false;
   build.NewDatabase = false;
   build.BuildFolder.reset();
+  build.DatabaseClaim.reset();
   // 3. A re-index fills the dialog from the selected database.
   if (state.ReindexMode) {
     QListWidgetItem* item = ListBox1->currentItem();
@@ -152,6 +155,17 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   build.DatabaseName = OKBottomDlg->Edit1->text();
   build.SourceFolder = OKBottomDlg->Edit2->text();
   build.ExtensionText = OKBottomDlg->Edit3->text();
+  // A database is built by one build at a time: another instance's build of the same name
+  // would replace this one's files, or this one's its files, without a word.
+  build.DatabaseClaim = std::make_unique<platform::NameClaim>(
+      databasefiles::databaseFolder(state.BaseFolder), build.DatabaseName);
+  if (build.DatabaseClaim->state() == platform::NameClaim::State::ClaimedElsewhere) {
+    build.DatabaseClaim.reset();
+    Timer1->setEnabled(false);
+    state.ReindexMode = false;
+    platform::ShowMessage(databaseBuildRunningMessage(build.DatabaseName));
+    return;
+  }
   // 6. The progress line and the patience display run from here on.
   Timer1->setEnabled(true);
   build.SelectedCount = 0;
@@ -290,6 +304,7 @@ void TMainForm_QX_PDF::endBuilderWatch(const QString& status, const QString& mes
   state.BuildRunning = false;
   state.UpdateRunning = false;
   state.ReindexMode = false;
+  buildModuleState().DatabaseClaim.reset();
   GeduldLabel->move(BitBtn2->x() + BitBtn2->width() - 10, GeduldLabel->y());
   Label1->setText(status);
   platform::ShowMessage(message);
@@ -377,6 +392,7 @@ void TMainForm_QX_PDF::runSelectionAndCompletion() {
     BuildModuleState& build = buildModuleState();
     build.BuildFolder.reset();
     if (build.NewDatabase) removeFailedNewDatabase(state.BaseFolder, state.CurrentDatabaseName);
+    build.DatabaseClaim.reset();
     state.BuildAborted = true;
     Label1->setText(finishedStatusText(true));
     state.BuildRunning = false;
@@ -443,4 +459,5 @@ void TMainForm_QX_PDF::completeBuild() {
   Timer1->setEnabled(false);
   state.ReindexMode = false;
   build.BuildFolder.reset();
+  build.DatabaseClaim.reset();
 }

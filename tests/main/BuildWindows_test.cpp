@@ -17,6 +17,7 @@
 #include "main/NewDatabaseDialogLogic.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/MessageBoxes.h"
+#include "platform/files/NameClaim.h"
 #include "platform/processes/Security.h"
 #include "platform/text/CodePage.h"
 #include "tests/support/BuildDriving.h"
@@ -436,6 +437,33 @@ TEST_F(Build, AnotherInstanceEmptyingTempLosesNoText) {
   EXPECT_TRUE(document.contains(u"Größe und Gewicht"_qs.toUtf8()));
   EXPECT_EQ(buildModuleState().Conversion.DocumentCount, 14);
   EXPECT_EQ(tempEntries(windows), QStringList());
+}
+
+// While another instance builds a database, a build of the same name is refused at its start
+// with a box that names it, and nothing of that database is touched; the claim goes with the
+// build, so the name is free again once a build ends, whatever it was.
+TEST_F(Build, ASecondBuildOfADatabaseBeingBuiltIsRefused) {
+  {
+    // Another instance's build holds the name (the claim is the same as across processes).
+    platform::NameClaim running(windows.program.windowsPath("Datenbank\\"), "Gleich");
+    ASSERT_EQ(running.state(), platform::NameClaim::State::Claimed);
+    DialogFiller filler(windows, folders, "Gleich", drive->hostPath("Akten"), true);
+    QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+    ASSERT_TRUE(windows.finished(kStateWaitMs));
+    EXPECT_EQ(boxes.texts(), QStringList{databaseBuildRunningMessage("Gleich")});
+    EXPECT_FALSE(QFile::exists(windows.databaseFile("Gleich.dat")));
+    EXPECT_FALSE(QFile::exists(windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_E.txt")));
+    EXPECT_TRUE(windows.mainForm->NeuErstellenBtn->isEnabled());
+  }
+  DialogFiller filler(windows, folders, "Gleich", drive->hostPath("Akten"), true);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(kStateWaitMs));
+  EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der Indizierung.");
+  EXPECT_TRUE(QFile::exists(windows.databaseFile("Gleich_UTF8Dokument.txt")));
+  // The build gave its claim up at its end: another claim of the name holds now.
+  platform::NameClaim after(windows.program.windowsPath("Datenbank\\"), "Gleich");
+  EXPECT_EQ(after.state(), platform::NameClaim::State::Claimed);
+  EXPECT_EQ(boxes.texts(), QStringList{databaseBuildRunningMessage("Gleich")});
 }
 
 // The close button aborts the build: the final status tells of the abort, and no pdftotext
