@@ -2,6 +2,7 @@
 
 #include "common/WriteToStream.h"
 #include "engine/DatabaseFiles.h"
+#include "engine/LinkTarget.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -15,21 +16,6 @@ const QString kEntryLineEnd = QStringLiteral("<br><br>");
 bool isDrivePath(const QString& path) {
   return path.size() >= 3 && path[0].isLetter() && path[0].unicode() < 128 && path[1] == u':' &&
          path[2] == u'\\';
-}
-
-// "#" and "%" would end a file address or start an escape; nothing else of a path needs it.
-QString encodeLinkTarget(const QString& address) {
-  QString target;
-  target.reserve(address.size());
-  for (QChar c : address) {
-    if (c == u'%')
-      target += QStringLiteral("%25");
-    else if (c == u'#')
-      target += QStringLiteral("%23");
-    else
-      target += c;
-  }
-  return target;
 }
 
 // Whether [from, to) of an escaped text begins or ends inside one of its character references.
@@ -131,15 +117,15 @@ QString hitCountLine(const QString& searchText, int hitCount, bool hasEntries,
 
 LinkAddress linkAddress(const QString& windowsPath, const HostPathOf& hostPathOf,
                         bool keepBackslashes) {
-  QString address;
   const QString host = hostPathOf && isDrivePath(windowsPath) ? hostPathOf(windowsPath) : QString();
-  if (host.startsWith(u'/'))
-    address = QStringLiteral("file://") + host;
-  else if (keepBackslashes)
-    address = QStringLiteral("file:///") + windowsPath;
-  else
-    address = QStringLiteral("file:///") + QString(windowsPath).replace(u'\\', u'/');
-  return {address, encodeLinkTarget(address)};
+  if (host.startsWith(u'/')) {
+    const QString address = QStringLiteral("file://") + host;
+    return {address, encodeLinkTarget(address, Backslash::NameCharacter)};
+  }
+  const QString address =
+      QStringLiteral("file:///") +
+      (keepBackslashes ? windowsPath : QString(windowsPath).replace(u'\\', u'/'));
+  return {address, encodeLinkTarget(address, Backslash::Separator)};
 }
 
 QString entryLine(const QString& line, const HostPathOf& hostPathOf) {

@@ -33,8 +33,8 @@ QString hitCountLine(const QString& searchText, int hitCount, bool hasEntries,
 
 // How a Windows path becomes the address of a link: the host file's address where the drive
 // map knows the letter ("file://" + host path), else "file:///" + the path with "/" for "\".
-// A "#" or "%" of the path is written as %23 / %25 in the link target only, so that the
-// browser reaches the file instead of reading a fragment or an escape.
+// The link target is that address through encodeLinkTarget (engine/LinkTarget.h), so that the
+// browser reaches the file whatever its name holds; the text the page shows stays as it is.
 struct LinkAddress {
   QString text;    // what the page shows
   QString target;  // what the link opens

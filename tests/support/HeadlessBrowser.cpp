@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "tests/support/StateWait.h"
 
@@ -51,7 +52,7 @@ QString linkProbeScript() {
       "  try { var x = new XMLHttpRequest(); x.open('GET', a.href, false); x.send();"
       "        r = x.status + ' ' + x.responseText.substring(0, 40).replace(/[\\r\\n\\t]/g, ' '); }"
       "  catch (e) { r = 'unreachable'; }"
-      "  out.push(a.textContent + ' => ' + r);"
+      "  out.push(encodeURIComponent(a.textContent) + ' => ' + r);"
       "}"
       "var p = document.createElement('pre'); p.id = 'links'; p.textContent = out.join('\\n');"
       "document.body.appendChild(p);");
@@ -64,7 +65,13 @@ QStringList probedLinks(const QString& renderedDocument) {
   if (!match.hasMatch()) return {};
   QString text = match.captured(1);
   text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
-  return text.split('\n', Qt::SkipEmptyParts);
+  QStringList links = text.split('\n', Qt::SkipEmptyParts);
+  // The script escapes the link text, so that a tab or line break of a name stays in its line.
+  for (QString& link : links) {
+    const qsizetype arrow = link.indexOf(QStringLiteral(" => "));
+    if (arrow >= 0) link = QUrl::fromPercentEncoding(link.left(arrow).toUtf8()) + link.mid(arrow);
+  }
+  return links;
 }
 
 }  // namespace testing_support

@@ -17,7 +17,8 @@ QString renderedPage(const QString& pageHostPath, const QString& script = QStrin
 // a click opens) and lists "<link text> => <status> <first bytes>" in <pre id="links">.
 QString linkProbeScript();
 
-// The lines of <pre id="links"> of a rendered page, HTML references undone.
+// The lines of <pre id="links"> of a rendered page, HTML references undone and each link text
+// as the page shows it.
 QStringList probedLinks(const QString& renderedDocument);
 
 }  // namespace testing_support
