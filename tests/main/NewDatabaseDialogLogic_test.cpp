@@ -147,9 +147,9 @@ TEST_P(LongName, IsRefusedWhenItsLongestFilePassesTheHostsLimit) {
                                                 [](const QString&) { return true; }, {"Akten"});
   EXPECT_EQ(refusals, GetParam().refused ? QStringList{nameTooLongMessage()} : QStringList{});
   // What the dialog accepts fits on the disk, file by file.
-  if (!GetParam().refused)
-    for (const QString& file : databasefiles::fileNamesOf(name))
-      EXPECT_LE(file.toUtf8().size(), 255) << file.toStdString();
+  if (GetParam().refused) return;
+  for (const QString& file : databasefiles::fileNamesOf(name))
+    EXPECT_LE(file.toUtf8().size(), 255) << file.toStdString();
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, LongName,
