@@ -418,11 +418,9 @@ void TMainForm_QX_PDF::FormPaint() {
 }
 
 void TMainForm_QX_PDF::applyViewerFontSize() {
-  // A value that is no number, or a size the settings window does not offer, counts as
-  // missing: the rule of the stored window sizes, with the largest size in the screen's place.
-  const int fontSize =
-      windowfit::fittedExtent(mainwindow::decimalOr(settings::ViewerFontSize.read(), 0),
-                              settings::DefaultViewerFontSize, settings::LargestViewerFontSize);
+  // A value that is no positive number gives 10.
+  int fontSize = mainwindow::decimalOr(settings::ViewerFontSize.read(), 10);
+  if (fontSize < 1) fontSize = 10;
   if (SearchWindowServices* search = searchWindowServices()) search->setViewerFontSize(fontSize);
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/DesignControls.h"
-#include "app/Settings.h"
 #include "platform/classlib/MessageBoxes.h"
 #include "search/SuchForm.h"
 #include "viewer/KvBinHex.h"
@@ -37,12 +36,10 @@ void TSuchForm::showHistoryList(const QStringList& lines) {
 
 namespace {
 
-// The sizes the settings window offers: made smaller or larger beyond them, the control stays
-// at the bound (a stored size beyond them never reaches here, it counts as absent).
+// A font has at least one point: made smaller below that, the control stays at 1.
 void setFontPointSize(QWidget* control, int pointSize) {
   QFont font = control->font();
-  font.setPointSize(
-      std::clamp(pointSize, settings::SmallestViewerFontSize, settings::LargestViewerFontSize));
+  font.setPointSize(std::max(pointSize, 1));
   control->setFont(font);
 }
 

@@ -3,8 +3,6 @@
 #include <QFontMetrics>
 #include <cmath>
 
-#include "app/Settings.h"
-
 namespace viewerfontzoom {
 
 namespace {
@@ -22,8 +20,7 @@ bool ZoomFontSize(QFont& font, bool larger) {
   int size = FontSizeInPoints(font);
   QFont probe = font;
   for (;;) {
-    if (larger ? size >= settings::LargestViewerFontSize : size <= settings::SmallestViewerFontSize)
-      return false;
+    if (larger ? size >= 72 : size <= 1) return false;
     size += larger ? 1 : -1;
     if (pixelSized)
       probe.setPixelSize(std::max(1, int(std::lround(size * double(kPixelsPerInch) / 72))));

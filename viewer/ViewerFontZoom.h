@@ -1,6 +1,6 @@
 #pragma once
-// The viewer's font zoom: one point at a time until the line height changes, within the sizes
-// the settings window offers (1..72 points).
+// The viewer's font zoom: one point at a time until the line height changes, within 1..72
+// points.
 #include <QFont>
 
 namespace viewerfontzoom {

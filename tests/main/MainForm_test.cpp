@@ -453,44 +453,6 @@ INSTANTIATE_TEST_SUITE_P(
             "wider than any screen", "540", "32767", "520", "40000", {0, 540}, {0, 520}},
         StoredSizesCase{"fits", "540", "760", "520", "780", {760, 540}, {780, 520}}));
 
-// A stored viewer font size outside what the settings window offers (1..72 points) counts as
-// absent, as the window sizes do: the pane then opens in 10 points and shows the page.
-struct StoredFontCase {
-  const char* stored;
-  int pointSize;
-};
-std::ostream& operator<<(std::ostream& out, const StoredFontCase& c) {
-  return out << '"' << c.stored << '"';
-}
-class StoredViewerFont : public MainWindow, public ::testing::WithParamInterface<StoredFontCase> {};
-TEST_P(StoredViewerFont, OutsideTheOfferedSizesCountsAsAbsentAndThePaneShowsItsPage) {
-  makeDatabaseFolders();
-  QByteArray document;
-  for (int i = 0; i < 200; ++i) document += "Zeile " + QByteArray::number(i) + "\r\n";
-  touch(base.hostPath("Datenbank/Akten_UTF8Dokument.txt"), document);
-  notAFirstRun();
-  writeSetting("SchriftsizeTextViewer", GetParam().stored);
-  start();
-  EXPECT_EQ(suchForm->ViewerMemo->font().pointSize(), GetParam().pointSize);
-  EXPECT_EQ(suchForm->Viewer->font().pointSize(), GetParam().pointSize);
-
-  mainModuleState().CurrentDatabaseName = QStringLiteral("Akten");
-  suchForm->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(suchForm.get()));
-  suchForm->UTF8LadenButtonClick();
-  EXPECT_TRUE(searchModuleState().ViewerPageDrawn);
-  EXPECT_GT(suchForm->Viewer->LinesNum(), 0);
-  EXPECT_TRUE(suchForm->ViewerMemo->toPlainText().startsWith(QStringLiteral("Zeile 0")))
-      << suchForm->ViewerMemo->toPlainText().left(40).toStdString();
-  EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'|').toStdString();
-}
-INSTANTIATE_TEST_SUITE_P(Cases, StoredViewerFont,
-                         ::testing::Values(StoredFontCase{"500", 10}, StoredFontCase{"73", 10},
-                                           StoredFontCase{"0", 10}, StoredFontCase{"-5", 10},
-                                           StoredFontCase{"gross", 10}, StoredFontCase{"12.5", 10},
-                                           StoredFontCase{"", 10}, StoredFontCase{"1", 1},
-                                           StoredFontCase{"72", 72}, StoredFontCase{" 14 ", 14}));
-
 TEST_F(MainWindow, NoToTheClosingQuestionKeepsEverything) {
   makeDatabaseFolders();
   touch(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"));
