@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files/MountTable.h"
+#include "platform/ntfs/NtfsRecord.h"
 
 namespace platform {
 namespace {
@@ -78,9 +79,8 @@ int openWithoutLinks(const std::string& path, Descriptors& folders) {
 }
 
 bool beginsWithNtfsBootSector(int fd) {
-  unsigned char boot[512];
-  return ::pread(fd, boot, sizeof boot, 0) == ssize_t(sizeof boot) &&
-         std::memcmp(boot + 3, "NTFS    ", 8) == 0 && boot[510] == 0x55 && boot[511] == 0xAA;
+  uint8_t boot[512];
+  return ::pread(fd, boot, sizeof boot, 0) == ssize_t(sizeof boot) && ntfs::isNtfsBootSector(boot);
 }
 
 // What the process may do with an open file, by its own real ids (access checks those).

@@ -48,6 +48,11 @@ constexpr uint32_t kBitmap = 0xB0;
 constexpr uint32_t kEndMarker = 0xFFFFFFFF;
 
 // The FILE record header.
+// The first 512 bytes of an NTFS volume: its name and the boot signature.
+inline bool isNtfsBootSector(const uint8_t* boot) {
+  return std::memcmp(boot + 3, "NTFS    ", 8) == 0 && boot[510] == 0x55 && boot[511] == 0xAA;
+}
+
 inline bool hasFileSignature(const uint8_t* record) {
   return std::memcmp(record, "FILE", 4) == 0;
 }

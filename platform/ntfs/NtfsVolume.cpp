@@ -23,11 +23,6 @@ using ntfs::Attribute;
 using ntfs::le16;
 using ntfs::le64;
 
-// The first 512 bytes of an NTFS volume: its name and the boot signature.
-bool isNtfsBootSector(const uint8_t* boot) {
-  return std::memcmp(boot + 3, "NTFS    ", 8) == 0 && boot[510] == 0x55 && boot[511] == 0xAA;
-}
-
 // The table's own records give the run lists every later read follows, so they are walked by
 // the strict rules: a damaged length ends the walk rather than misplace an attribute.
 template <typename Visit>
@@ -294,7 +289,7 @@ std::unique_ptr<NtfsVolume> NtfsVolume::open(std::unique_ptr<VolumeSource> sourc
   uint8_t boot[512];
   if (!source || source->size() < int64_t(sizeof boot) || !source->readAt(0, boot, sizeof boot))
     return fail(ERROR_UNRECOGNIZED_VOLUME);
-  if (!isNtfsBootSector(boot)) return fail(ERROR_UNRECOGNIZED_VOLUME);
+  if (!ntfs::isNtfsBootSector(boot)) return fail(ERROR_UNRECOGNIZED_VOLUME);
   const int bytesPerSector = le16(boot + 0x0B);
   if (bytesPerSector < 256 || bytesPerSector > 4096 || (bytesPerSector & (bytesPerSector - 1)))
     return fail(ERROR_UNRECOGNIZED_VOLUME);
@@ -517,7 +512,7 @@ bool hasNtfsBootSector(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) return false;
   uint8_t boot[512];
-  return ::pread(fd, boot, sizeof boot, 0) == ssize_t(sizeof boot) && isNtfsBootSector(boot);
+  return ::pread(fd, boot, sizeof boot, 0) == ssize_t(sizeof boot) && ntfs::isNtfsBootSector(boot);
 }
 
 }  // namespace platform
