@@ -63,6 +63,11 @@ inline constexpr Setting CopySearchText{"Suchwort_in_Zwischenablage_kopieren", S
                                         "1"};
 inline constexpr Setting ViewerHints{"Kurzhinweis_imViewer_anzeigen", SettingType::Switch, "1"};
 inline constexpr Setting ViewerFontSize{"SchriftsizeTextViewer", SettingType::Decimal};
+// The viewer font sizes in points that the settings window's buttons and the viewer's own zoom
+// offer; a stored size outside them counts as absent.
+inline constexpr int SmallestViewerFontSize = 1;
+inline constexpr int LargestViewerFontSize = 72;
+inline constexpr int DefaultViewerFontSize = 10;
 inline constexpr Setting ControlFolder{"Varnik_Control", SettingType::Text};
 inline constexpr Setting SplitterPos{"SplitterPos", SettingType::Decimal};
 

@@ -1,6 +1,7 @@
 #include "engine/DatabaseFiles.h"
 
 #include "common/KoridexOutputs.h"
+#include "engine/PartJoin.h"
 
 namespace databasefiles {
 
@@ -83,6 +84,16 @@ QStringList DatabaseFiles::all() const {
           historyFile(HistoryKind::Utf8),
           historyFile(HistoryKind::Unicode),
           historyFile(HistoryKind::WithoutDocument)};
+}
+
+QStringList fileNamesOf(const QString& databaseName) {
+  // The files in the database folder and in the history folder, and one part of each length.
+  QStringList names;
+  for (const QString& path : DatabaseFiles(QString(), databaseName).all())
+    names.append(path.mid(path.lastIndexOf(u'\\') + 1));
+  for (int part : {1, partjoin::LargestDocumentPartNumber})
+    names.append(documentPartFileIn(QString(), databaseName, part));
+  return names;
 }
 
 QString driveFileListFile(const QString& baseFolder, QChar driveLetter) {

@@ -41,6 +41,10 @@ class DatabaseFiles {
   QString name_;
 };
 
+// The names, without their folders, of every file the system makes from a database name: the
+// lasting files above and the build's parts up to the largest one the join takes.
+QStringList fileNamesOf(const QString& databaseName);
+
 // The endings after the database name.
 QString documentEnding(DocumentKind kind);
 QString titlePositionsEnding(DocumentKind kind);

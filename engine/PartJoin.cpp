@@ -26,7 +26,7 @@ int partjoin::documentPartNumber(const QString& fileName) {
   if (start == end || end - start > 9) return 0;
   if (!QStringView(fileName).left(start).endsWith(kStem, Qt::CaseInsensitive)) return 0;
   const int number = QStringView(fileName).mid(start, end - start).toInt();
-  return number < 100000 ? number : 0;
+  return number <= LargestDocumentPartNumber ? number : 0;
 }
 
 void ConcatFiles(const QStringList& files, const QString& targetFile,

@@ -8,8 +8,10 @@
 
 namespace partjoin {
 
+// The largest part number the join takes.
+inline constexpr int LargestDocumentPartNumber = 99999;
 // The part number at the end of a name: the digits between "_UTF8Dokument" and ".txt"; 0 when
-// the name has none (such a file is not joined) or the number is 100,000 or more.
+// the name has none (such a file is not joined) or the number is above the largest.
 int documentPartNumber(const QString& fileName);
 
 // The totals of a build, as the log writes them.

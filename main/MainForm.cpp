@@ -418,9 +418,7 @@ void TMainForm_QX_PDF::FormPaint() {
 }
 
 void TMainForm_QX_PDF::applyViewerFontSize() {
-  // A value that is no positive number gives 10.
-  int fontSize = mainwindow::decimalOr(settings::ViewerFontSize.read(), 10);
-  if (fontSize < 1) fontSize = 10;
+  const int fontSize = mainwindow::storedViewerFontSize(settings::ViewerFontSize.read());
   if (SearchWindowServices* search = searchWindowServices()) search->setViewerFontSize(fontSize);
 }
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "app/Settings.h"
 #include "engine/DatabaseFiles.h"
+#include "main/WindowFit.h"
 #include "platform/text/CodePage.h"
 
 namespace mainwindow {
@@ -28,6 +30,12 @@ int decimalOr(const QString& text, int fallback) {
   bool ok = false;
   int value = text.trimmed().toInt(&ok, 10);
   return ok ? value : fallback;
+}
+
+int storedViewerFontSize(const QString& storedText) {
+  // The largest size offered stands in the screen's place.
+  return windowfit::fittedExtent(decimalOr(storedText, 0), settings::DefaultViewerFontSize,
+                                 settings::LargestViewerFontSize);
 }
 
 int restoredSelectionIndex(const QString& storedText, int entryCount) {

@@ -27,6 +27,9 @@ QString baseFolderFrom(const QString& firstParameter, const QString& programWind
 
 // A stored decimal number, or the fallback when the text is empty or no decimal integer.
 int decimalOr(const QString& text, int fallback);
+// The viewer font size of a stored "SchriftsizeTextViewer": a value that is no number, or a size
+// the settings window does not offer, counts as absent, by the rule of the stored window sizes.
+int storedViewerFontSize(const QString& storedText);
 // The index the first paint selects: the stored text, "0" when empty; 0 when it is -1, the
 // number of entries or more, or anything else outside the list or no number at all.
 int restoredSelectionIndex(const QString& storedText, int entryCount);

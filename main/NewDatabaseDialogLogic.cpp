@@ -1,6 +1,10 @@
 #include "main/NewDatabaseDialogLogic.h"
 
+#include <QFile>
+#include <algorithm>
+
 #include "common/KoridexOutputs.h"
+#include "engine/DatabaseFiles.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/text/CodePage.h"
 
@@ -75,12 +79,42 @@ QString listQuestionText(QChar letter, const QString& listTimeText) {
          QStringLiteral("Die Geschwindigkeit ist abhängig von der Leistungsfähigkeit des PC.");
 }
 
+namespace {
+
+// The bytes of the longest file name the name gives on the host: the name passes the ANSI code
+// page on its way and reaches the disk as the host's UTF-8.
+qsizetype longestFileNameBytes(const QString& name) {
+  qsizetype longest = 0;
+  for (const QString& file : databasefiles::fileNamesOf(platform::throughAnsi(name)))
+    longest = std::max(longest, QFile::encodeName(file).size());
+  return longest;
+}
+
+}  // namespace
+
+bool nameFitsItsFiles(const QString& name) {
+  return longestFileNameBytes(name) <= LongestHostFileName;
+}
+
+int longestNameLength() {
+  return int(LongestHostFileName - longestFileNameBytes(QString()));
+}
+
+QString nameTooLongMessage() {
+  return QStringLiteral(
+             "Dieser Name ist zu lang! Geben Sie einen kürzeren ein (höchstens %1 Zeichen, "
+             "Umlaute und Sonderzeichen zählen doppelt oder dreifach)!")
+      .arg(longestNameLength());
+}
+
 QStringList okButtonRefusals(const NewDatabaseFields& fields,
                              const std::function<bool(const QString&)>& folderExists,
                              const QStringList& existingDatabaseNames) {
   QStringList refusals;
   if (fields.name.isEmpty())
     refusals.append(QStringLiteral("Sie haben keinen Namen für die Datenbank angegeben"));
+  else if (!nameFitsItsFiles(fields.name))
+    refusals.append(nameTooLongMessage());
   if (fields.folder.isEmpty()) refusals.append(QStringLiteral("Sie haben keinen Pfad angegeben"));
   if (!folderExists(fields.folder))
     refusals.append(QStringLiteral("Der angegebene Ordner existiert nicht"));

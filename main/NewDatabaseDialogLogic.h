@@ -29,6 +29,15 @@ QString listTimeText(const QDateTime& localTime, const QLocale& locale);
 // The question of the notice window whether the drive's existing list is built again.
 QString listQuestionText(QChar letter, const QString& listTimeText);
 
+// The longest name of one file that the host's file systems take, in bytes of UTF-8.
+inline constexpr int LongestHostFileName = 255;
+// Whether every file named after the database fits that limit, counted as the name reaches
+// the disk; and the message of the OK button for a name that does not, with the number of
+// plain letters the longest file leaves for the name.
+bool nameFitsItsFiles(const QString& name);
+int longestNameLength();
+QString nameTooLongMessage();
+
 // The checks of the OK button in their order; the messages of every refusal (empty when the
 // dialog may close with OK). The check of an existing name (outside re-index mode) ends the
 // checks.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/DesignControls.h"
+#include "app/Settings.h"
 #include "platform/classlib/MessageBoxes.h"
 #include "search/SuchForm.h"
 #include "viewer/KvBinHex.h"
@@ -36,10 +37,12 @@ void TSuchForm::showHistoryList(const QStringList& lines) {
 
 namespace {
 
-// A font has at least one point: made smaller below that, the control stays at 1.
+// The sizes the settings window offers: made smaller or larger beyond them, the control stays
+// at the bound (a stored size beyond them never reaches here, it counts as absent).
 void setFontPointSize(QWidget* control, int pointSize) {
   QFont font = control->font();
-  font.setPointSize(std::max(pointSize, 1));
+  font.setPointSize(
+      std::clamp(pointSize, settings::SmallestViewerFontSize, settings::LargestViewerFontSize));
   control->setFont(font);
 }
 

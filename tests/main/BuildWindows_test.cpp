@@ -12,12 +12,16 @@
 #include <QTest>
 #include <QThread>
 
+#include "common/WriteToStream.h"
+#include "engine/DatabaseFiles.h"
+#include "engine/PartJoin.h"
 #include "main/BuildDriverLogic.h"
 #include "main/BuildModuleState.h"
 #include "main/NewDatabaseDialogLogic.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/MessageBoxes.h"
 #include "platform/files/NameClaim.h"
+#include "platform/files/WinFiles.h"
 #include "platform/processes/Security.h"
 #include "platform/text/CodePage.h"
 #include "tests/support/BuildDriving.h"
@@ -549,4 +553,52 @@ TEST_F(Build, FullDiskEndsTheBuildWithoutAHalfDatabase) {
   for (QPushButton* button : {windows.mainForm->SuchenBtn, windows.mainForm->NeuErstellenBtn,
                               windows.mainForm->ErneutIndiziereBtn, windows.mainForm->BitBtn2})
     EXPECT_TRUE(button->isEnabled());
+}
+
+namespace {
+
+// The longest name the dialog takes: its longest file, the history of searches without a
+// document, holds 255 bytes on the disk (ten umlauts of two bytes each and 200 letters).
+QString longestAcceptedName() {
+  return QString(10, u'ä') + QString(200, u'a');
+}
+
+}  // namespace
+
+// The longest accepted name builds, and every other file named after it can be made too; one
+// letter more is refused with the message and nothing is built.
+TEST_F(Build, TheLongestAcceptedNameBuildsAndEveryFileOfItCanBeMade) {
+  writeHostFile(windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_E.txt"),
+                "E:\\Akten\\Zweites.pdf\r\n");
+  const QString tooLong = longestAcceptedName() + u'a';
+  {
+    DialogFiller filler(windows, folders, tooLong, drive->hostPath("Akten"), false);
+    QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+    ASSERT_TRUE(windows.finished(kStateWaitMs));
+  }
+  EXPECT_EQ(boxes.texts(), QStringList{nameTooLongMessage()});
+  EXPECT_FALSE(QFile::exists(windows.databaseFile(tooLong + ".dat")));
+  boxes.clear();
+
+  const QString name = longestAcceptedName();
+  {
+    DialogFiller filler(windows, folders, name, drive->hostPath("Akten"), false);
+    QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+    ASSERT_TRUE(windows.finished(kStateWaitMs));
+  }
+  EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+  for (const char* ending : {".dat", ".log", "_UTF8Dokument.txt", "_Utf8_TitelPositionen.txt"})
+    EXPECT_TRUE(QFile::exists(windows.databaseFile(name + ending))) << ending;
+  // The files the build did not make (the lists, the histories, the parts), each written by the
+  // program's own writer where the program writes it; the build's own ones stay as they are
+  // (the viewer holds the document open).
+  const QString base = windows.program.windowsPath();
+  const databasefiles::DatabaseFiles files(base, name);
+  QStringList made = files.all();
+  made << files.documentPartFile(1) << files.documentPartFile(partjoin::LargestDocumentPartNumber);
+  for (const QString& file : made) {
+    if (platform::FileExists(file)) continue;
+    EXPECT_NO_THROW(WriteToStream(QStringLiteral("x"), file, 65001)) << file.toStdString();
+    EXPECT_TRUE(platform::FileExists(file)) << file.toStdString();
+  }
 }

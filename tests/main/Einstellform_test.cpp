@@ -198,7 +198,7 @@ TEST_F(SettingsWindow, CancelledColourDialogsChangeNothing) {
 
 // ----- viewer font and the restore ------------------------------------------------------------
 
-TEST_F(SettingsWindow, FontButtonsChangeViewerAndMemoAndStopAtOnePoint) {
+TEST_F(SettingsWindow, FontButtonsChangeViewerAndMemoWithinOneTo72Points) {
   windows.start();
   TSuchForm& search = *windows.search;
   search.setViewerFontSize(3);
@@ -206,12 +206,46 @@ TEST_F(SettingsWindow, FontButtonsChangeViewerAndMemoAndStopAtOnePoint) {
   EXPECT_EQ(search.ViewerMemo->font().pointSize(), 4);
   EXPECT_EQ(search.Viewer->font().pointSize(), 4);
   for (int i = 0; i < 6; ++i) windows.settings->SpeedButton2Click();
-  // No bound of its own: a font has at least one point, so the viewer stays at 1 and works on.
+  // The sizes offered are those of the viewer's zoom, 1..72 points: the buttons stop there, so
+  // what the closing stores is read back at the next start.
   EXPECT_EQ(search.ViewerMemo->font().pointSize(), 1);
   EXPECT_EQ(search.Viewer->font().pointSize(), 1);
   windows.settings->SpeedButton1Click();
   EXPECT_EQ(search.Viewer->font().pointSize(), 2);
+  search.setViewerFontSize(71);
+  for (int i = 0; i < 3; ++i) windows.settings->SpeedButton1Click();
+  EXPECT_EQ(search.ViewerMemo->font().pointSize(), 72);
+  EXPECT_EQ(search.Viewer->font().pointSize(), 72);
   EXPECT_EQ(readSetting("SchriftsizeTextViewer"), "");  // nothing written here
+}
+
+// A stored size the settings window does not offer (a hostile or damaged 500) counts as absent:
+// the pane opens in 10 points and shows its page instead of staying blank.
+TEST_F(SettingsWindow, AStoredFontSizeBeyondTheOfferedOnesOpensThePaneInTenPoints) {
+  QDir().mkpath(windows.base.hostPath("Datenbank/Suchwoerterlisten"));
+  QDir().mkpath(windows.base.hostPath("Datenbank/Temp"));
+  QByteArray document;
+  for (int i = 0; i < 200; ++i) document += "Zeile " + QByteArray::number(i) + "\r\n";
+  QFile file(windows.base.hostPath("Datenbank/Akten_UTF8Dokument.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(document);
+  file.close();
+  writeSetting("Ausgewaehlte_Datenbank", "0");
+  writeSetting("SchriftsizeTextViewer", "500");
+  windows.start();
+  TSuchForm& search = *windows.search;
+  EXPECT_EQ(search.ViewerMemo->font().pointSize(), 10);
+  EXPECT_EQ(search.Viewer->font().pointSize(), 10);
+
+  mainModuleState().CurrentDatabaseName = QStringLiteral("Akten");
+  search.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&search));
+  search.UTF8LadenButtonClick();
+  EXPECT_TRUE(searchModuleState().ViewerPageDrawn);
+  EXPECT_GT(search.Viewer->LinesNum(), 0);
+  EXPECT_TRUE(search.ViewerMemo->toPlainText().startsWith(QStringLiteral("Zeile 0")))
+      << search.ViewerMemo->toPlainText().left(40).toStdString();
+  EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 // After a Ctrl+wheel zoom of the viewer its font and the memo's differ; each button then moves

@@ -1,6 +1,8 @@
 // The main window's rules without a window: start-up values, colours, row picture, entries.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/Pictures.h"
 #include "main/MainWindowLogic.h"
 
@@ -61,6 +63,26 @@ TEST(StoredValues, TextThatIsNoNumberCountsAsMissing) {
   EXPECT_EQ(colorFromText("orange"), std::nullopt);
   EXPECT_EQ(colorFromText(""), std::nullopt);
 }
+
+// A stored viewer font size outside what the settings window offers (1..72 points) counts as
+// absent, as the window sizes do.
+struct StoredFontCase {
+  const char* stored;
+  int pointSize;
+};
+void PrintTo(const StoredFontCase& c, std::ostream* os) {
+  *os << '"' << c.stored << '"';
+}
+class StoredViewerFont : public ::testing::TestWithParam<StoredFontCase> {};
+TEST_P(StoredViewerFont, OutsideTheOfferedSizesCountsAsAbsent) {
+  EXPECT_EQ(storedViewerFontSize(GetParam().stored), GetParam().pointSize);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, StoredViewerFont,
+                         ::testing::Values(StoredFontCase{"500", 10}, StoredFontCase{"73", 10},
+                                           StoredFontCase{"0", 10}, StoredFontCase{"-5", 10},
+                                           StoredFontCase{"gross", 10}, StoredFontCase{"12.5", 10},
+                                           StoredFontCase{"", 10}, StoredFontCase{"1", 1},
+                                           StoredFontCase{"72", 72}, StoredFontCase{" 14 ", 14}));
 
 struct BrightnessCase {
   platform::TColor in;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/DatabaseFiles.h"
 #include "main/BuildDriverLogic.h"
 
@@ -125,3 +127,54 @@ INSTANTIATE_TEST_SUITE_P(
                {"Dieser Name existiert schon! Geben Sie einen anderen ein!"}},
         OkCase{"ExistingNameWhenReindexing", {"Akten", "E:\\", "*.pdf", true}, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Names at and around the longest the files allow, typed into the field: the field's filter
+// first (a character outside the code page is removed), then the OK button's checks. The
+// longest file, the history of searches without a document, adds 35 bytes; the host takes 255.
+struct LongNameCase {
+  const char* name;
+  QString typed;
+  bool reindexMode;
+  bool refused;
+};
+std::ostream& operator<<(std::ostream& out, const LongNameCase& c) {
+  return out << c.name;
+}
+class LongName : public ::testing::TestWithParam<LongNameCase> {};
+TEST_P(LongName, IsRefusedWhenItsLongestFilePassesTheHostsLimit) {
+  const QString name = filterDatabaseName(GetParam().typed, nullptr);
+  const QStringList refusals = okButtonRefusals({name, "E:\\", "*.pdf", GetParam().reindexMode},
+                                                [](const QString&) { return true; }, {"Akten"});
+  EXPECT_EQ(refusals, GetParam().refused ? QStringList{nameTooLongMessage()} : QStringList{});
+  // What the dialog accepts fits on the disk, file by file.
+  if (GetParam().refused) return;
+  for (const QString& file : databasefiles::fileNamesOf(name))
+    EXPECT_LE(file.toUtf8().size(), 255) << file.toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, LongName,
+    ::testing::Values(LongNameCase{"AsciiAtTheLimit", QString(220, u'a'), false, false},
+                      LongNameCase{"AsciiOneOver", QString(221, u'a'), false, true},
+                      LongNameCase{"TheDocumentFileNoLongerFits", QString(240, u'a'), false, true},
+                      LongNameCase{"TheHistoryNoLongerFits", QString(225, u'a'), false, true},
+                      LongNameCase{"UmlautsAtTheLimit", QString(110, u'ä'), false, false},
+                      LongNameCase{"UmlautsOneOver", QString(110, u'ä') + u'a', false, true},
+                      LongNameCase{"EuroSignAtTheLimit", QString(217, u'a') + u'€', false, false},
+                      LongNameCase{"EuroSignOneOver", QString(218, u'a') + u'€', false, true},
+                      LongNameCase{"UndefinedByteAtTheLimit", QString(218, u'a') + QChar(0x81),
+                                   false, false},
+                      LongNameCase{"OutsideTheCodePageIsRemovedFirst",
+                                   QString(220, u'a') + u"Ω中"_qs, false, false},
+                      LongNameCase{"ReindexingToo", QString(221, u'a'), true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LongName, TheMessageNamesTheLettersTheLongestFileLeaves) {
+  EXPECT_EQ(longestNameLength(), 220);
+  EXPECT_EQ(nameTooLongMessage(),
+            u"Dieser Name ist zu lang! Geben Sie einen kürzeren ein (höchstens 220 Zeichen, "
+            u"Umlaute und Sonderzeichen zählen doppelt oder dreifach)!"_qs);
+  qsizetype longest = 0;
+  for (const QString& file : databasefiles::fileNamesOf(QString(220, u'a')))
+    longest = std::max(longest, file.toUtf8().size());
+  EXPECT_EQ(longest, 255);
+}
