@@ -2,12 +2,14 @@
 // What the windows need of the designer's controls in Qt: anchoring to the parent's edges,
 // fonts asked for by name, colours in the class library's TColor, and the flat speed button.
 #include <QFont>
+#include <QLabel>
 #include <QObject>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
+#include <type_traits>
 
 #include "platform/classlib/ClassLib.h"
 
@@ -33,11 +35,13 @@ bool hasColor(const QWidget* control);           // whether a colour was ever se
 void setFontColor(QWidget* control, platform::TColor color);
 platform::TColor fontColor(const QWidget* control);  // clWindowText when never set
 
-// Creates a child with its design name (objectName), so others find it by that name.
+// Creates a child with its design name (objectName), so others find it by that name. A label
+// shows its caption as plain text: names and paths holding "<b>" or "&lt;" are not markup.
 template <typename T, typename... Args>
 T* named(QWidget* parent, const char* name, Args&&... args) {
   T* control = new T(std::forward<Args>(args)..., parent);
   control->setObjectName(QString::fromLatin1(name));
+  if constexpr (std::is_base_of_v<QLabel, T>) control->setTextFormat(Qt::PlainText);
   return control;
 }
 

@@ -52,6 +52,7 @@ TMainForm::TMainForm(KoridexSurroundings surroundings, QWidget* parent)
       "Liest die Dateiliste eines NTFS-Laufwerks direkt aus der "
       "Master-File-Table.",
       this);
+  Label1->setTextFormat(Qt::PlainText);
   QFont font("Arial Unicode MS");
   font.setPixelSize(18);
   Label1->setFont(font);

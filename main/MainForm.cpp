@@ -694,7 +694,7 @@ void TMainForm_QX_PDF::GedultTimerTimer() {
 }
 
 void TMainForm_QX_PDF::setCaption(const QString& text) {
-  if (windowTitle() != text) setWindowTitle(text);
+  platform::setCaption(this, text);
 }
 
 void TMainForm_QX_PDF::pauseFor(int milliseconds) {

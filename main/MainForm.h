@@ -15,6 +15,7 @@
 #include "app/SearchWindowHost.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/GuardedEvents.h"
+#include "platform/classlib/PlainTexts.h"
 #include "platform/processes/ShellProcess.h"
 
 class TMachPause;
@@ -82,7 +83,7 @@ class TMainForm_QX_PDF : public QWidget {
   // What the search window reports to this one and reads from it: the handlers of its host
   // (main/MainFormServices.cpp fills them in).
   void hostSearchWindow();
-  QString caption() const { return windowTitle(); }
+  QString caption() const { return platform::captionOf(this); }
   void setCaption(const QString& text);
   void pauseFor(int milliseconds);
   // The database search's busy display and result pages (main/MainFormResultPages.cpp).

@@ -20,6 +20,7 @@
 #include "engine/DatabaseFiles.h"
 #include "engine/TitleIndex.h"
 #include "platform/classlib/ControlLists.h"
+#include "platform/classlib/PlainTexts.h"
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
@@ -366,7 +367,7 @@ void TSuchForm::ZeigDieTitelAn() {
   Label2->show();
   const documentpane::PageTitle title = documentpane::PageTitleFor(
       searchModuleState().ViewerPageOffset, titlePositionsList().lines(), Label8->text());
-  if (title.hint) Label2->setToolTip(*title.hint);
+  if (title.hint) platform::setHint(Label2, *title.hint);
   QString caption = title.caption;
   if (title.lookedUp) {
     const QFontMetrics metrics(Label2->font());

@@ -59,6 +59,8 @@ int showMessageBox(const ShownDialog& dialog, QWidget* owner) {
 std::unique_ptr<QMessageBox> createMessageBox(const ShownDialog& dialog, QWidget* owner) {
   auto box = std::make_unique<QMessageBox>(iconOf(dialog.kind), dialog.caption, dialog.text,
                                            QMessageBox::NoButton, owner);
+  // The text often names a file or quotes one; the class library's boxes never read markup.
+  box->setTextFormat(Qt::PlainText);
   QList<QPushButton*> buttons;
   const unsigned wanted = dialog.buttons ? dialog.buttons : unsigned(mbOK);
   for (DialogButton button : kDialogButtonOrder) {

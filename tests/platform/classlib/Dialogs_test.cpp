@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "platform/classlib/ClassLib.h"
+#include "tests/support/ShownText.h"
 
 using namespace platform;
 
@@ -168,6 +169,17 @@ TEST(Dialogs, ErrorBoxHasTheCriticalIcon) {
   QAbstractButton* ok = box->buttons().value(0);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->property("modalResult").toInt(), mrOk);
+}
+
+// Boxes name files ("... kann nicht geöffnet werden."): their text is never read as markup.
+TEST(Dialogs, BoxShowsANameWithMarkupAsWritten) {
+  for (const QString& name : testing_support::kMarkupNames) {
+    const QString text = name + " kann nicht geöffnet werden.";
+    const auto box =
+        createMessageBox(ShownDialog{"Varnik-PDF", text, DialogKind::Warning, mbOK}, nullptr);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(testing_support::shownText(box.get()).toStdString(), text.toStdString());
+  }
 }
 
 TEST(ColorDialogScript, ChosenColoursAndCancelsKeepTheLastChoice) {
