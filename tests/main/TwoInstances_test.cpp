@@ -7,9 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <memory>
+#include <optional>
 
 #include "assets/tools/PdfMaker.h"
 #include "tests/support/GatedPdftotext.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using testing_support::gatedPdftotext;
 using testing_support::kStateWaitMs;
 using testing_support::readFile;
 using testing_support::waitFor;
@@ -28,6 +30,9 @@ using testing_support::writeFile;
 const QString kRunningBox = QString::fromUtf8(
     "Die Datenbank \"Gleich\" wird gerade von einem anderen Fenster von Varnik-PDF erstellt oder "
     "aktualisiert. Warten Sie, bis diese Indizierung fertig ist, und starten Sie dann erneut.");
+// The first build's documents: "Viele" holds this many, "Wenige" three.
+constexpr int kMany = 40;
+
 const QString kNameTakenBox =
     QStringLiteral("Dieser Name existiert schon! Geben Sie einen anderen ein!");
 
@@ -59,8 +64,9 @@ class TwoInstances : public ::testing::Test {
     QByteArray list;
     for (const auto& [folder, count] : {std::pair{"Viele", kMany}, std::pair{"Wenige", 3}}) {
       for (int i = 0; i < count; ++i) {
-        const QString name = QString("%1/%2.pdf").arg(folder).arg(i, 3, 10, QChar('0'));
-        writePdf(drive.hostPath(name), QString("Text %1 %2").arg(folder).arg(i));
+        const QString name =
+            QString("%1/%2.pdf").arg(QLatin1String(folder)).arg(i, 3, 10, QChar('0'));
+        writePdf(drive.hostPath(name), QString("Text %1 %2").arg(QLatin1String(folder)).arg(i));
         list += "E:\\" + name.toUtf8().replace('/', '\\') + "\r\n";
       }
     }
@@ -211,7 +217,6 @@ class TwoInstances : public ::testing::Test {
                    kStateWaitMs);
   }
 
-  static constexpr int kMany = 40;
   testing_support::XvfbServer server;
   testing_support::TempFolder program;  // the one program folder of both
   testing_support::TempFolder drive;
@@ -221,10 +226,10 @@ class TwoInstances : public ::testing::Test {
 // The database "Gleich" as a build over "Viele" writes it.
 void expectTheFirstBuildsDatabase(const QByteArray& info, const QByteArray& document) {
   EXPECT_TRUE(info.startsWith("PFAD_UND_ENDUNGEN= E:\\Viele")) << info.left(80).toStdString();
-  EXPECT_EQ(info.count("\r\nE:\\Viele\\"), TwoInstances::kMany);
+  EXPECT_EQ(info.count("\r\nE:\\Viele\\"), kMany);
   EXPECT_FALSE(info.contains("Wenige"));
   EXPECT_TRUE(document.contains("Text Viele 0"));
-  EXPECT_TRUE(document.contains("Text Viele " + QByteArray::number(TwoInstances::kMany - 1)));
+  EXPECT_TRUE(document.contains("Text Viele " + QByteArray::number(kMany - 1)));
   EXPECT_FALSE(document.contains("Wenige"));
 }
 
@@ -258,8 +263,10 @@ TEST_F(TwoInstances, TheSecondNewBuildOfANameBeingBuiltIsRefusedAndTheFirstCompl
       },
       kStateWaitMs));
   EXPECT_EQ(second.shown(), kRunningBox + "\n" + kNameTakenBox + "\n");
-  EXPECT_EQ(readFile(database("Gleich.dat")), info);
-  EXPECT_EQ(readFile(database("Gleich_UTF8Dokument.txt")), document);
+  // As text, so a replaced database shows which folder it came from.
+  EXPECT_EQ(QString::fromUtf8(readFile(database("Gleich.dat"))), QString::fromUtf8(info));
+  EXPECT_EQ(QString::fromUtf8(readFile(database("Gleich_UTF8Dokument.txt"))),
+            QString::fromUtf8(document));
 }
 
 TEST_F(TwoInstances, TheSecondReindexOfADatabaseBeingReindexedIsRefused) {
