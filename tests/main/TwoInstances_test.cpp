@@ -7,16 +7,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <optional>
 
-#include "assets/tools/PdfMaker.h"
 #include "tests/support/GatedPdftotext.h"
 #include "tests/support/ProgramTestFiles.h"
 #include "tests/support/StateWait.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPdf.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -27,12 +26,12 @@ using testing_support::readFile;
 using testing_support::waitFor;
 using testing_support::writeFile;
 
-const QString kRunningBox = QString::fromUtf8(
-    "Die Datenbank \"Gleich\" wird gerade von einem anderen Fenster von Varnik-PDF erstellt oder "
-    "aktualisiert. Warten Sie, bis diese Indizierung fertig ist, und starten Sie dann erneut.");
 // The first build's documents: "Viele" holds this many, "Wenige" three.
 constexpr int kMany = 40;
 
+const QString kRunningBox = QString::fromUtf8(
+    "Die Datenbank \"Gleich\" wird gerade von einem anderen Fenster von Varnik-PDF erstellt oder "
+    "aktualisiert. Warten Sie, bis diese Indizierung fertig ist, und starten Sie dann erneut.");
 const QString kNameTakenBox =
     QStringLiteral("Dieser Name existiert schon! Geben Sie einen anderen ein!");
 
@@ -66,7 +65,9 @@ class TwoInstances : public ::testing::Test {
       for (int i = 0; i < count; ++i) {
         const QString name =
             QString("%1/%2.pdf").arg(QLatin1String(folder)).arg(i, 3, 10, QChar('0'));
-        writePdf(drive.hostPath(name), QString("Text %1 %2").arg(QLatin1String(folder)).arg(i));
+        QDir().mkpath(drive.hostPath(QLatin1String(folder)));
+        ASSERT_TRUE(testing_support::writeTestPdf(
+            drive.hostPath(name), {QString("Text %1 %2").arg(QLatin1String(folder)).arg(i)}));
         list += "E:\\" + name.toUtf8().replace('/', '\\') + "\r\n";
       }
     }
@@ -80,12 +81,6 @@ class TwoInstances : public ::testing::Test {
                               shared.hostPath("ntfs.img").toUtf8() + "\n");
   }
 
-  static void writePdf(const QString& hostPath, const QString& text) {
-    pdfmaker::TextDocument document;
-    document.pages = pdfmaker::pagesOfText(text);
-    QDir().mkpath(QFileInfo(hostPath).path());
-    pdfmaker::writeFile(hostPath, pdfmaker::textDocumentBytes(document));
-  }
   QString gate() const { return shared.hostPath("frei"); }
   QString driveMap() const { return shared.hostPath("Laufwerke.txt"); }
   QString database(const QString& file) const { return program.hostPath("Datenbank/" + file); }
