@@ -106,6 +106,8 @@ class TMainForm_QX_PDF : public QWidget {
 
   // Refills the database list from the Datenbank folder and selects an entry.
   void LiesNamenDatenbanken();
+  // The names of the databases in the database folder now (the list shows them as last read).
+  QStringList databaseNamesInFolder() const;
   // Whether the process runs with administrator rights (effective user id 0).
   static bool IsUserAdmin();
   // Draws one entry of the database list (the list's item delegate calls it).

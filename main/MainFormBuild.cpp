@@ -166,6 +166,18 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
     platform::ShowMessage(databaseBuildRunningMessage(build.DatabaseName));
     return;
   }
+  // The list was read before another instance's build made the name (the box above asks to
+  // start again once it is done): a new database never takes an existing one's place. Asked
+  // with the claim held, so no build of the name can end in between.
+  if (!state.ReindexMode &&
+      newdatabasedialog::databaseNameTaken(build.DatabaseName, databaseNamesInFolder())) {
+    build.DatabaseClaim.reset();
+    Timer1->setEnabled(false);
+    platform::MessageDlg(newdatabasedialog::nameTakenMessage(), platform::DialogKind::Information,
+                         platform::mbOK);
+    LiesNamenDatenbanken();
+    return;
+  }
   // 6. The progress line and the patience display run from here on.
   Timer1->setEnabled(true);
   build.SelectedCount = 0;

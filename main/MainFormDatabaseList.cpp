@@ -51,20 +51,25 @@ void TMainForm_QX_PDF::SelectEntry(int index) {
   ListBox1->viewport()->update();
 }
 
+QStringList TMainForm_QX_PDF::databaseNamesInFolder() const {
+  // Every "*.dat" of the database folder, hidden and system ones and folders included.
+  platform::FileFinder finder(
+      databasefiles::databaseFolder(mainModuleState().BaseFolder) + QStringLiteral("*.dat"), 0x3F);
+  platform::FindData found;
+  QStringList names;
+  while (finder.next(found))
+    if (std::optional<QString> name = mainwindow::databaseEntryName(found.name)) names << *name;
+  return names;
+}
+
 void TMainForm_QX_PDF::LiesNamenDatenbanken() {
   MainModuleState& state = mainModuleState();
   {
     QSignalBlocker block(ListBox1);
     ListBox1->clear();
   }
-  // Every "*.dat" of the database folder, hidden and system ones and folders included.
-  platform::FileFinder finder(
-      databasefiles::databaseFolder(state.BaseFolder) + QStringLiteral("*.dat"), 0x3F);
-  platform::FindData found;
-  while (finder.next(found)) {
-    std::optional<QString> name = mainwindow::databaseEntryName(found.name);
-    if (!name) continue;
-    auto* item = new QListWidgetItem(*name);
+  for (const QString& name : databaseNamesInFolder()) {
+    auto* item = new QListWidgetItem(name);
     item->setData(Qt::UserRole, true);  // carries DatabaseRowBitmap
     QSignalBlocker block(ListBox1);
     ListBox1->addItem(item);

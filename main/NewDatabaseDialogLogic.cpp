@@ -120,16 +120,20 @@ QStringList okButtonRefusals(const NewDatabaseFields& fields,
     refusals.append(QStringLiteral("Der angegebene Ordner existiert nicht"));
   if (fields.extensionText.isEmpty())
     refusals.append(QStringLiteral("Sie haben keine Dateiendung angegeben"));
-  if (!fields.reindexMode) {
-    for (const QString& existing : existingDatabaseNames) {
-      if (platform::wideLowerCase(existing) == platform::wideLowerCase(fields.name)) {
-        refusals.append(
-            QStringLiteral("Dieser Name existiert schon! Geben Sie einen anderen ein!"));
-        break;
-      }
-    }
-  }
+  if (!fields.reindexMode && databaseNameTaken(fields.name, existingDatabaseNames))
+    refusals.append(nameTakenMessage());
   return refusals;
+}
+
+bool databaseNameTaken(const QString& name, const QStringList& existingDatabaseNames) {
+  const QString wanted = platform::wideLowerCase(name);
+  for (const QString& existing : existingDatabaseNames)
+    if (platform::wideLowerCase(existing) == wanted) return true;
+  return false;
+}
+
+QString nameTakenMessage() {
+  return QStringLiteral("Dieser Name existiert schon! Geben Sie einen anderen ein!");
 }
 
 }  // namespace newdatabasedialog

@@ -50,6 +50,10 @@ struct NewDatabaseFields {
 QStringList okButtonRefusals(const NewDatabaseFields& fields,
                              const std::function<bool(const QString&)>& folderExists,
                              const QStringList& existingDatabaseNames);
+// Whether a database of the name exists among the names (without regard to case), and the box
+// that refuses a new database of it.
+bool databaseNameTaken(const QString& name, const QStringList& existingDatabaseNames);
+QString nameTakenMessage();
 
 }  // namespace newdatabasedialog
 

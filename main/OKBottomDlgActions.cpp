@@ -180,8 +180,8 @@ void TOKBottomDlg::OKBtnClick() {
     information(refusal);
     result = platform::mrCancel;
   }
-  const bool nameTaken = !fields.reindexMode && !refusals.isEmpty() &&
-                         refusals.last().startsWith(QStringLiteral("Dieser Name existiert"));
+  const bool nameTaken =
+      !fields.reindexMode && !refusals.isEmpty() && refusals.last() == nameTakenMessage();
   if (!nameTaken) {
     if (fields.reindexMode) {
       NewDatabaseDialogState& state = newDatabaseDialogState();

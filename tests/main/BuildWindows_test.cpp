@@ -470,6 +470,29 @@ TEST_F(Build, ASecondBuildOfADatabaseBeingBuiltIsRefused) {
   EXPECT_EQ(boxes.texts(), QStringList{databaseBuildRunningMessage("Gleich")});
 }
 
+// Another instance has built "Gleich" since this window read its list: a new database of the
+// name (in any letter case) is refused as taken, its files stay as they are, and the list
+// shows it now.
+TEST_F(Build, ANewDatabaseOfANameBuiltSinceTheListWasReadIsRefused) {
+  const QList<std::pair<QString, QByteArray>> built{
+      {"Gleich.dat", "PFAD_UND_ENDUNGEN= E:\\Anderes *.pdf    \r\nE:\\Anderes\\a.pdf\r\n"},
+      {"Gleich_UTF8Dokument.txt", " \r\n \r\n \r\n#E:\\Anderes\\a.pdf\r\n=========\r\nText\r\n"}};
+  for (const auto& [name, bytes] : built)
+    ASSERT_TRUE(writeHostFile(windows.databaseFile(name), bytes));
+  ASSERT_EQ(windows.mainForm->ListBox1->count(), 0);
+  DialogFiller filler(windows, folders, "gleich", drive->hostPath("Akten"), true);
+  QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(kStateWaitMs));
+  EXPECT_EQ(boxes.texts(), QStringList{nameTakenMessage()});
+  for (const auto& [file, bytes] : built)
+    EXPECT_EQ(readHostFile(windows.databaseFile(file)), bytes) << file.toStdString();
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("gleich.dat")));
+  EXPECT_FALSE(QFile::exists(windows.databaseFile("Haupt_Dateinamen_Liste_Laufwerk_E.txt")));
+  ASSERT_EQ(windows.mainForm->ListBox1->count(), 1);
+  EXPECT_EQ(windows.mainForm->ListBox1->item(0)->text(), "Gleich");
+  EXPECT_TRUE(windows.mainForm->NeuErstellenBtn->isEnabled());
+}
+
 // The close button aborts the build: the final status tells of the abort, and no pdftotext
 // started ahead writes into the temp folder afterwards.
 TEST_F(Build, AbortEndsWithItsStatusAndNothingIsWrittenAfterwards) {

@@ -15,6 +15,7 @@
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/WinFiles.h"
 #include "tests/support/BuildDriving.h"
+#include "tests/support/GatedPdftotext.h"
 #include "tests/support/MountedNtfsDrive.h"
 
 using namespace newdatabasedialog;
@@ -54,18 +55,6 @@ QByteArray newDocument(const MountedNtfsDrive& drive) {
   return document;
 }
 
-// pdftotext that converts C.pdf only once the file `gate` exists (or some minutes have
-// passed): the build cannot reach its join before the test has done what it needs with the
-// parts.
-void gatedPdftotext(const QString& programFolder, const QString& gate) {
-  const QString program = programFolder + "/pdftotext";
-  QFile::remove(program);
-  writeHostFile(program, "#!/bin/sh\ncase \"$4\" in *C.pdf) i=0; while [ ! -e '" + gate.toUtf8() +
-                             "' ] && [ $i -lt 30000 ]; do sleep 0.01; i=$((i+1)); done;; esac\n"
-                             "exec /usr/bin/pdftotext \"$@\"\n");
-  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // A file of the build's folder in the temp folder (empty while there is none).
 QString buildFolderFile(const QString& databaseFolder, const QString& name) {
   QDirIterator it(databaseFolder + "/Temp", {name}, QDir::Files | QDir::Hidden,
@@ -103,7 +92,7 @@ TEST_F(Reindex, PartHeldOpenFailsTheJoinAndKeepsTheOlderDatabase) {
   const QString database = windows.program.hostPath("Datenbank");
   writeOlderDatabase(database);
   const QString gate = windows.program.hostPath("frei");
-  gatedPdftotext(windows.program.hostPath(), gate);
+  gatedPdftotext(windows.program.hostPath(), gate, "*C.pdf");
   windows.start();
   ASSERT_EQ(windows.mainForm->ListBox1->count(), 1);
 
