@@ -10,7 +10,11 @@
 # text) beside the bare loops over the same files: one pdftotext after another, and
 # `xargs -P$(nproc)`. All sides run in the same run, so their ratios hold on a loaded machine.
 # KEEP_IMAGE=1 reuses an existing image; AHEAD=1 makes pdf_build convert one document at a time
-# (the default is one pdftotext per core); SEQUENTIAL=0 leaves the one-after-another loop out.
+# (the default is one pdftotext per core); SEQUENTIAL=0 leaves the one-after-another loop out;
+# WINDOWS_BUILD=0 leaves the build through the windows out; PAGES=1 makes every generated PDF
+# one page long (the default is one to eight pages); BEFORE=<bin folder> also times that folder's
+# bench/pdf_build (an earlier build of the program) in the same run; PARALLEL_AFTER=0 leaves the
+# second parallel loop out (for large N on a busy machine).
 set -euo pipefail
 SOURCE=
 if [ "${1:-}" = --pdfs ]; then
@@ -19,7 +23,7 @@ if [ "${1:-}" = --pdfs ]; then
   WORK=${3:-/tmp/pdf-build-bench-real}
 else
   N=${1:-100}
-  WORK=${2:-/tmp/pdf-build-bench-$N}
+  WORK=${2:-/tmp/pdf-build-bench-$N${PAGES:+-p$PAGES}}
 fi
 HERE=$(cd "$(dirname "$0")" && pwd)
 BIN=${VARNIK_BIN_DIR:-$HERE/../build/bin}
@@ -50,7 +54,7 @@ if [ "${KEEP_IMAGE:-0}" != 1 ] || [ ! -e "$IMG" ]; then
       cp "$f" "$MNT/Berichte/${f#"$SOURCE"/}"
     done < <(find "$SOURCE" -type f -iname '*.pdf' -print0 | sort -z)
   else
-    "$BIN/bench/pdf_corpus" "$MNT/Berichte" "$N"
+    "$BIN/bench/pdf_corpus" "$MNT/Berichte" "$N" "${PAGES:-8}"
   fi
   unmount_image
 fi
@@ -64,7 +68,7 @@ rm -f "$LIST"
 "$PROG/Koridex" open E
 mount_image
 WINPROG="C:$(echo "$PROG" | tr / '\\')\\"
-rm -f "$PROG"/Datenbank/Bench* "$PROG"/Datenbank/Fenster*
+rm -f "$PROG"/Datenbank/Bench* "$PROG"/Datenbank/Fenster* "$PROG"/Datenbank/Vorher*
 find "$MNT" -iname '*.pdf' -print0 | sort -z > "$WORK/files"
 OUT=$WORK/out
 rm -rf "$OUT"
@@ -90,14 +94,27 @@ START=$(now)
 "$BIN/bench/pdf_build" "$WINPROG" E 'E:\' Bench
 BUILD=$(since "$START")
 
-# The same build through the windows, from OK to the finish text (the list exists: "Nein").
-WINDOWS_OUT=$("$BIN/bench/build_windows" "$PROG" "$MNT" Fenster)
-echo "$WINDOWS_OUT"
-WINDOWS=$(echo "$WINDOWS_OUT" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')
+EARLIER=
+if [ -n "${BEFORE:-}" ]; then
+  START=$(now)
+  "$BEFORE/bench/pdf_build" "$WINPROG" E 'E:\' Vorher
+  EARLIER=$(since "$START")
+fi
 
-START=$(now)
-xargs -0 -n2 -P"$CORES" pdftotext -layout -enc UTF-8 < "$WORK/pairs"
-PARALLEL2=$(since "$START")
+# The same build through the windows, from OK to the finish text (the list exists: "Nein").
+WINDOWS=
+if [ "${WINDOWS_BUILD:-1}" != 0 ]; then
+  WINDOWS_OUT=$("$BIN/bench/build_windows" "$PROG" "$MNT" Fenster)
+  echo "$WINDOWS_OUT"
+  WINDOWS=$(echo "$WINDOWS_OUT" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')
+fi
+
+PARALLEL2=$PARALLEL
+if [ "${PARALLEL_AFTER:-1}" != 0 ]; then
+  START=$(now)
+  xargs -0 -n2 -P"$CORES" pdftotext -layout -enc UTF-8 < "$WORK/pairs"
+  PARALLEL2=$(since "$START")
+fi
 
 LOOP=
 if [ "${SEQUENTIAL:-1}" != 0 ]; then
@@ -107,15 +124,24 @@ if [ "${SEQUENTIAL:-1}" != 0 ]; then
   done < "$WORK/files"
   LOOP=$(since "$START")
 fi
-cmp -s "$PROG/Datenbank/Bench_UTF8Dokument.txt" "$PROG/Datenbank/Fenster_UTF8Dokument.txt" &&
-  SAME="byte-identical" || SAME="differ (paths differ only if the names do)"
+SAME="not compared (no build through the windows)"
+if [ -n "$WINDOWS" ]; then
+  cmp -s "$PROG/Datenbank/Bench_UTF8Dokument.txt" "$PROG/Datenbank/Fenster_UTF8Dokument.txt" &&
+    SAME="byte-identical" || SAME="differ (paths differ only if the names do)"
+fi
 unmount_image
 
 echo "documents:    $N PDFs, $(du -sh "$SOURCE" 2>/dev/null | cut -f1) on $CORES cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "parallel:     $PARALLEL s before, $PARALLEL2 s after the builds (xargs -P$CORES pdftotext)"
 PAR=$(echo "scale=3; ($PARALLEL + $PARALLEL2) / 2" | bc)
 echo "whole build:  $BUILD s (process start to log), $(echo "scale=2; $BUILD / $PAR" | bc)x the parallel loop"
-echo "windows:      $WINDOWS s from OK to the finish text, $(echo "scale=2; $WINDOWS / $PAR" | bc)x the parallel loop"
+if [ -n "$EARLIER" ]; then
+  echo "earlier build: $EARLIER s ($BEFORE), $(echo "scale=2; $EARLIER / $PAR" | bc)x the parallel loop, $(echo "scale=2; $EARLIER * 1000 / $N" | bc) ms a document"
+fi
+echo "per document: $(echo "scale=2; $BUILD * 1000 / $N" | bc) ms (build), $(echo "scale=2; $PAR * 1000 / $N" | bc) ms (parallel loop)"
+if [ -n "$WINDOWS" ]; then
+  echo "windows:      $WINDOWS s from OK to the finish text, $(echo "scale=2; $WINDOWS / $PAR" | bc)x the parallel loop"
+fi
 if [ -n "$LOOP" ]; then
   echo "sequential:   $LOOP s (one pdftotext after another), build $(echo "scale=2; $BUILD / $LOOP" | bc)x"
 fi

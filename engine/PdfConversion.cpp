@@ -249,33 +249,37 @@ class ConversionsAhead {
     job.started = job.child->start(
         pdftotextArguments(files_.pdftotextProgram, path, files_.pdfTextFile(index)));
     job.startError = job.child->lastError();
-    if (job.started) ++running_;
-    return jobs_.emplace(index, std::move(job)).first;
+    const auto placed = jobs_.emplace(index, std::move(job)).first;
+    if (placed->second.started) running_.push_back(&*placed);
+    return placed;
   }
 
   // The runs still going, the one waited for first.
   std::vector<platform::ChildProcess*> running(Job& waitedFor) {
     std::vector<platform::ChildProcess*> children{waitedFor.child.get()};
-    for (auto& [index, job] : jobs_)
-      if (&job != &waitedFor && job.started && !job.finished) children.push_back(job.child.get());
+    for (const Jobs::value_type* entry : running_)
+      if (&entry->second != &waitedFor) children.push_back(entry->second.child.get());
     return children;
   }
 
   void noteEnded() {
-    for (auto& [index, job] : jobs_) {
-      if (!job.started || job.finished || job.child->running()) continue;
+    std::erase_if(running_, [this](Jobs::value_type* entry) {
+      Job& job = entry->second;
+      if (job.child->running()) return false;
       job.finished = true;
-      --running_;
-      job.textBytes = std::max<int64_t>(0, platform::GetFileSize64(files_.pdfTextFile(index)));
+      job.textBytes =
+          std::max<int64_t>(0, platform::GetFileSize64(files_.pdfTextFile(entry->first)));
       waitingBytes_ += job.textBytes;
-    }
+      return true;
+    });
   }
 
   void stopRun(Job& job) {
     if (!job.started || job.finished) return;
     job.child->terminate();
     job.finished = true;
-    --running_;
+    std::erase_if(running_,
+                  [&job](const Jobs::value_type* entry) { return &entry->second == &job; });
   }
 
   // The run's entry goes; an output the walk does not take is removed.
@@ -303,8 +307,8 @@ class ConversionsAhead {
     while (walkPosition_ < candidates_.size() && candidates_[walkPosition_].first < current)
       ++walkPosition_;
     learnSizesAhead();
-    while (running_ < width_ && !byLargest_.empty() && int(jobs_.size()) < kMostDocumentsAhead &&
-           waitingBytes_ < kMostTextBytesWaiting) {
+    while (int(running_.size()) < width_ && !byLargest_.empty() &&
+           int(jobs_.size()) < kMostDocumentsAhead && waitingBytes_ < kMostTextBytesWaiting) {
       const size_t position = size_t(-byLargest_.top().second);
       byLargest_.pop();
       if (position < walkPosition_) continue;  // the walk has passed it
@@ -323,7 +327,9 @@ class ConversionsAhead {
   // (size, -position): the largest first, of equal sizes the earlier.
   std::priority_queue<std::pair<int64_t, int64_t>> byLargest_;
   Jobs jobs_;
-  int running_ = 0;
+  // The entries of the runs still going (at most `width` of them, the one at the walk's turn
+  // besides): the walk looks at these for every document, never at every run ahead.
+  std::vector<Jobs::value_type*> running_;
   int64_t waitingBytes_ = 0;
   bool stopped_ = false;
   bool aborted_ = false;

@@ -19,7 +19,8 @@ class ChildProcess {
 
   // currentDirectory: Windows or host path, empty for ours. Returns false and sets lastError()
   // (and GetLastError) to the Windows error: 2 missing program, 3 missing folder, 5 not
-  // executable, 193 not a program, 267 bad current directory.
+  // executable, 193 not a program, 267 bad current directory. No copy of the program is made:
+  // a start costs the same however large the program has grown.
   bool start(const QString& commandLine, const QString& currentDirectory = QString());
   // The same with the parts given one by one (the program first): each part reaches the
   // program whole, whatever it holds (blanks, double quotes).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <ostream>
@@ -153,6 +155,35 @@ TEST_P(ChildOfAKilledProgram, EndsWithItWhenAsked) {
 INSTANTIATE_TEST_SUITE_P(Choice, ChildOfAKilledProgram, ::testing::Bool(), [](const auto& info) {
   return std::string(info.param ? "EndsWithIt" : "GoesOn");
 });
+
+// A start does not copy the program: our pages stay ours alone, so writing to them again after
+// the start costs no page faults (a start through a copy of the program write-protects every
+// page, and each one faults once more).
+TEST(ChildProcess, StartLeavesTheProgramsPagesUnshared) {
+  constexpr size_t kPages = 8192;
+  const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+  void* memory =
+      ::mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  ::madvise(memory, kPages * page, MADV_NOHUGEPAGE);  // a fault per page, not per huge page
+  auto touch = [&] {
+    for (size_t i = 0; i < kPages; ++i) static_cast<volatile char*>(memory)[i * page] = char(i);
+  };
+  auto minorFaults = [] {
+    struct rusage usage = {};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+  };
+  touch();
+  ChildProcess child;
+  ASSERT_TRUE(child.start(QStringList{"/bin/true"}));
+  const long before = minorFaults();
+  touch();
+  const long faults = minorFaults() - before;
+  EXPECT_EQ(child.waitProcessingMessages(), 0u);
+  ::munmap(memory, kPages * page);
+  EXPECT_LT(faults, long(kPages / 8));
+}
 
 TEST(ChildProcess, WaitingKeepsProcessingMessages) {
   ChildProcess child;
