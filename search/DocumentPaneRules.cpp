@@ -1,6 +1,6 @@
 #include "search/DocumentPaneRules.h"
 
-#include "engine/TitlePositions.h"
+#include "engine/TitleIndex.h"
 #include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/WinFiles.h"
@@ -38,7 +38,9 @@ PageTitle PageTitleFor(int64_t pageOffset, const QStringList& titlePositions,
   if (titlePositions.isEmpty() || label8Caption.contains(QStringLiteral("Sortierte ")))
     return result;
   result.lookedUp = true;
-  const QString title = lookupTitlePath(titlePositions, pageOffset);
+  // The pane shows one title list at a time; its index lasts as long as the list does.
+  static titleindex::TitleIndexCache titles;
+  const QString title = titles.indexOf(titlePositions)->pathAt(pageOffset);
   if (title.isEmpty()) return result;
   // The title is the path as Utf8ByteText; only it is decoded, so the offset keeps the
   // locale's separators even where they are no ASCII characters.

@@ -29,6 +29,8 @@ struct PageTitle {
   std::optional<QString> hint;  // set only when a title was found
   bool lookedUp = false;        // a title list was walked: the caption is then fitted to the pane
 };
+// The title list is indexed at the first page of a list and the index kept while the list
+// stays the same, so a page costs a binary search.
 PageTitle PageTitleFor(int64_t pageOffset, const QStringList& titlePositions,
                        const QString& label8Caption);
 
