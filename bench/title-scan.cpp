@@ -21,6 +21,7 @@
 #include "bench/BenchSupport.h"
 #include "common/WriteToStream.h"
 #include "engine/StreamSearch.h"
+#include "engine/TitleIndex.h"
 #include "engine/TitlePositions.h"
 #include "engine/Utf8ByteText.h"
 #include "platform/classlib/Dialogs.h"
@@ -109,9 +110,16 @@ void pageTitles(int documents) {
   std::vector<int64_t> pages(400);
   for (int64_t& page : pages) page = anywhere(random);
 
-  // The kept index: its first page builds it, the later ones find it.
+  // The build of an index alone, three times (the first one touches fresh memory).
   QElapsedTimer clock;
-  clock.start();
+  std::vector<double> builds;
+  for (int round = 0; round < 3; ++round) {
+    clock.restart();
+    const titleindex::TitleIndex index(list.lines());
+    builds.push_back(clock.nsecsElapsed() / 1e6);
+  }
+  // The kept index: its first page builds it, the later ones find it.
+  clock.restart();
   documentpane::PageTitleFor(pages[0], list.lines(), label8);
   const double firstPageMs = clock.nsecsElapsed() / 1e6;
   std::vector<double> indexed;
@@ -137,9 +145,12 @@ void pageTitles(int documents) {
   }
   std::printf(
       "documents=%d last_offset=%lld scan_pages=%zu scan_median_ms=%.3f index_pages=%zu "
-      "index_median_ms=%.4f index_max_ms=%.4f index_first_page_ms=%.1f differing_titles=%d\n",
+      "index_median_ms=%.4f index_max_ms=%.4f index_first_page_ms=%.1f "
+      "index_builds_ms=%.1f,%.1f,%.1f "
+      "differing_titles=%d\n",
       documents, (long long)offset, scanned.size(), median(scanned), indexed.size(),
-      median(indexed), *std::max_element(indexed.begin(), indexed.end()), firstPageMs, differing);
+      median(indexed), *std::max_element(indexed.begin(), indexed.end()), firstPageMs, builds[0],
+      builds[1], builds[2], differing);
   std::fflush(stdout);
 }
 

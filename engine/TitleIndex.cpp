@@ -40,6 +40,24 @@ QString withOlderMarkerCharacters(const QString& markerUtf8ByteText) {
 // A clock read per line would cost more than the parsing of a short line.
 constexpr qsizetype kLinesBetweenMessages = 1024;
 
+// The number before a line's first blank as toLongLong reads it. The scan writes plain digits,
+// read here at once; anything else (a sign, more digits than fit for sure) goes to toLongLong.
+bool parseOffset(QStringView text, int64_t& value) {
+  if (!text.isEmpty() && text.size() <= 18) {
+    int64_t digits = 0;
+    qsizetype i = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+      digits = digits * 10 + (text[i].unicode() - u'0');
+    if (i == text.size()) {
+      value = digits;
+      return true;
+    }
+  }
+  bool ok = false;
+  value = text.toLongLong(&ok, 10);
+  return ok;
+}
+
 }  // namespace
 
 TitleIndex::TitleIndex(const QStringList& lines) : lines_(lines) {
@@ -53,15 +71,16 @@ TitleIndex::TitleIndex(const QStringList& lines) : lines_(lines) {
     const QString& line = lines_.at(i);
     const qsizetype blank = line.indexOf(u' ');
     int64_t value = 0;
-    if (blank >= 0) {
-      bool ok = false;
-      value = QStringView(line).first(blank).toLongLong(&ok, 10);
-      if (!ok) continue;
-    }
+    if (blank >= 0 && !parseOffset(QStringView(line).first(blank), value)) continue;
     if (!offsets_.empty() && value < offsets_.back()) sorted_ = false;
     offsets_.push_back(value);
     lineOf_.push_back(i);
-    const qsizetype marker = line.indexOf(QStringLiteral(" #"));
+    // The first " #" begins at a blank, as a rule at the first one, right after the number.
+    qsizetype marker = -1;
+    if (blank >= 0)
+      marker = blank + 1 < line.size() && line[blank + 1] == u'#'
+                   ? blank
+                   : line.indexOf(QStringLiteral(" #"), blank + 1);
     emptyPath_.push_back(marker >= 0 ? marker + 2 == line.size() : line.isEmpty());
   }
   nextWithPath_.assign(offsets_.size() + 1, offsets_.size());
