@@ -1,7 +1,7 @@
 #pragma once
-// The title positions of one document kind parsed once per search run, so that each hit's
-// path costs a binary search instead of reloading and scanning the whole list. The answers
-// are those of lookupTitlePath on the same lines, for any list, sorted or not.
+// The title positions parsed once, so that each hit's path and each page title costs a binary
+// search instead of a scan of the whole list: per search run for the database search, per
+// loaded list for the document pane's page title. One rule for any list, sorted or not.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -17,14 +17,19 @@ namespace titleindex {
 class TitleIndex {
  public:
   TitleIndex() = default;
+  // Shares the lines (never copies them) and lets the application process its messages now and
+  // then while it parses a long list.
   explicit TitleIndex(const QStringList& lines);
   // The path (Utf8ByteText) of the document holding offset; empty when no line covers it.
   QString pathAt(int64_t offset) const;
+  // The same answer by the rule entry by entry, in linear time: what pathAt does for a list out
+  // of order, and the measure of its binary search.
+  QString scanPathAt(int64_t offset) const;
   qsizetype size() const { return qsizetype(offsets_.size()); }
+  const QStringList& lines() const { return lines_; }
 
  private:
   QString pathOfEntry(size_t entry) const;
-  QString linearPathAt(int64_t offset) const;
 
   QStringList lines_;
   std::vector<int64_t> offsets_;      // per entry: the number before its first blank
@@ -32,6 +37,20 @@ class TitleIndex {
   std::vector<bool> emptyPath_;       // per entry: nothing follows its first " #"
   std::vector<size_t> nextWithPath_;  // per entry: the first entry at or after it with a path
   bool sorted_ = true;
+};
+
+// The index of the list last asked for, kept while the list asked for is that very list (its
+// lines shared, unchanged): the page title asks at every page shown, and the list changes only
+// when a title file is read or written. The index holds the lines, so no other list can take
+// their place meanwhile.
+class TitleIndexCache {
+ public:
+  // Shared, so a lookup run from the messages of a build may replace the cache's index while
+  // the outer lookup still uses the one it got.
+  std::shared_ptr<const TitleIndex> indexOf(const QStringList& lines);
+
+ private:
+  std::shared_ptr<const TitleIndex> index_;
 };
 
 // Reads a title file (Windows path) into list, made when there is none yet; a missing file

@@ -1,20 +1,17 @@
 #include "engine/TitlePositions.h"
 
-#include <vector>
-
 #include "common/WriteToStream.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/FindStep.h"
 #include "engine/HitLines.h"
 #include "engine/ReadDatabaseSourcePath.h"
 #include "engine/StreamSearch.h"
-#include "engine/Utf8ByteText.h"
+#include "engine/TitleIndex.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/MessagePump.h"
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
-#include "platform/text/UnicodeUnit.h"
 
 namespace {
 
@@ -99,67 +96,8 @@ bool TitlePositionsScan::FindUtf8_TitelPos(bool first) {
   return true;
 }
 
-namespace {
-
-// Documents built before the marker line was written as UTF-8 hold a path character of 1252's
-// 80-9F range (the euro sign, the dashes, the German quotes) as the control character of the
-// same code (C2 80 ...): such a pair of the marker's bytes reads as that 1252 character.
-QString withOlderMarkerCharacters(const QString& markerUtf8ByteText) {
-  // In Utf8ByteText the pair C2 xx reads "Â" and the 1252 character of xx.
-  if (!markerUtf8ByteText.contains(u'\u00C2')) return markerUtf8ByteText;
-  QString repaired;
-  repaired.reserve(markerUtf8ByteText.size() + 8);
-  for (qsizetype i = 0; i < markerUtf8ByteText.size(); ++i) {
-    const QChar unit = markerUtf8ByteText[i];
-    if (unit == u'\u00C2' && i + 1 < markerUtf8ByteText.size()) {
-      const QChar next = markerUtf8ByteText[i + 1];
-      const QByteArray code = platform::wideToAnsi(QStringView(&next, 1));
-      if (code.size() == 1 && uchar(code[0]) >= 0x80 && uchar(code[0]) <= 0x9F) {
-        repaired += makeUtf8ByteText(QStringView(&next, 1));
-        ++i;
-        continue;
-      }
-    }
-    repaired += unit;
-  }
-  return repaired;
-}
-
-}  // namespace
-
-QString lookupTitlePath(const QStringList& liveLines, int64_t offset) {
-  // The messages processed below may run another lookup that reloads the list liveLines
-  // belongs to; this copy shares the lines and keeps them alive until the lookup ends.
-  const QStringList lines = liveLines;
-  struct Entry {
-    int64_t offset;
-    const QString* line;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(size_t(lines.size()));
-  for (const QString& line : lines) {
-    processMessagesNowAndThen();
-    const qsizetype blank = line.indexOf(u' ');
-    if (blank < 0) {
-      entries.push_back({0, &line});
-      continue;
-    }
-    bool ok = false;
-    const int64_t value = line.left(blank).toLongLong(&ok, 10);
-    if (ok) entries.push_back({value, &line});
-  }
-  QString result;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    processMessagesNowAndThen();
-    const bool last = i + 1 == entries.size();
-    const bool taken = last ? entries[i].offset <= offset
-                            : entries[i].offset <= offset && offset <= entries[i + 1].offset;
-    if (!taken) continue;
-    QString rest = *entries[i].line;
-    const qsizetype marker = rest.indexOf(QStringLiteral(" #"));
-    if (marker >= 0) rest.remove(0, marker + 2);
-    result = withOlderMarkerCharacters(platform::Utf8Decode(platform::wideToAnsi(rest)));
-    if (!last && !result.isEmpty()) break;
-  }
-  return result;
+QString lookupTitlePath(const QStringList& lines, int64_t offset) {
+  // The index shares the lines: a lookup run from the messages its parsing processes may reload
+  // the list they come from, and this one still answers from the lines it began with.
+  return titleindex::TitleIndex(lines).pathAt(offset);
 }

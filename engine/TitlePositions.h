@@ -63,7 +63,8 @@ class TitlePositionsScan {
   hitlines::HitLineReader lines_;  // the marker lines, by the viewer's line rule
 };
 
-// The lookup on lines already loaded. A line whose text before its first blank is not a
+// One lookup on lines already loaded, through an index built for it (titleindex::TitleIndex;
+// who looks up often keeps the index). A line whose text before its first blank is not a
 // number is passed over. Works on its own copy of lines, so a lookup run from the messages it
 // processes may reload the list the lines come from.
 QString lookupTitlePath(const QStringList& lines, int64_t offset);

@@ -1,6 +1,6 @@
 #include "search/DocumentPaneRules.h"
 
-#include "engine/TitlePositions.h"
+#include "engine/TitleIndex.h"
 #include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/files/WinFiles.h"
@@ -30,6 +30,20 @@ DocumentStart InspectDocumentStart(const QString& windowsPath, DocumentKind kind
   return start;
 }
 
+namespace {
+
+// The pane shows one title list at a time; its index lasts as long as the list does.
+titleindex::TitleIndexCache& pageTitleIndex() {
+  static titleindex::TitleIndexCache cache;
+  return cache;
+}
+
+}  // namespace
+
+void PreparePageTitles(const QStringList& titlePositions) {
+  pageTitleIndex().indexOf(titlePositions);
+}
+
 PageTitle PageTitleFor(int64_t pageOffset, const QStringList& titlePositions,
                        const QString& label8Caption) {
   PageTitle result;
@@ -38,7 +52,7 @@ PageTitle PageTitleFor(int64_t pageOffset, const QStringList& titlePositions,
   if (titlePositions.isEmpty() || label8Caption.contains(QStringLiteral("Sortierte ")))
     return result;
   result.lookedUp = true;
-  const QString title = lookupTitlePath(titlePositions, pageOffset);
+  const QString title = pageTitleIndex().indexOf(titlePositions)->pathAt(pageOffset);
   if (title.isEmpty()) return result;
   // The title is the path as Utf8ByteText; only it is decoded, so the offset keeps the
   // locale's separators even where they are no ASCII characters.

@@ -29,8 +29,12 @@ struct PageTitle {
   std::optional<QString> hint;  // set only when a title was found
   bool lookedUp = false;        // a title list was walked: the caption is then fitted to the pane
 };
+// The title list is indexed at the first page of a list (or by PreparePageTitles) and the
+// index kept while the list stays the same, so a page costs a binary search.
 PageTitle PageTitleFor(int64_t pageOffset, const QStringList& titlePositions,
                        const QString& label8Caption);
+// Indexes the list now: the load of a document does, so that its first page waits for nothing.
+void PreparePageTitles(const QStringList& titlePositions);
 
 // Cuts seven characters at a time from the caption's end while left + its width reaches
 // panelWidth, then appends "..." once when anything was cut. A caption that cannot fit at

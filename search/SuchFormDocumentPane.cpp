@@ -203,8 +203,10 @@ void TSuchForm::UTF8LadenButtonClick() {
   }
   state.SortedListShown = false;
   LesezeichenBtn->show();
-  titleindex::loadTitlePositions(main.TitlePositionsList,
-                                 files.titlePositionsFile(DocumentKind::Utf8));
+  documentpane::PreparePageTitles(
+      titleindex::loadTitlePositions(main.TitlePositionsList,
+                                     files.titlePositionsFile(DocumentKind::Utf8))
+          .lines());
   const QString historyFile =
       databasefiles::DatabaseFiles(main.BaseFolder, main.SelectedDatabaseName)
           .historyFile(databasefiles::HistoryKind::Utf8);

@@ -10,6 +10,8 @@
 #include "engine/TitlePositions.h"
 #include "engine/Utf8ByteText.h"
 #include "platform/classlib/WideStringList.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/UnicodeUnit.h"
 #include "tests/support/TempFolder.h"
 
 using namespace titleindex;
@@ -21,10 +23,18 @@ QString titleLine(int64_t offset, const QString& path) {
   return QString::number(offset) + " #" + makeUtf8ByteText(makeUtf8ByteText(path));
 }
 
+// A title line of a document built before the marker was written as UTF-8: the euro sign as
+// the control character of its 1252 code, C2 80.
+QString olderTitleLine(int64_t offset, int number) {
+  return platform::ansiToWide(platform::Utf8Encode(QString::number(offset) + " #C:\\" +
+                                                   platform::ansiToWide("\xC2\x80 ") +
+                                                   QString::number(number) + ".pdf"));
+}
+
 // Lists of every shape the lookup may meet: ascending with equal offsets, lines without a
-// path, without a blank, with a text that is no number, and out of order.
+// path, without a blank, with a text that is no number, of older documents, and out of order.
 QStringList randomList(std::mt19937& random, bool shuffled) {
-  std::uniform_int_distribution<int> count(0, 12), step(0, 3), kind(0, 9);
+  std::uniform_int_distribution<int> count(0, 12), step(0, 3), kind(0, 10);
   QStringList lines;
   int64_t offset = 0;
   const int n = count(random);
@@ -43,6 +53,9 @@ QStringList randomList(std::mt19937& random, bool shuffled) {
       case 3:
         lines.append(QString());
         break;
+      case 4:
+        lines.append(olderTitleLine(offset, i));
+        break;
       default:
         lines.append(titleLine(offset, u"C:\\Ä\\Dok %1.pdf"_qs.arg(i)));
     }
@@ -53,13 +66,13 @@ QStringList randomList(std::mt19937& random, bool shuffled) {
 
 }  // namespace
 
-TEST(TitleIndex, AnswersAsThePerHitLookup) {
+TEST(TitleIndex, BinarySearchAnswersAsTheScanEntryByEntry) {
   std::mt19937 random(12);
   for (int round = 0; round < 3000; ++round) {
     const QStringList lines = randomList(random, round % 3 == 0);
     const TitleIndex index(lines);
     for (int64_t offset = -5; offset <= 400; offset += 5)
-      ASSERT_EQ(index.pathAt(offset), lookupTitlePath(lines, offset))
+      ASSERT_EQ(index.pathAt(offset), index.scanPathAt(offset))
           << "round " << round << " offset " << offset << "\n"
           << lines.join('\n').toStdString();
   }
@@ -73,6 +86,51 @@ TEST(TitleIndex, BoundariesOfADocument) {
   EXPECT_EQ(index.pathAt(100), "C:\\a.pdf");  // at the next "#": the one before
   EXPECT_EQ(index.pathAt(101), makeUtf8ByteText(u"C:\\Bär.pdf"_qs));  // Utf8ByteText, once
   EXPECT_EQ(index.pathAt(int64_t(5) << 32), makeUtf8ByteText(u"C:\\Bär.pdf"_qs));
+}
+
+// The database search names a hit of an older document by the file that exists, as the page
+// title does.
+TEST(TitleIndex, ReadsOlderMarkersAsTheLookupDoes) {
+  const QStringList lines = {olderTitleLine(3, 1), olderTitleLine(100, 2)};
+  const QString euro = makeUtf8ByteText(u"\u20AC"_qs);
+  const TitleIndex index(lines);
+  EXPECT_EQ(index.pathAt(50), "C:\\" + euro + " 1.pdf");
+  EXPECT_EQ(index.pathAt(101), "C:\\" + euro + " 2.pdf");
+  EXPECT_EQ(index.pathAt(101), lookupTitlePath(lines, 101));
+}
+
+// The page title's index: kept while the list is the same, built anew as soon as it is not,
+// and never a copy of the lines.
+TEST(TitleIndexCache, KeepsTheIndexWhileTheListStaysTheSame) {
+  platform::TWideStringList list(
+      QStringList{titleLine(3, "C:\\a.pdf"), titleLine(50, "C:\\b.pdf")});
+  TitleIndexCache cache;
+  const std::shared_ptr<const TitleIndex> first = cache.indexOf(list.lines());
+  EXPECT_TRUE(first->lines().isSharedWith(list.lines()));
+  EXPECT_EQ(cache.indexOf(list.lines()), first);
+  EXPECT_EQ(cache.indexOf(QStringList(list.lines())), first);  // a copy shares the lines
+
+  // Each change of the list, even to equal lines or one in place, gives a new index.
+  const auto changedIndex = [&] {
+    const std::shared_ptr<const TitleIndex> index = cache.indexOf(list.lines());
+    EXPECT_TRUE(index->lines().isSharedWith(list.lines()));
+    return index;
+  };
+  list.Add(titleLine(90, "C:\\c.pdf"));
+  const std::shared_ptr<const TitleIndex> added = changedIndex();
+  EXPECT_NE(added, first);
+  EXPECT_EQ(added->pathAt(91), "C:\\c.pdf");
+  EXPECT_EQ(first->pathAt(91), "C:\\b.pdf");  // who still holds the old index keeps its answers
+  list.setStrings(2, titleLine(90, "C:\\d.pdf"));
+  EXPECT_EQ(changedIndex()->pathAt(91), "C:\\d.pdf");
+  list.setText(list.Text());
+  EXPECT_EQ(changedIndex()->pathAt(91), "C:\\d.pdf");
+  list.Delete(2);
+  EXPECT_EQ(changedIndex()->pathAt(91), "C:\\b.pdf");
+  list.Clear();
+  EXPECT_EQ(changedIndex()->pathAt(91), QString());
+  list.Add(titleLine(3, "C:\\e.pdf"));
+  EXPECT_EQ(changedIndex()->pathAt(91), "C:\\e.pdf");
 }
 
 TEST(TitleLookupOfARun, ReadsTheFileOncePerRunAndLeavesItInTheList) {

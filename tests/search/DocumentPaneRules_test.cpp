@@ -6,6 +6,7 @@
 
 #include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
+#include "platform/classlib/WideStringList.h"
 #include "platform/files/WinFiles.h"
 #include "search/DocumentPaneRules.h"
 #include "tests/support/TempFolder.h"
@@ -125,6 +126,29 @@ TEST_F(PageTitleTable, PageOffsetsGiveTheirDocuments) {
       EXPECT_EQ(title.hint.value_or(QString()), row.path);
     }
   }
+}
+
+TEST_F(PageTitleTable, EqualOffsetsAndAListChangedBetweenPages) {
+  const int64_t beyond2GiB = (int64_t(1) << 31) + 5;
+  platform::TWideStringList list(
+      QStringList{line(100, first), line(100, second), line(beyond2GiB, third)});
+  const auto hintAt = [&](int64_t offset) {
+    return PageTitleFor(offset, list.lines(), label8).hint.value_or(QString());
+  };
+  EXPECT_EQ(hintAt(99), QString());
+  EXPECT_EQ(hintAt(100), first);  // both begin here: the first one
+  EXPECT_EQ(hintAt(101), second);
+  EXPECT_EQ(hintAt(beyond2GiB), second);
+  EXPECT_EQ(hintAt(beyond2GiB + 1), third);
+  // The pages after a change show the list as it is now, however it changed.
+  list.setStrings(1, line(100, QStringLiteral("E:\\Neu\\zwei.pdf")));
+  EXPECT_EQ(hintAt(101), QStringLiteral("E:\\Neu\\zwei.pdf"));
+  list.Delete(2);
+  EXPECT_EQ(hintAt(beyond2GiB + 1), QStringLiteral("E:\\Neu\\zwei.pdf"));
+  list.setText(line(7, third));
+  EXPECT_EQ(hintAt(8), third);
+  list.Clear();
+  EXPECT_FALSE(PageTitleFor(8, list.lines(), label8).lookedUp);
 }
 
 TEST_F(PageTitleTable, NoLookupForAnEmptyListOrASortedList) {
