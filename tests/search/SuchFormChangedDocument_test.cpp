@@ -62,7 +62,9 @@ void writeFile(const QString& hostPath, const QByteArray& bytes, bool truncate) 
   QFile file(hostPath);
   ASSERT_TRUE(file.open(truncate ? QIODevice::WriteOnly : QIODevice::ReadWrite));
   ASSERT_EQ(file.write(bytes), bytes.size());
-  if (!truncate) ASSERT_TRUE(file.resize(bytes.size()));
+  if (!truncate) {
+    ASSERT_TRUE(file.resize(bytes.size()));
+  }
 }
 
 void applyChange(const Change& change, const QString& document) {
@@ -136,7 +138,9 @@ TEST(ChangedDocumentHelper, Run) {
   // The end is the end of the file now, wherever that lies.
   if (change.now) {
     EXPECT_GT(viewer->ViewPos() + viewer->model().PageBytes(), change.now->size() - kLineBytes);
-    if (change.now->size() > oldSize) EXPECT_GT(viewer->ViewPos(), oldSize);
+    if (change.now->size() > oldSize) {
+      EXPECT_GT(viewer->ViewPos(), oldSize);
+    }
   }
   // The page title, a second after the page, names its offset inside the file.
   if (change.now) {
