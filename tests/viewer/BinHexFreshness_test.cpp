@@ -171,12 +171,20 @@ INSTANTIATE_TEST_SUITE_P(Table, NewFileRewrites,
 // A document that changed size or was deleted under a viewer with no window (the hidden viewer
 // of the find steps reads lines this way): its lines, its selection and its end are those of
 // the file as it is now.
+namespace {
+
 struct ResizeCase {
   const char* name;
   int linesAfter;  // 0: the file is deleted
 };
 
+void PrintTo(const ResizeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Resizes : public ::testing::TestWithParam<ResizeCase> {};
+
+}  // namespace
 
 TEST_P(Resizes, LinesSelectionAndEndFollowTheFile) {
   testing_support::TempFolder folder;
