@@ -100,23 +100,36 @@ void expectOnlyWhatIsThere(TSuchForm& form, const std::optional<QByteArray>& now
   EXPECT_EQ(form.Viewer->FileSize(), now->size());
 }
 
+// The old document of database "Akten" loaded into the pane of a search window on the screen.
+struct ShownDocument {
+  ShownDocument() {
+    QDir(folder.hostPath()).mkpath("Datenbank/Suchwoerterlisten");
+    writeFile(document, numberedLines(kOldLines, "alt"), true);
+    MainModuleState& main = mainModuleState();
+    main.BaseFolder = folder.windowsPath();
+    main.CurrentDatabaseName = main.SelectedDatabaseName = "Akten";
+    form.resize(1035, 536);
+    form.show();
+  }
+  bool load() {
+    if (!QTest::qWaitForWindowExposed(&form, testing_support::kStateWaitMs)) return false;
+    form.UTF8LadenButtonClick();
+    return true;
+  }
+  testing_support::TempFolder folder;
+  const QString document = folder.hostPath("Datenbank/Akten_UTF8Dokument.txt");
+  platform::DialogScript dialogs;
+  TSuchForm form;
+};
+
 // Runs only as the child a test starts on the X server, for the change its argument names.
 TEST(ChangedDocumentHelper, Run) {
   if (qEnvironmentVariable("VARNIK_TEST_HELPER") != u"changed-document") GTEST_SKIP() << "helper";
   const Change& change = changeNamed(qEnvironmentVariable("VARNIK_TEST_ARGUMENTS"));
-  testing_support::TempFolder folder;
-  QDir(folder.hostPath()).mkpath("Datenbank/Suchwoerterlisten");
-  const QString document = folder.hostPath("Datenbank/Akten_UTF8Dokument.txt");
-  writeFile(document, numberedLines(kOldLines, "alt"), true);
-  platform::DialogScript dialogs;
-  MainModuleState& main = mainModuleState();
-  main.BaseFolder = folder.windowsPath();
-  main.CurrentDatabaseName = main.SelectedDatabaseName = "Akten";
-  TSuchForm form;
-  form.resize(1035, 536);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testing_support::kStateWaitMs));
-  form.UTF8LadenButtonClick();
+  ShownDocument shown;
+  ASSERT_TRUE(shown.load());
+  TSuchForm& form = shown.form;
+  const QString& document = shown.document;
   TKvBinHex* viewer = form.Viewer;
   // Near the end of the document, beyond where the shortened one ends.
   QTest::keyClick(viewer, Qt::Key_End, Qt::ControlModifier);
@@ -164,32 +177,23 @@ TEST(ChangedDocumentHelper, Run) {
     EXPECT_EQ(form.Label8->text(), QStringLiteral("Lade Utf8-Dokument"));
     EXPECT_TRUE(viewer->FileName().isEmpty());
   }
-  EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+  EXPECT_TRUE(shown.dialogs.shown().isEmpty()) << shown.dialogs.texts().join(" | ").toStdString();
 }
 
 // The load right after the document was deleted, before any key: nothing is left shown.
 TEST(ChangedDocumentHelper, LoadAfterDelete) {
   if (qEnvironmentVariable("VARNIK_TEST_HELPER") != u"changed-document") GTEST_SKIP() << "helper";
-  testing_support::TempFolder folder;
-  QDir(folder.hostPath()).mkpath("Datenbank/Suchwoerterlisten");
-  const QString document = folder.hostPath("Datenbank/Akten_UTF8Dokument.txt");
-  writeFile(document, numberedLines(kOldLines, "alt"), true);
-  platform::DialogScript dialogs;
-  MainModuleState& main = mainModuleState();
-  main.BaseFolder = folder.windowsPath();
-  main.CurrentDatabaseName = main.SelectedDatabaseName = "Akten";
-  TSuchForm form;
-  form.resize(1035, 536);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testing_support::kStateWaitMs));
-  form.UTF8LadenButtonClick();
+  ShownDocument shown;
+  ASSERT_TRUE(shown.load());
+  TSuchForm& form = shown.form;
+  const QString& document = shown.document;
   ASSERT_FALSE(form.ViewerMemo->toPlainText().isEmpty());
   ASSERT_TRUE(QFile::remove(document));
   form.UTF8LadenButtonClick();
   expectOnlyWhatIsThere(form, std::nullopt, "load");
   EXPECT_EQ(form.Label8->text(), QStringLiteral("Lade Utf8-Dokument"));
   EXPECT_FALSE(searchModuleState().ViewerPageDrawn);
-  EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+  EXPECT_TRUE(shown.dialogs.shown().isEmpty()) << shown.dialogs.texts().join(" | ").toStdString();
 }
 
 struct HelperRun {
