@@ -60,7 +60,8 @@ SharedViewerFile::State SharedViewerFile::current(std::optional<platform::FileSt
   now.reset();
   if (!handle_ || windowsPath_.isEmpty()) return State::Unknown;
   now = stampOf(hostPath_);
-  if (!now || (opened_ && now->sameFile(*opened_))) return State::Current;
+  if (!now) return opened_ ? State::Gone : State::Current;
+  if (opened_ && now->sameFile(*opened_)) return State::Current;
   auto fresh = std::make_unique<platform::WinFile>();
   if (!fresh->open(windowsPath_, platform::Access::Read, platform::ShareRead | platform::ShareWrite,
                    platform::Disposition::OpenExisting)) {

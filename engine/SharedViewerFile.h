@@ -29,12 +29,16 @@ class SharedViewerFile {
   // Counts every change of the handle, so a viewer knows when the bytes it holds came through
   // a handle that is no longer the one in use.
   uint64_t generation() const { return generation_; }
+  // The name the handle was stored with (empty: none, or stored without one).
+  const QString& name() const { return windowsPath_; }
 
-  enum class State { Unknown, Current, Unreadable };
+  enum class State { Unknown, Current, Unreadable, Gone };
   // The stamp of the file behind the handle (empty when its name cannot be asked). When the
   // name now leads to another file (one written anew and renamed over it), the handle would
   // go on reading the old bytes: it is opened anew on the name first (Unreadable when that
-  // fails). Unknown: a handle stored without a name, or none.
+  // fails). Gone: the name that led to a file when it was stored leads to none now (the file
+  // was deleted; the handle would still read its old bytes). Unknown: a handle stored without
+  // a name, or none.
   State current(std::optional<platform::FileStamp>& now);
   // Whether the named file now differs from stamp or is no longer the one the handle reads;
   // false for a handle without a name.

@@ -255,7 +255,12 @@ void TSuchForm::UTF8LadenButtonClick() {
 void TSuchForm::SuchbegriffeLadenUTF8() {
   const databasefiles::DatabaseFiles files = currentDatabaseFiles();
   const QString document = files.documentFile(DocumentKind::Utf8);
-  if (!platform::FileExists(document)) return;
+  if (!platform::FileExists(document)) {
+    // A reload keeps the viewer's file; gone from its folder, it shows nothing any more.
+    Viewer->OpenFile(QString(), true);
+    ViewerMemo->clear();
+    return;
+  }
   Label8->setText(QStringLiteral("UTF8-DB: \"") + mainModuleState().CurrentDatabaseName +
                   QStringLiteral("\"  Position: "));
   Label8->adjustSize();

@@ -74,6 +74,7 @@ void BinHexPageHooks::OutputTextLine(QPainter* painter, int x, int y, const QStr
 void BinHexPageHooks::PageStarted(int64_t) {}
 void BinHexPageHooks::PageFinished() {}
 void BinHexPageHooks::VerticalBarUpdated(bool) {}
+void BinHexPageHooks::NothingShown() {}
 
 BinHexModel::BinHexModel(SharedViewerFile& file)
     : Font(QStringLiteral("Courier New"), 10),
@@ -169,13 +170,7 @@ bool BinHexModel::OpenSource(bool newFile) {
   SourceIsFile_ = true;
   AllocBuffer();
   ReadBuffer();
-  HexDigits_ = 8;
-  if (FileSize_ > 0) {
-    int digits = 0;
-    for (uint64_t v = uint64_t(FileSize_); v != 0; v >>= 4) ++digits;
-    HexDigits_ = std::max(digits, 8);
-    if (HexDigits_ % 2 != 0) ++HexDigits_;
-  }
+  HexDigits_ = HexDigitsFor(FileSize_);
   if (!newFile) {
     // GoToPosition shows the line holding the character before its offset: one character on,
     // the reopened file shows the page it showed (a reload must not move the view up a line).
@@ -185,6 +180,83 @@ bool BinHexModel::OpenSource(bool newFile) {
     HScrollPos_ = std::clamp(rememberedHScroll, 0, MaxHScroll());
   }
   return true;
+}
+
+int BinHexModel::HexDigitsFor(int64_t size) {
+  if (size <= 0) return 8;
+  int digits = 0;
+  for (uint64_t v = uint64_t(size); v != 0; v >>= 4) ++digits;
+  digits = std::max(digits, 8);
+  return digits % 2 != 0 ? digits + 1 : digits;
+}
+
+bool BinHexModel::FollowFile() {
+  if (!SourceIsOpen()) return false;
+  if (File_.name() != FileName_) {
+    // Another viewer's file behind the shared handle: this viewer reads its bytes at its own
+    // size, so only a window it read through this very handle is read again.
+    if (BufferLoadedOffset_ < 0 || BufferHandleGeneration_ != File_.generation() ||
+        !File_.changedSince(BufferStamp_))
+      return false;
+    ReadBuffer();
+    return true;
+  }
+  const uint64_t generation = File_.generation();
+  std::optional<platform::FileStamp> now;
+  const SharedViewerFile::State state = File_.current(now);
+  if (state == SharedViewerFile::State::Gone) {
+    if (FileSize_ == 0 && BufferLoadedOffset_ < 0) return false;
+    TakeFileSize(0);
+    return true;
+  }
+  if (state != SharedViewerFile::State::Current || !now) {
+    // A name that leads to a file the handle cannot be opened on: one read tells (its box).
+    if (state != SharedViewerFile::State::Unreadable || BufferLoadedOffset_ < 0) return false;
+    ReadBuffer();
+    return true;
+  }
+  if (now->size != FileSize_) {
+    TakeFileSize(now->size);
+    return true;
+  }
+  // The same size, new bytes: rewritten in place, or another file renamed over the name.
+  if (BufferLoadedOffset_ < 0 || (File_.generation() == generation && now == BufferStamp_))
+    return false;
+  ReadBuffer();
+  return true;
+}
+
+void BinHexModel::TakeFileSize(int64_t size) {
+  FileSize_ = size;
+  HexDigits_ = HexDigitsFor(size);
+  ReadOK_ = true;
+  AtEnd_ = false;
+  ++ContentVersion_;
+  if (SelStart_ > LastPos() || FileIsEmpty()) {
+    SelStart_ = 0;
+    SelLength_ = 0;
+  }
+  SelLength_ = std::min(SelLength_, LastPos() + CharSize() - SelStart_);
+  if (FileIsEmpty()) {
+    // Nothing to show: no byte of the file that was there stays in the window.
+    ViewPos_ = 0;
+    BufferOffset_ = 0;
+    HScrollPos_ = 0;
+    std::fill(Buffer_.begin(), Buffer_.end(), 0);
+    BufferRotation_ = 0;
+    BufferLoadedOffset_ = -1;
+    BufferStamp_.reset();
+    BufferTrusted_ = false;
+  } else {
+    if (BufferOffset_ > LastPos()) BufferOffset_ = std::max<int64_t>(LastPos() - BufferSize_, 0);
+    ReadBuffer();
+    // A view beyond the new end shows the file's last page, as a position beyond it does.
+    if (ViewPos_ > LastPos()) {
+      GoToEnd(false);
+      AtEnd_ = true;
+    }
+  }
+  if (PopupItemsChanged) PopupItemsChanged();
 }
 
 void BinHexModel::AllocBuffer() {
@@ -237,6 +309,14 @@ bool BinHexModel::ReadWindow(int64_t offset) {
   bool ok;
   if (state == SharedViewerFile::State::Unreadable) {
     ok = false;
+  } else if (state == SharedViewerFile::State::Gone) {
+    // The handle would read the deleted file's bytes; its name holds nothing now.
+    std::fill(Buffer_.begin(), Buffer_.end(), 0);
+    BufferRotation_ = 0;
+    BufferLoadedOffset_ = -1;
+    BufferStamp_.reset();
+    BufferTrusted_ = false;
+    return true;
   } else if (!reuse) {
     BufferRotation_ = 0;
     ok = ReadSource(Buffer_.data(), ringSize, offset);
@@ -285,7 +365,11 @@ void BinHexModel::DetectUnicodeOrder() {
 }
 
 void BinHexModel::SetViewPos(int64_t offset, bool redraw) {
-  if (offset == ViewPos_ || offset < 0) return;
+  const bool followed = FollowFile();
+  if (offset == ViewPos_ || offset < 0) {
+    if (followed && redraw) Redraw();
+    return;
+  }
   ViewPos_ = std::min(offset, LastPos()) / CharSize() * CharSize();
   if (ViewPos_ < BufferOffset_ || ViewPos_ >= BufferOffset_ + 2 * int64_t(BufferSize_)) {
     BufferOffset_ = std::max<int64_t>(ViewPos_ - BufferSize_, 0);
@@ -295,6 +379,7 @@ void BinHexModel::SetViewPos(int64_t offset, bool redraw) {
 }
 
 void BinHexModel::GoToPosition(int64_t offset, bool redraw) {
+  FollowFile();
   if (offset <= 0)
     GoToStart(redraw);
   else if (offset > LastPos())

@@ -88,6 +88,8 @@ class BinHexPageHooks {
   virtual void PageFinished();
   // After the vertical bar was set up for a page (shown or hidden).
   virtual void VerticalBarUpdated(bool shown);
+  // In place of a page when there is nothing to show (no file, or an empty one).
+  virtual void NothingShown();
   // The viewer's TextTabSize, set before each page: the default output widens tabs with it,
   // as the line measuring does.
   int TabSize = 8;
@@ -111,6 +113,10 @@ class BinHexModel {
   void CloseSource();
   void ReadBuffer();
   bool ReadSource(char* destination, int64_t count, int64_t offset);
+  // Takes the file as it is now when it changed since the viewer last read it: a new size
+  // (the view, window and selection kept within it), new bytes, or no file (nothing shown).
+  // Every move, selection, copy and redraw asks first; true when anything was taken.
+  bool FollowFile();
   bool SourceIsOpen() const;
   void DetectUnicodeOrder();
 
@@ -252,6 +258,8 @@ class BinHexModel {
 
  private:
   void ResetFileState();
+  void TakeFileSize(int64_t size);
+  static int HexDigitsFor(int64_t size);
   std::vector<viewerhittest::Line> HitTestLines() const;
   void AllocBuffer();
   void ShowViewerError(const QString& format);
@@ -274,7 +282,6 @@ class BinHexModel {
     return static_cast<unsigned char>(Buffer_[size_t(at)]);
   }
   bool ReadWindow(int64_t offset);
-  void RefreshChangedWindow();
   void DrawSelection(QPainter& painter, const QString& text, int x, int64_t p, int y);
   void DrawReadErrorLine(QPainter* painter);
 

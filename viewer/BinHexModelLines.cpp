@@ -142,8 +142,10 @@ int64_t BinHexModel::NextLinePos(bool forward, QString& text, int64_t offset) {
 void BinHexModel::SetPosTextLines(int n, bool forward, bool redraw, int64_t offset) {
   // The window holds every target of a move by up to 200 lines around its start, so a longer
   // move goes in steps of 200 lines, each with the window loaded around its own target.
+  FollowFile();
   QString text;
-  int64_t p = AlignPos(offset);
+  // An offset taken before the file shrank stands for its end.
+  int64_t p = AlignPos(std::min(offset, FileSize_));
   int left = n;
   do {
     const int step = std::min(left, MaxLinesPerPage);
@@ -160,6 +162,10 @@ void BinHexModel::SetPosTextLines(int n, bool forward, bool redraw, int64_t offs
 }
 
 void BinHexModel::ScrollTextLines(int n, bool forward) {
+  if (FollowFile() && AtEnd_ && forward) {
+    Redraw();  // the file's last page, where the view went when the file shrank
+    return;
+  }
   if (AtEnd_ && forward) return;
   SetPosTextLines(n, forward, true, ViewPos_);
 }
@@ -170,6 +176,7 @@ void BinHexModel::GoToStart(bool redraw) {
 }
 
 void BinHexModel::GoToEnd(bool redraw) {
+  FollowFile();
   SetHScroll(0, false);
   SetPosTextLines(LinesNum(), false, redraw, FileSize_);
 }

@@ -241,20 +241,17 @@ void BinHexModel::DrawPage(int width, int height, TStrPositions& positions) {
   Hooks_->PageFinished();
 }
 
-// A window whose file changed since it was read, or whose name now leads to another file, is
-// read again before its page is drawn.
-void BinHexModel::RefreshChangedWindow() {
-  if (BufferLoadedOffset_ < 0 || BufferHandleGeneration_ != File_.generation() || !SourceIsOpen())
-    return;
-  if (File_.changedSince(BufferStamp_)) ReadBuffer();
-}
-
 void BinHexModel::Redraw() {
-  RefreshChangedWindow();
+  FollowFile();
   if (FileIsEmpty()) {
     VerticalBar_ = BinHexScrollBar{};
     HorizontalBar_ = BinHexScrollBar{};
     FillBackground(ClientWidth_, ClientHeight_);
+    // No line of an earlier page stays for the mouse or the memo.
+    StrPositions_.Clear(CharSize());
+    PageBytes_ = 0;
+    AtEnd_ = false;
+    Hooks_->NothingShown();
   } else {
     DrawPage(ClientWidth_, ClientHeight_, StrPositions_);
     UpdateScrollBars();

@@ -24,6 +24,7 @@
 using namespace binhexmodel;
 
 void BinHexModel::SetSelection(int64_t start, int64_t length, bool scroll, bool report) {
+  FollowFile();
   if (start < 0 || start > LastPos() || length < 0) return;
   const bool changed = start != SelStart_ || length != SelLength_;
   if (changed) {
@@ -38,6 +39,7 @@ void BinHexModel::SetSelection(int64_t start, int64_t length, bool scroll, bool 
 }
 
 void BinHexModel::SelectLineAt(bool word, int64_t offset) {
+  FollowFile();
   const viewerselection::Range range = viewerselection::LineOrWordAround(
       AlignPos(offset), word, CharSize(), MaxLength,
       [this](int64_t q) { return OutOfBuffer(q) ? -1 : int(CharAt(q)); });
@@ -45,6 +47,7 @@ void BinHexModel::SelectLineAt(bool word, int64_t offset) {
 }
 
 void BinHexModel::SelectAll() {
+  FollowFile();
   SetSelection(0, FileSize_, false, true);
 }
 
@@ -53,6 +56,7 @@ void BinHexModel::SelectNone(bool report) {
 }
 
 QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
+  FollowFile();
   if (SelLength_ <= 0) return {};
   const int64_t cap = limit == 0 ? int64_t(CopyLimitMiB) << 20 : limit;
   const int64_t n = std::min(SelLength_, cap);
@@ -72,7 +76,9 @@ QByteArray BinHexModel::GetSelectionBytes(int64_t limit) {
     return bytes;
   }
   int64_t done = 0;
-  const bool ok = state != SharedViewerFile::State::Unreadable && handle &&
+  // A deleted file's handle still reads its old bytes, which are no longer there.
+  const bool ok = state != SharedViewerFile::State::Unreadable &&
+                  state != SharedViewerFile::State::Gone && handle &&
                   handle->readAt(SelStart_, bytes.data(), n, done);
   if (!ok) {
     ShowViewerError(QStringLiteral("Cannot read file: \"%1\""));

@@ -51,6 +51,13 @@ void ViewerMemoFeed::PageFinished() {
   target_.startTitleTimer();
 }
 
+void ViewerMemoFeed::NothingShown() {
+  inPage_ = false;
+  if (state_.searchModeActive) return;
+  target_.clearMemo();
+  target_.finishMemoPage();
+}
+
 void ViewerMemoFeed::VerticalBarUpdated(bool shown) {
   target_.fitViewerWidth(shown);
 }

@@ -49,6 +49,8 @@ class ViewerMemoFeed : public BinHexPageHooks {
   void PageStarted(int64_t viewPos) override;
   void PageFinished() override;
   void VerticalBarUpdated(bool shown) override;
+  // The memo is emptied (outside a search): it never keeps a page the viewer no longer shows.
+  void NothingShown() override;
 
  private:
   ViewerMemoTarget& target_;

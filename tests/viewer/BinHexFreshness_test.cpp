@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/classlib/Dialogs.h"
@@ -165,4 +166,73 @@ INSTANTIATE_TEST_SUITE_P(Table, Rewrites,
 INSTANTIATE_TEST_SUITE_P(Table, NewFileRewrites,
                          ::testing::Values(RewriteCase{"Text", vbmodeText, true},
                                            RewriteCase{"Unicode", vbmodeUnicode, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A document that changed size or was deleted under a viewer with no window (the hidden viewer
+// of the find steps reads lines this way): its lines, its selection and its end are those of
+// the file as it is now.
+namespace {
+
+struct ResizeCase {
+  const char* name;
+  int linesAfter;  // 0: the file is deleted
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Resizes : public ::testing::TestWithParam<ResizeCase> {};
+
+}  // namespace
+
+TEST_P(Resizes, LinesSelectionAndEndFollowTheFile) {
+  testing_support::TempFolder folder;
+  platform::DialogScript dialogs;
+  SharedViewerFile shared;
+  auto lines = [](int count, const char* word) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+      text += "Zeile " + QByteArray::number(i).rightJustified(6, '0') + " " + word + "\n";
+    return text;
+  };
+  const QString host = folder.hostPath("doc.txt");
+  {
+    QFile file(host);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines(100000, "alt"));
+  }
+  BinHexModel model(shared);
+  model.Font.setPixelSize(12);
+  model.SetClientSize(600, 120);
+  ASSERT_TRUE(model.OpenFile(folder.windowsPath("doc.txt"), true));
+  model.GoToPosition(int64_t(90000) * 17 + 1, true);
+  ASSERT_EQ(model.ViewPos(), int64_t(90000) * 17);
+  const QByteArray now = lines(GetParam().linesAfter, "neu");
+  if (GetParam().linesAfter == 0) {
+    ASSERT_TRUE(QFile::remove(host));
+  } else {
+    QFile file(host);  // the same file, shortened or grown in place
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(now), now.size());
+    ASSERT_TRUE(file.resize(now.size()));
+  }
+  // A line near the view, or the last one of a shorter file.
+  const int line = std::max(0, std::min(90001, GetParam().linesAfter - 1));
+  model.SelectLineAt(false, int64_t(line) * 17 + 3);
+  EXPECT_EQ(model.GetSelectedText(), now.mid(line * 17, 16));
+  model.ScrollLinesDown(1);
+  EXPECT_EQ(model.FileSize(), now.size());
+  EXPECT_LE(model.ViewPos(), std::max<int64_t>(now.size() - 17, 0));
+  for (int i = 0; i < model.StrPositions().Count(); ++i)
+    EXPECT_TRUE(model.StrPositions().Item(i).Text.endsWith(" neu"))
+        << model.StrPositions().Item(i).Text.toStdString();
+  model.GoToEnd(true);
+  EXPECT_EQ(model.ViewPos() + model.PageBytes(), now.size());
+  EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Resizes,
+                         ::testing::Values(ResizeCase{"Shortened", 20000},
+                                           ResizeCase{"Grown", 150000}, ResizeCase{"Deleted", 0}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -468,11 +468,17 @@ TEST_F(ViewerFiles, ShrinkingFileReadsZerosWithoutCrash) {
   QFile::resize(folder.hostPath("s.txt"), 1000);
   model.GoToPosition(2000000, true);
   EXPECT_TRUE(model.ReadOK());
-  EXPECT_EQ(model.CharAt(2000000), u'.');  // a zero byte below the font's first character
+  // The file as it is now: 1000 bytes, the view on its last page.
+  EXPECT_EQ(model.FileSize(), 1000);
+  EXPECT_LT(model.ViewPos(), 1000);
+  EXPECT_EQ(model.CharAt(2000000), u'.');  // beyond the end: no character
   model.GoToEnd(true);
   QFile::remove(folder.hostPath("s.txt"));
+  // A deleted file shows nothing, though the handle could still read its bytes.
   model.GoToStart(true);
-  EXPECT_EQ(model.CharAt(0), u'q');
+  EXPECT_EQ(model.FileSize(), 0);
+  EXPECT_EQ(model.StrPositions().Count(), 0);
+  EXPECT_NE(model.CharAt(0), u'q');
 }
 
 TEST_F(ViewerFiles, ControlDrawsThroughItsModel) {
