@@ -329,6 +329,47 @@ class ConversionsAhead {
   bool aborted_ = false;
 };
 
+// Less room than this counts as none: file systems keep blocks back for their own records, so
+// a write may fail while a few are still free.
+constexpr int64_t kNoRoomBelow = int64_t(1) << 20;
+
+// Asked of the text file's folder, which stands also when pdftotext made no file.
+bool volumeIsFull(const QString& textFile) {
+  const int64_t free = platform::GetDiskFreeBytes(textFile.left(textFile.lastIndexOf(u'\\') + 1));
+  return free >= 0 && free < kNoRoomBelow;
+}
+
+// pdftotext ends every page of its text with a form feed, also a page without text, and still
+// ends with 0 when its writes fail: an output that is empty or stops inside a page, or any
+// output on a volume without room, may have been cut; one it could not open (2) was not made.
+bool outputMayBeCut(uint32_t exitCode, const QString& textFile) {
+  if (exitCode == 2) return true;
+  if (exitCode != 0) return false;
+  platform::WinFile file;
+  if (!file.open(textFile, platform::Access::Read, platform::ShareRead | platform::ShareWrite,
+                 platform::Disposition::OpenExisting))
+    return false;  // gone: the walk takes the document back
+  const int64_t size = file.size();
+  char last = 0;
+  int64_t done = 0;
+  if (size <= 0 || !file.readAt(size - 1, &last, 1, done) || done != 1 || last != '\f') return true;
+  return volumeIsFull(textFile);
+}
+
+// The run's exit code, once its output is whole or the document truly has none. The walk frees
+// room as it takes texts, so a run cut by a full volume may find room again by the walk's turn:
+// such a run is made once more now, and when that output may be cut too while the volume has no
+// room, the build stops rather than index the document without its text.
+uint32_t wholeRunResult(const QString& textFile, const std::function<uint32_t()>& run) {
+  const uint32_t first = run();
+  if (!outputMayBeCut(first, textFile)) return first;
+  const uint32_t again = run();
+  if (outputMayBeCut(again, textFile) && volumeIsFull(textFile))
+    throw platform::DiskFullError(
+        QStringLiteral("Datei %1 kann nicht erstellt werden").arg(textFile));
+  return again;
+}
+
 // The per-document steps of ExtractPDF with the run's result at hand. textFileGone tells
 // the walk that no text file was there after the run.
 void extractWith(const QString& path, int index, ConversionState& state,
@@ -339,7 +380,7 @@ void extractWith(const QString& path, int index, ConversionState& state,
     return;
   }
   const QString textFile = files.pdfTextFile(index);
-  const ExitCodeBox box = exitCodeBox(run());
+  const ExitCodeBox box = exitCodeBox(wholeRunResult(textFile, run));
   if (!box.text.isEmpty()) host.showBox(box.text, box.caption);
   if (!platform::FileExists(textFile)) {
     if (textFileGone) *textFileGone = true;
