@@ -333,16 +333,17 @@ class ConversionsAhead {
 // a write may fail while a few are still free.
 constexpr int64_t kNoRoomBelow = int64_t(1) << 20;
 
-// Asked of the text file's folder, which stands also when pdftotext made no file.
-bool volumeIsFull(const QString& textFile) {
+// Whether the text file's volume has less room than `givenBack` and a little more. Asked of the
+// text file's folder, which stands also when pdftotext made no file.
+bool roomBelow(const QString& textFile, int64_t givenBack) {
   const int64_t free = platform::GetDiskFreeBytes(textFile.left(textFile.lastIndexOf(u'\\') + 1));
-  return free >= 0 && free < kNoRoomBelow;
+  return free >= 0 && free < kNoRoomBelow + givenBack;
 }
 
 // pdftotext ends every page of its text with a form feed, also a page without text, and still
-// ends with 0 when its writes fail: an output that is empty or stops inside a page, or any
-// output on a volume without room, may have been cut; one it could not open (2) was not made.
-bool outputMayBeCut(uint32_t exitCode, const QString& textFile) {
+// ends with 0 when its writes fail: an output that is empty or stops inside a page may have
+// been cut, and one it could not open (2) was not made.
+bool outputLooksCut(uint32_t exitCode, const QString& textFile) {
   if (exitCode == 2) return true;
   if (exitCode != 0) return false;
   platform::WinFile file;
@@ -352,19 +353,20 @@ bool outputMayBeCut(uint32_t exitCode, const QString& textFile) {
   const int64_t size = file.size();
   char last = 0;
   int64_t done = 0;
-  if (size <= 0 || !file.readAt(size - 1, &last, 1, done) || done != 1 || last != '\f') return true;
-  return volumeIsFull(textFile);
+  return size <= 0 || !file.readAt(size - 1, &last, 1, done) || done != 1 || last != '\f';
 }
 
-// The run's exit code, once its output is whole or the document truly has none. The walk frees
-// room as it takes texts, so a run cut by a full volume may find room again by the walk's turn:
-// such a run is made once more now, and when that output may be cut too while the volume has no
-// room, the build stops rather than index the document without its text.
-uint32_t wholeRunResult(const QString& textFile, const std::function<uint32_t()>& run) {
+// The run's exit code, once its output is whole or the document truly has none. A run may have
+// ended long before the walk's turn, and the walk gives room back as it takes texts
+// (`TextBytesTaken`), so an output that looks cut while the volume has less room than that is
+// made once more now; when that one looks cut too while the volume has no room, the build stops
+// rather than index the document without its text.
+uint32_t wholeRunResult(const QString& textFile, const ConversionState& state,
+                        const std::function<uint32_t()>& run) {
   const uint32_t first = run();
-  if (!outputMayBeCut(first, textFile)) return first;
+  if (!outputLooksCut(first, textFile) || !roomBelow(textFile, state.TextBytesTaken)) return first;
   const uint32_t again = run();
-  if (outputMayBeCut(again, textFile) && volumeIsFull(textFile))
+  if (outputLooksCut(again, textFile) && roomBelow(textFile, 0))
     throw platform::DiskFullError(
         QStringLiteral("Datei %1 kann nicht erstellt werden").arg(textFile));
   return again;
@@ -380,7 +382,7 @@ void extractWith(const QString& path, int index, ConversionState& state,
     return;
   }
   const QString textFile = files.pdfTextFile(index);
-  const ExitCodeBox box = exitCodeBox(wholeRunResult(textFile, run));
+  const ExitCodeBox box = exitCodeBox(wholeRunResult(textFile, state, run));
   if (!box.text.isEmpty()) host.showBox(box.text, box.caption);
   if (!platform::FileExists(textFile)) {
     if (textFileGone) *textFileGone = true;
@@ -396,7 +398,8 @@ void extractWith(const QString& path, int index, ConversionState& state,
   }
   host.processMessages();
   if (state.RunningLength >= kDocumentPartLength) writeDocumentPart(state, files);
-  platform::DeleteFileW(platform::throughAnsi(textFile));
+  const int64_t textBytes = platform::GetFileSize64(textFile);
+  if (platform::DeleteFileW(platform::throughAnsi(textFile))) state.TextBytesTaken += textBytes;
   state.TotalSize += state.LastFileSize;
 }
 
@@ -474,6 +477,7 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
   state.TotalSize = 0;
   state.PartCounter = 0;
   state.RunningLength = 0;
+  state.TextBytesTaken = 0;
   host.clearTitlePositions();
   if (platform::FileExists(files.databaseInfoFile)) {
     platform::TWideStringList lines;

@@ -8,6 +8,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "main/NewDatabaseDialogLogic.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/DriveMap.h"
