@@ -72,25 +72,6 @@ class SmallDatabaseVolume {
   bool mounted_ = false;
 };
 
-// pdftotext that converts C.pdf only once the other program's file is gone (or some minutes
-// have passed): a build that goes on after a cut text reaches its end with room again, as a
-// build does whose disk another program filled only for a while.
-void pdftotextWaitingForRoom(const QString& programFolder, const QString& filler) {
-  const QString program = programFolder + "/pdftotext";
-  QFile::remove(program);
-  writeHostFile(program, "#!/bin/sh\ncase \"$4\" in *C.pdf) i=0; while [ -e '" + filler.toUtf8() +
-                             "' ] && [ $i -lt 30000 ]; do sleep 0.01; i=$((i+1)); done;; esac\n"
-                             "exec /usr/bin/pdftotext \"$@\"\n");
-  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-void selectAndReindex(ProgramWindows& windows, platform::FolderBrowserScript& folders) {
-  windows.mainForm->ListBox1->setCurrentRow(0);
-  DialogFiller filler(windows, folders, QString(), QString(), false);
-  QTest::mouseClick(windows.mainForm->ErneutIndiziereBtn, Qt::LeftButton);
-  ASSERT_TRUE(windows.finished(300000)) << windows.mainForm->Label1->text().toStdString();
-}
-
 const QString kDiskFullBox =
     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei! Das aktuelle Indizieren ist "
     "gescheitert, die Datenbank bleibt, wie sie vorher war. Schaffen Sie Platz auf dem "
@@ -120,7 +101,10 @@ TEST_P(DiskFull, StopsTheBuildWithItsBoxAndKeepsTheOlderDatabase) {
     ASSERT_TRUE(writeHostFile(database + "/" + name, bytes)) << name.toStdString();
   ASSERT_TRUE(writeHostFile(database + "/Haupt_Dateinamen_Liste_Laufwerk_E.txt",
                             kListed.join("\r\n").toUtf8() + "\r\n"));
-  pdftotextWaitingForRoom(windows.program.hostPath(), volume.fillerPath());
+  // C.pdf is converted only once the other program's file is gone: a build that goes on after a
+  // cut text reaches its end with room again, as one does whose disk was full only for a while.
+  pdftotextHeldUntil(windows.program.hostPath(), "C.pdf",
+                     "[ ! -e '" + volume.fillerPath().toUtf8() + "' ]");
   ASSERT_TRUE(volume.fillUpTo(GetParam().room));
   platform::DialogScript boxes;
   platform::FolderBrowserScript folders;

@@ -54,30 +54,11 @@ QByteArray newDocument(const MountedNtfsDrive& drive) {
   return document;
 }
 
-// pdftotext that converts C.pdf only once the file `gate` exists (or some minutes have
-// passed): the build cannot reach its join before the test has done what it needs with the
-// parts.
-void gatedPdftotext(const QString& programFolder, const QString& gate) {
-  const QString program = programFolder + "/pdftotext";
-  QFile::remove(program);
-  writeHostFile(program, "#!/bin/sh\ncase \"$4\" in *C.pdf) i=0; while [ ! -e '" + gate.toUtf8() +
-                             "' ] && [ $i -lt 30000 ]; do sleep 0.01; i=$((i+1)); done;; esac\n"
-                             "exec /usr/bin/pdftotext \"$@\"\n");
-  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // A file of the build's folder in the temp folder (empty while there is none).
 QString buildFolderFile(const QString& databaseFolder, const QString& name) {
   QDirIterator it(databaseFolder + "/Temp", {name}, QDir::Files | QDir::Hidden,
                   QDirIterator::Subdirectories);
   return it.hasNext() ? it.next() : QString();
-}
-
-void selectAndReindex(ProgramWindows& windows, platform::FolderBrowserScript& folders) {
-  windows.mainForm->ListBox1->setCurrentRow(0);
-  DialogFiller filler(windows, folders, QString(), QString(), false);
-  QTest::mouseClick(windows.mainForm->ErneutIndiziereBtn, Qt::LeftButton);
-  ASSERT_TRUE(windows.finished(300000)) << windows.mainForm->Label1->text().toStdString();
 }
 
 class Reindex : public ::testing::Test {
@@ -103,7 +84,9 @@ TEST_F(Reindex, PartHeldOpenFailsTheJoinAndKeepsTheOlderDatabase) {
   const QString database = windows.program.hostPath("Datenbank");
   writeOlderDatabase(database);
   const QString gate = windows.program.hostPath("frei");
-  gatedPdftotext(windows.program.hostPath(), gate);
+  // C.pdf is converted only once the gate exists: the build cannot reach its join before the
+  // test has done what it needs with the parts.
+  pdftotextHeldUntil(windows.program.hostPath(), "C.pdf", "[ -e '" + gate.toUtf8() + "' ]");
   windows.start();
   ASSERT_EQ(windows.mainForm->ListBox1->count(), 1);
 
