@@ -1,8 +1,8 @@
-// A re-index whose database folder lies on a small file system (a size-limited tmpfs) that
-// another file has filled up, with the real pdftotext: the build stops with the box of a full
-// disk and leaves the older database byte for byte, whether pdftotext's text was cut short or a
-// write of the build failed. Once there is room again, the same re-index indexes every PDF, the
-// one without text included.
+// A re-index of PDFs on a real NTFS drive whose database folder lies on a small file system (a
+// size-limited tmpfs) that another file has filled up, with the real pdftotext: the build stops
+// with the box of a full disk and leaves the older database byte for byte, whether pdftotext's text
+// was cut short or a write of the build failed. Once there is room again, the same re-index indexes
+// every PDF, the one without text included.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -12,8 +12,8 @@
 
 #include "main/NewDatabaseDialogLogic.h"
 #include "platform/classlib/Dialogs.h"
-#include "platform/files/DriveMap.h"
 #include "tests/support/BuildDriving.h"
+#include "tests/support/MountedNtfsDrive.h"
 
 using namespace newdatabasedialog;
 using namespace testing_support;
@@ -90,9 +90,9 @@ class DiskFull : public ::testing::TestWithParam<RoomCase> {};
 TEST_P(DiskFull, StopsTheBuildWithItsBoxAndKeepsTheOlderDatabase) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounts a tmpfs: needs root";
   newDatabaseDialogState() = NewDatabaseDialogState();
-  TempFolder drive;
-  fillDrive(drive.hostPath());
-  platform::DriveMap::setEntry({u'E', drive.hostPath(), QString()});
+  TempFolder driveFolder;
+  MountedNtfsDrive drive(driveFolder.hostPath(), u'E', 32, fillDrive);
+  ASSERT_TRUE(drive.ready()) << drive.error().toStdString();
   ProgramWindows windows;
   const QString database = windows.program.hostPath("Datenbank");
   SmallDatabaseVolume volume(database);
