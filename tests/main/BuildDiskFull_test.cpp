@@ -121,11 +121,12 @@ TEST_P(DiskFull, StopsTheBuildWithItsBoxAndKeepsTheOlderDatabase) {
   watch.start();
   selectAndReindex(windows, folders);
   watch.stop();
+  EXPECT_EQ(windows.mainForm->Label1->text().toStdString(),
+            "Fertig mit der abgebrochenen Indizierung.");
   EXPECT_EQ(boxes.texts(), QStringList{kDiskFullBox});
   ASSERT_FALSE(boxes.shown().isEmpty());
   EXPECT_EQ(boxes.shown().last().caption, "Datenträger voll");
   EXPECT_EQ(boxes.shown().last().kind, platform::DialogKind::Error);
-  EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der abgebrochenen Indizierung.");
   for (const auto& [name, bytes] : kOlderFiles)
     EXPECT_EQ(readHostFile(database + "/" + name), bytes) << name.toStdString();
   EXPECT_EQ(windows.mainForm->ListBox1->count(), 1);
