@@ -335,6 +335,49 @@ class ConversionsAhead {
   bool aborted_ = false;
 };
 
+// Less room than this counts as none: file systems keep blocks back for their own records, so
+// a write may fail while a few are still free.
+constexpr int64_t kNoRoomBelow = int64_t(1) << 20;
+
+// Whether the text file's volume has less room than `givenBack` and a little more. Asked of the
+// text file's folder, which stands also when pdftotext made no file.
+bool roomBelow(const QString& textFile, int64_t givenBack) {
+  const int64_t free = platform::GetDiskFreeBytes(textFile.left(textFile.lastIndexOf(u'\\') + 1));
+  return free >= 0 && free < kNoRoomBelow + givenBack;
+}
+
+// pdftotext ends every page of its text with a form feed, also a page without text, and still
+// ends with 0 when its writes fail: an output that is empty or stops inside a page may have
+// been cut, and one it could not open (2) was not made.
+bool outputLooksCut(uint32_t exitCode, const QString& textFile) {
+  if (exitCode == 2) return true;
+  if (exitCode != 0) return false;
+  platform::WinFile file;
+  if (!file.open(textFile, platform::Access::Read, platform::ShareRead | platform::ShareWrite,
+                 platform::Disposition::OpenExisting))
+    return false;  // gone: the walk takes the document back
+  const int64_t size = file.size();
+  char last = 0;
+  int64_t done = 0;
+  return size <= 0 || !file.readAt(size - 1, &last, 1, done) || done != 1 || last != '\f';
+}
+
+// The run's exit code, once its output is whole or the document truly has none. A run may have
+// ended long before the walk's turn, and the walk gives room back as it takes texts
+// (`TextBytesTaken`), so an output that looks cut while the volume has less room than that is
+// made once more now; when that one looks cut too while the volume has no room, the build stops
+// rather than index the document without its text.
+uint32_t wholeRunResult(const QString& textFile, const ConversionState& state,
+                        const std::function<uint32_t()>& run) {
+  const uint32_t first = run();
+  if (!outputLooksCut(first, textFile) || !roomBelow(textFile, state.TextBytesTaken)) return first;
+  const uint32_t again = run();
+  if (outputLooksCut(again, textFile) && roomBelow(textFile, 0))
+    throw platform::DiskFullError(
+        QStringLiteral("Datei %1 kann nicht erstellt werden").arg(textFile));
+  return again;
+}
+
 // The per-document steps of ExtractPDF with the run's result at hand. textFileGone tells
 // the walk that no text file was there after the run.
 void extractWith(const QString& path, int index, ConversionState& state,
@@ -345,7 +388,7 @@ void extractWith(const QString& path, int index, ConversionState& state,
     return;
   }
   const QString textFile = files.pdfTextFile(index);
-  const ExitCodeBox box = exitCodeBox(run());
+  const ExitCodeBox box = exitCodeBox(wholeRunResult(textFile, state, run));
   if (!box.text.isEmpty()) host.showBox(box.text, box.caption);
   if (!platform::FileExists(textFile)) {
     if (textFileGone) *textFileGone = true;
@@ -361,7 +404,8 @@ void extractWith(const QString& path, int index, ConversionState& state,
   }
   host.processMessages();
   if (state.RunningLength >= kDocumentPartLength) writeDocumentPart(state, files);
-  platform::DeleteFileW(platform::throughAnsi(textFile));
+  const int64_t textBytes = platform::GetFileSize64(textFile);
+  if (platform::DeleteFileW(platform::throughAnsi(textFile))) state.TextBytesTaken += textBytes;
   state.TotalSize += state.LastFileSize;
 }
 
@@ -439,6 +483,7 @@ void ErstelleDiePDFtextDokumente(ConversionState& state, const ConversionFiles& 
   state.TotalSize = 0;
   state.PartCounter = 0;
   state.RunningLength = 0;
+  state.TextBytesTaken = 0;
   host.clearTitlePositions();
   if (platform::FileExists(files.databaseInfoFile)) {
     platform::TWideStringList lines;

@@ -61,6 +61,9 @@ struct ConversionState {
   // Bytes of the PDFs and of their texts; 64-bit so that large builds are counted right.
   int64_t TotalSize = 0;
   int64_t LastFileSize = 0;
+  // Bytes of the pdftotext texts the walk has read and deleted: the room a full disk may have
+  // got back since a run ended.
+  int64_t TextBytesTaken = 0;
 };
 
 // The walk over the information file's paths (excluded, non-PDF, locked and vanished files
@@ -69,7 +72,10 @@ struct ConversionState {
 void ErstelleDiePDFtextDokumente(ConversionState& state,
                                  const pdfconversion::ConversionFiles& files,
                                  pdfconversion::ConversionHost& host);
-// One document: pdftotext into the temp folder, its exit-code box, its text collected.
+// One document: pdftotext into the temp folder, its exit-code box, its text collected. A text
+// that looks cut short while the temp folder's volume is low on room is made once more; when
+// that one looks cut too while the volume has no room left, platform::DiskFullError is thrown
+// (as by a part that cannot be written for want of room), and the walk ends with it.
 void ExtractPDF(const QString& path, int index, ConversionState& state,
                 const pdfconversion::ConversionFiles& files, pdfconversion::ConversionHost& host);
 // Starts the command line (argument vector, no shell) and handles messages until the program

@@ -138,6 +138,17 @@ QString databaseBuildRunningMessage(const QString& databaseName) {
              "Sie dann erneut.");
 }
 
+QString diskFullMessage() {
+  return QStringLiteral(
+      "Auf dem Datenträger der Datenbank ist kein Platz mehr frei! Das aktuelle Indizieren ist "
+      "gescheitert, die Datenbank bleibt, wie sie vorher war. Schaffen Sie Platz auf dem "
+      "Datenträger und starten Sie das Indizieren dann erneut.");
+}
+
+QString diskFullCaption() {
+  return QStringLiteral("Datenträger voll");
+}
+
 QString buildStatusText(bool reindexMode) {
   return reindexMode ? QStringLiteral("Datenbank wird aktualisiert.")
                      : QStringLiteral("Datenbank wird neu erstellt.");

@@ -67,6 +67,9 @@ QString noRightsStatusText();
 QString noRightsMessage(RightsAnswer rights);
 // Another build of the same database runs (in another instance of the program).
 QString databaseBuildRunningMessage(const QString& databaseName);
+// The box of a build stopped by a full disk: its text and its caption.
+QString diskFullMessage();
+QString diskFullCaption();
 
 // The status when no drive file list was found: "Keine Hauptdatei-Liste von Laufwerk E:
 // gefunden. Es wurde nichts indiziert.", the letter as the list's name carries it.

@@ -20,6 +20,10 @@ QString buildDocumentFile(const QString& buildFolder, const QString& databaseNam
          databasefiles::documentEnding(databasefiles::DocumentKind::Utf8);
 }
 
+QString buildLogFile(const QString& buildFolder, const QString& databaseName) {
+  return buildFolder + databaseName + QStringLiteral(".log");
+}
+
 void joinBuildDocument(ConversionState& conversion, const pdfconversion::ConversionFiles& files,
                        const QString& buildFolder,
                        const std::function<void(const QString&)>& showProgress) {
@@ -36,6 +40,10 @@ void replaceDatabaseFiles(const pdfconversion::ConversionFiles& files,
                           const databasefiles::DatabaseFiles& database) {
   putInPlace(files.documentFile, database.documentFile(databasefiles::DocumentKind::Utf8));
   putInPlace(files.databaseInfoFile, database.infoFile());
+}
+
+void replaceLogFile(const QString& buildLog, const databasefiles::DatabaseFiles& database) {
+  putInPlace(buildLog, database.logFile());
 }
 
 }  // namespace builddriver

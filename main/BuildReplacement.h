@@ -22,10 +22,18 @@ void joinBuildDocument(ConversionState& conversion, const pdfconversion::Convers
                        const QString& buildFolder,
                        const std::function<void(const QString&)>& showProgress);
 
+// The build's log in its folder (Windows path ending in "\"), written there before the
+// database's files are replaced, so that a disk without room for it stops the build while the
+// older database stands.
+QString buildLogFile(const QString& buildFolder, const QString& databaseName);
+
 // The build's document, then its information file, take the database's place, each by one
 // rename. Throws platform::VclError "Datei %s kann nicht erstellt werden" (the database's file)
 // when one cannot be put in place; the files not yet renamed stay as they were.
 void replaceDatabaseFiles(const pdfconversion::ConversionFiles& files,
                           const databasefiles::DatabaseFiles& database);
+// The log of the build's folder takes the database's place by one rename, the last step of a
+// build; throws as replaceDatabaseFiles does.
+void replaceLogFile(const QString& buildLog, const databasefiles::DatabaseFiles& database);
 
 }  // namespace builddriver

@@ -169,6 +169,8 @@ class TMainForm_QX_PDF : public QWidget {
   void completeBuild();
   // LiesDieListeEin and the completion; an error on the way leaves the window idle.
   void runSelectionAndCompletion();
+  // A build that failed: the window idle again, the build's files gone, no half new database.
+  void endFailedBuild();
   QString driveFileListFileForBuild() const;
   void FormCreate(const StartEnvironment& environment);
   // The steps of FormCreate.

@@ -396,44 +396,61 @@ void TMainForm_QX_PDF::runSelectionAndCompletion() {
   try {
     LiesDieListeEin();
     completeBuild();
+  } catch (const platform::DiskFullError&) {
+    // A write of the build, or a pdftotext text cut short, on a disk without room: the box says
+    // what the user can do about it rather than which file failed.
+    endFailedBuild();
+    platform::MessageBoxW(nullptr, diskFullMessage(), diskFullCaption(),
+                          platform::MB_OK | platform::MB_ICONERROR);
   } catch (...) {
-    // A file that cannot be written (a full disk) ends the build with the standard error box;
-    // the window goes back to idle instead of staying with its buttons disabled, the build's
-    // passing files go at once, and a new database leaves no half database behind.
-    MainModuleState& state = mainModuleState();
-    BuildModuleState& build = buildModuleState();
-    build.BuildFolder.reset();
-    if (build.NewDatabase) removeFailedNewDatabase(state.BaseFolder, state.CurrentDatabaseName);
-    build.DatabaseClaim.reset();
-    state.BuildAborted = true;
-    Label1->setText(finishedStatusText(true));
-    state.BuildRunning = false;
-    state.UpdateRunning = false;
-    state.ReindexMode = false;
-    for (platform::TTimer* timer : {Timer1, UeberwachTimer, checkDefenderTimer, GedultTimer})
-      timer->setEnabled(false);
-    setCaption(QString());
-    GeduldLabel->clear();
-    for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn, BitBtn2})
-      button->setEnabled(true);
-    BitBtn2->setText(QStringLiteral("Schli&eßen"));
+    // Any other file that cannot be written ends the build with the standard error box.
+    endFailedBuild();
     throw;
   }
+}
+
+void TMainForm_QX_PDF::endFailedBuild() {
+  // The window goes back to idle instead of staying with its buttons disabled, the build's
+  // passing files go at once, and a new database leaves no half database behind.
+  MainModuleState& state = mainModuleState();
+  BuildModuleState& build = buildModuleState();
+  build.BuildFolder.reset();
+  if (build.NewDatabase) removeFailedNewDatabase(state.BaseFolder, state.CurrentDatabaseName);
+  build.DatabaseClaim.reset();
+  state.BuildAborted = true;
+  Label1->setText(finishedStatusText(true));
+  state.BuildRunning = false;
+  state.UpdateRunning = false;
+  state.ReindexMode = false;
+  for (platform::TTimer* timer : {Timer1, UeberwachTimer, checkDefenderTimer, GedultTimer})
+    timer->setEnabled(false);
+  setCaption(QString());
+  GeduldLabel->clear();
+  for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn, BitBtn2})
+    button->setEnabled(true);
+  BitBtn2->setText(QStringLiteral("Schli&eßen"));
 }
 
 void TMainForm_QX_PDF::completeBuild() {
   MainModuleState& state = mainModuleState();
   BuildModuleState& build = buildModuleState();
   ConversionState& conversion = build.Conversion;
+  const databasefiles::DatabaseFiles database(state.BaseFolder, state.CurrentDatabaseName);
+  const IndexLogTotals totals{build.SelectedCount, conversion.DocumentCount, build.ElapsedText,
+                              conversion.TotalSize};
+  const QString buildLog =
+      buildLogFile(buildFolderPath(state.BaseFolder), state.CurrentDatabaseName);
   if (build.ListFound) {
     const ConversionFiles files = conversionFiles(state.BaseFolder, state.CurrentDatabaseName);
     // 1. The parts joined into the build's document; the database's files are untouched so far.
     joinBuildDocument(conversion, files, buildFolderPath(state.BaseFolder),
                       [this](const QString& text) { setCaption(text); });
+    // The log is written beside the new document before anything of the database is replaced:
+    // a disk without room for it stops the build while the older database stands.
+    WriteIndexLog(buildLog, totals);
     // The new document stands whole: it and the new information file take the database's
     // place, each by one rename, right before the title positions, which read them.
-    replaceDatabaseFiles(files,
-                         databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName));
+    replaceDatabaseFiles(files, database);
     // 2. The title positions, through the search window.
     Label1->setText(QStringLiteral("TitelPositionen werden erstellt"));
     pauseFor(100);
@@ -455,12 +472,8 @@ void TMainForm_QX_PDF::completeBuild() {
   // 4. The build log.
   if (build.ListFound) {
     LogMemo->clear();
-    const IndexLogTotals totals{build.SelectedCount, conversion.DocumentCount, build.ElapsedText,
-                                conversion.TotalSize};
     for (const QString& line : indexLogLines(totals)) LogMemo->appendPlainText(line);
-    WriteIndexLog(
-        databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName).logFile(),
-        totals);
+    replaceLogFile(buildLog, database);
   }
   // 5. The database list again.
   LiesNamenDatenbanken();

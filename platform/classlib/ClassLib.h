@@ -31,6 +31,13 @@ class VclError : public std::runtime_error {
   QString message_;
 };
 
+// The same error when the volume had no room left for what was written (ERROR_DISK_FULL), so
+// that a caller whose user must free space can say so; every other caller sees a VclError.
+class DiskFullError : public VclError {
+ public:
+  using VclError::VclError;
+};
+
 // TColor in the class library's byte order $00BBGGRR; negative values are system colours
 // (clBtnFace, clHighlight, clWindow, clWindowText ...).
 using TColor = int32_t;

@@ -56,6 +56,12 @@ QString openErrorText(const QString& fileName) {
   return QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(fileName);
 }
 
+// The create error for the failure the last error names: a full volume as DiskFullError.
+[[noreturn]] void throwCreateError(const QString& fileName, uint32_t lastError) {
+  if (lastError == ERROR_DISK_FULL) throw DiskFullError(createErrorText(fileName));
+  throw VclError(createErrorText(fileName));
+}
+
 }  // namespace
 
 QByteArray readWholeFile(const QString& windowsPath, unsigned share) {
@@ -111,15 +117,16 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& windowsPath) : target_(w
       break;
     }
   }
-  throw VclError(createErrorText(target_));
+  throwCreateError(target_, GetLastError());
 }
 
 ReplacingFileWriter::~ReplacingFileWriter() = default;  // the file beside goes unless committed
 
 void ReplacingFileWriter::fail() {
+  const uint32_t lastError = GetLastError();  // before the clean-up can change it
   file_.close();
   beside_.discard();
-  throw VclError(createErrorText(target_));
+  throwCreateError(target_, lastError);
 }
 
 void ReplacingFileWriter::write(const void* data, qsizetype count) {

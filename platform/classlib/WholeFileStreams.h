@@ -17,7 +17,8 @@ QByteArray readWholeFile(const QString& windowsPath, unsigned share);
 // so a full disk or any other failed write leaves the earlier file exactly as it was. In a
 // folder that refuses new files, a target that may be written is rewritten in place instead
 // (written whole, cut to its new length, synced), as creating it anew would. Every failure
-// throws VclError "Datei %s kann nicht erstellt werden" (the target's name).
+// throws VclError "Datei %s kann nicht erstellt werden" (the target's name), as DiskFullError
+// when the volume had no room left.
 class ReplacingFileWriter {
  public:
   explicit ReplacingFileWriter(const QString& windowsPath);

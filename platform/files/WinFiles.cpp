@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -133,6 +134,18 @@ QDateTime FileLastWriteTime(const QString& windowsPath) {
     return {};
   }
   return toDateTime(st.st_mtim);
+}
+
+int64_t GetDiskFreeBytes(const QString& windowsPath) {
+  const QString host = hostOf(windowsPath);
+  if (host.isEmpty()) return -1;
+  struct statvfs volume;
+  if (::statvfs(hostBytes(host).constData(), &volume) != 0) {
+    failFor(host, errno);
+    return -1;
+  }
+  // f_bavail leaves out the blocks kept back for root, as the caller's quota would.
+  return int64_t(volume.f_bavail) * int64_t(volume.f_frsize);
 }
 
 }  // namespace platform

@@ -27,5 +27,8 @@ bool MoveFileReplacing(const QString& from, const QString& to);
 int64_t GetFileSize64(const QString& windowsPath);        // -1 when missing
 int32_t GetFileSize32(const QString& windowsPath);        // low 32 bits as signed, -1 when missing
 QDateTime FileLastWriteTime(const QString& windowsPath);  // invalid when missing
+// GetDiskFreeSpaceEx's bytes free to the caller on the volume that holds the file or folder;
+// -1 when the path is on no volume.
+int64_t GetDiskFreeBytes(const QString& windowsPath);
 
 }  // namespace platform

@@ -522,7 +522,7 @@ TEST_F(Build, AbortDuringALongConversionEndsTheBuildAtOnce) {
 }
 
 // The disk fills up during a build (the database folder on a small file system of its own):
-// the error box, the final status, the build's passing files gone at once, and no half
+// the box of a full disk, the final status, the build's passing files gone at once, and no half
 // database; the older database stays as it was.
 TEST_F(Build, FullDiskEndsTheBuildWithoutAHalfDatabase) {
   const QString database = windows.program.hostPath("Datenbank");
@@ -563,7 +563,8 @@ TEST_F(Build, FullDiskEndsTheBuildWithoutAHalfDatabase) {
   ASSERT_TRUE(windows.finished(kStateWaitMs));
   ASSERT_TRUE(filled) << windows.mainForm->Label1->text().toStdString() << " | "
                       << boxes.texts().join(" | ").toStdString();
-  EXPECT_TRUE(boxes.texts().join(" | ").contains("kann nicht erstellt werden"))
+  // The box of a full disk, not the file's error: the user learns what to do about it.
+  EXPECT_EQ(boxes.texts(), QStringList{builddriver::diskFullMessage()})
       << boxes.texts().join(" | ").toStdString();
   EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der abgebrochenen Indizierung.");
   EXPECT_EQ(tempEntries(windows), QStringList());

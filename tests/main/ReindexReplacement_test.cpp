@@ -62,13 +62,6 @@ QString buildFolderFile(const QString& databaseFolder, const QString& name) {
   return it.hasNext() ? it.next() : QString();
 }
 
-void selectAndReindex(ProgramWindows& windows, platform::FolderBrowserScript& folders) {
-  windows.mainForm->ListBox1->setCurrentRow(0);
-  DialogFiller filler(windows, folders, QString(), QString(), false);
-  QTest::mouseClick(windows.mainForm->ErneutIndiziereBtn, Qt::LeftButton);
-  ASSERT_TRUE(windows.finished(300000)) << windows.mainForm->Label1->text().toStdString();
-}
-
 class Reindex : public ::testing::Test {
  protected:
   void SetUp() override {

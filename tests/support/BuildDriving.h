@@ -2,6 +2,8 @@
 // Driving a whole build through the program's windows in a test: the five windows in their
 // order, a program folder with Koridex and pdftotext, the new-database dialog filled through
 // its controls, and the bytes a build must write, computed from the real pdftotext.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -204,6 +206,15 @@ class DialogFiller : public QObject {
   int questions_ = 0;
   QStringList shownFields_;
 };
+
+// Selects the first database of the list and re-indexes it through the re-index button, the
+// dialog and the notice window answered as they stand (the list is not made anew).
+inline void selectAndReindex(ProgramWindows& windows, platform::FolderBrowserScript& folders) {
+  windows.mainForm->ListBox1->setCurrentRow(0);
+  DialogFiller filler(windows, folders, QString(), QString(), false);
+  QTest::mouseClick(windows.mainForm->ErneutIndiziereBtn, Qt::LeftButton);
+  ASSERT_TRUE(windows.finished(300000)) << windows.mainForm->Label1->text().toStdString();
+}
 
 // What pdftotext writes for a PDF (its size) and the text the document file holds of it.
 struct Extracted {

@@ -10,18 +10,25 @@
 
 namespace testing_support {
 
-// The stand-in runs the real pdftotext; a held run first creates `gate` + ".erreicht", and
-// waits for the gate at most some minutes (a test that failed before opening it ends anyway).
-inline void gatedPdftotext(const QString& programFolder, const QString& gate,
-                           const QByteArray& pattern = "*") {
+// The stand-in runs the real pdftotext; a run for a PDF whose path matches `pattern` first
+// creates `reached` (when named), then waits until the shell test `until` holds, at most some
+// minutes (a test that failed before letting it go ends anyway).
+inline void pdftotextHeldUntil(const QString& programFolder, const QByteArray& pattern,
+                               const QByteArray& until, const QString& reached = QString()) {
   const QString program = programFolder + "/pdftotext";
   QFile::remove(program);
-  const QByteArray quoted = "'" + gate.toUtf8() + "'";
-  writeHostFile(program, "#!/bin/sh\ncase \"$4\" in " + pattern + ") : > " + quoted +
-                             ".erreicht; i=0; while [ ! -e " + quoted +
-                             " ] && [ $i -lt 30000 ]; do sleep 0.01; i=$((i+1)); done;; esac\n"
+  const QByteArray mark = reached.isEmpty() ? QByteArray() : ": > '" + reached.toUtf8() + "'; ";
+  writeHostFile(program, "#!/bin/sh\ncase \"$4\" in " + pattern + ") " + mark + "i=0; while ! " +
+                             until +
+                             " && [ $i -lt 30000 ]; do sleep 0.01; i=$((i+1)); done;; esac\n"
                              "exec /usr/bin/pdftotext \"$@\"\n");
   QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Held until the file `gate` exists; a held run creates `gate` + ".erreicht".
+inline void gatedPdftotext(const QString& programFolder, const QString& gate,
+                           const QByteArray& pattern = "*") {
+  pdftotextHeldUntil(programFolder, pattern, "[ -e '" + gate.toUtf8() + "' ]", gate + ".erreicht");
 }
 
 }  // namespace testing_support
