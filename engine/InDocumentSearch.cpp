@@ -200,18 +200,15 @@ int64_t InDocumentSelectionLength(const QString& text) {
 }
 
 MemoHighlight FindMemoHighlight(const QString& memoText, const QString& searchText,
-                                int64_t previousHighlightStart) {
+                                int64_t selectedStart) {
   MemoHighlight result;
   const QString memo = platform::wideLowerCase(memoText);
   const QString text = platform::wideLowerCase(searchText);
   if (text.isEmpty()) return result;
   result.firstMatchStart = memo.indexOf(text);
-  if (result.firstMatchStart < 0) return result;
-  result.selectionStart = result.firstMatchStart;
-  const int64_t ahead = previousHighlightStart - result.firstMatchStart;
-  // The previous highlight lay after the first match on the same page: go on from there.
-  if (ahead > 0 && ahead < memo.size())
-    result.selectionStart = memo.indexOf(text, qsizetype(previousHighlightStart - 1));
+  if (result.firstMatchStart < 0 || selectedStart < 0 || selectedStart > memo.size()) return result;
+  if (QStringView(memo).mid(qsizetype(selectedStart)).startsWith(text))
+    result.selectionStart = selectedStart;
   return result;
 }
 

@@ -61,7 +61,10 @@ struct MemoHighlight {
   int64_t firstMatchStart = -1;  // MemoFirstMatchStart: the text's first place in the memo
   int64_t selectionStart = -1;   // the highlight's start; -1: the memo does not hold the text
 };
+// selectedStart: the memo position of the occurrence the viewer selected (-1: not on the
+// page). The highlight lies there, and only where the memo holds the text there: a page may
+// hold the text more than once, and the viewer's occurrence may be broken over two memo lines.
 MemoHighlight FindMemoHighlight(const QString& memoText, const QString& searchText,
-                                int64_t previousHighlightStart);
+                                int64_t selectedStart);
 
 }  // namespace indocumentsearch

@@ -176,7 +176,8 @@ class TSuchForm : public QDialog, public SearchWindowServices {
       [this](const QString& documentPath) { buildSortedListsOf(documentPath); };
   // The in-document search (SuchFormInDocumentSearch.cpp).
   void TntEdit1KeyDown(QKeyEvent* event);
-  // The occurrences not yet visited, and the step's positions.
+  // The occurrences not yet visited, and the step's positions (MemoHighlightStart: where the
+  // last step left the memo's highlight).
   InDocumentHits InDocumentHitList;
   int64_t InDocumentHitPosition = 0;
   int64_t MemoHighlightStart = 0;

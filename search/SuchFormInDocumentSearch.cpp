@@ -10,6 +10,7 @@
 #include "platform/classlib/Dialogs.h"
 #include "search/SuchForm.h"
 #include "viewer/KvBinHex.h"
+#include "viewer/ViewerMemoFeed.h"
 
 using databasefiles::DocumentKind;
 
@@ -75,8 +76,11 @@ void TSuchForm::WeiterSucheClick() {
   InDocumentHitPosition = InDocumentHitList.first();
   // The viewer moves to the occurrence's page, which refills the memo.
   Viewer->SetSelection(InDocumentHitPosition, selectionLengthFor(text, *kind), true, true);
-  const indocumentsearch::MemoHighlight highlight =
-      indocumentsearch::FindMemoHighlight(ViewerMemo->toPlainText(), text, MemoHighlightStart);
+  // The memo highlights the viewer's occurrence: the page may hold the text more than once,
+  // and the last step's highlight was a place on another page.
+  const indocumentsearch::MemoHighlight highlight = indocumentsearch::FindMemoHighlight(
+      ViewerMemo->toPlainText(), text,
+      memoFeed_->MemoPosition(Viewer->model().StrPositions(), InDocumentHitPosition));
   MemoFirstMatchStart = highlight.firstMatchStart;
   if (highlight.selectionStart >= 0) {
     QTextCursor cursor(ViewerMemo->document());
@@ -85,7 +89,7 @@ void TSuchForm::WeiterSucheClick() {
     ViewerMemo->setTextCursor(cursor);
     MemoHighlightStart = highlight.selectionStart;
   } else {
-    // The memo does not hold the text (it spans a line break of the memo): no highlight.
+    // The memo does not hold the text there (it spans a line break of the memo): no highlight.
     MemoHighlightStart = 0;
   }
   ViewerMemo->setFocus();

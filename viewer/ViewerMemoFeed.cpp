@@ -17,24 +17,42 @@ QString MemoLineUtf8(const QString& line) {
   return text;
 }
 
+QStringList ViewerMemoFeed::memoLinesOf(const QString& line) const {
+  QStringList lines;
+  if (state_.kindAnsi) lines << MemoLineAnsi(line);
+  if (state_.kindUtf8) lines << MemoLineUtf8(line);
+  if (state_.kindUnicode) lines << line;
+  return lines;
+}
+
 void ViewerMemoFeed::OutputTextLine(QPainter* painter, int x, int y, const QString& line) {
   if (state_.searchModeActive) return;
   state_.pageDrawn = true;
   target_.matchViewerHeight();
   // The viewer draws at most 200 lines a page; the memo never holds more of one page.
   const bool room = !inPage_ || pageLines_ < BinHexModel::MaxLinesPerPage;
-  QString shown;
-  bool any = false;
-  auto add = [&](const QString& text) {
-    shown = text;
-    any = true;
-    if (room) target_.addMemoLine(text);
-  };
-  if (state_.kindAnsi) add(MemoLineAnsi(line));
-  if (state_.kindUtf8) add(MemoLineUtf8(line));
-  if (state_.kindUnicode) add(line);
+  const QStringList lines = memoLinesOf(line);
+  if (room)
+    for (const QString& text : lines) target_.addMemoLine(text);
   if (inPage_ && room) ++pageLines_;
-  if (any) BinHexPageHooks::OutputTextLine(painter, x, y, shown);
+  if (!lines.isEmpty()) BinHexPageHooks::OutputTextLine(painter, x, y, lines.last());
+}
+
+int64_t ViewerMemoFeed::MemoPosition(const TStrPositions& page, int64_t offset) const {
+  int64_t lineStart = 0;
+  for (int i = 0; i < page.Count() && i < BinHexModel::MaxLinesPerPage; ++i) {
+    const TStrPosition& drawn = page.Item(i);
+    const int64_t column = (offset - drawn.Position) / page.CharSize();
+    const QStringList lines = memoLinesOf(drawn.Text);
+    if (offset >= drawn.Position && column < drawn.Text.size() && !lines.isEmpty()) {
+      // The characters the line's bytes before the offset decode to, after the line's
+      // other kinds.
+      for (qsizetype k = 0; k + 1 < lines.size(); ++k) lineStart += lines[k].size() + 1;
+      return lineStart + memoLinesOf(drawn.Text.left(qsizetype(column))).last().size();
+    }
+    for (const QString& text : lines) lineStart += text.size() + 1;
+  }
+  return -1;
 }
 
 void ViewerMemoFeed::PageStarted(int64_t viewPos) {

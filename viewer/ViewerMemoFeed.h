@@ -5,6 +5,7 @@
 // recorded for every page, also during a search. The memo itself sits behind a small target
 // interface, so the rules run without a window.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "viewer/BinHexModel.h"
@@ -51,8 +52,15 @@ class ViewerMemoFeed : public BinHexPageHooks {
   void VerticalBarUpdated(bool shown) override;
   // The memo is emptied (outside a search): it never keeps a page the viewer no longer shows.
   void NothingShown() override;
+  // The memo position of a file offset on the page drawn last, whose lines (page) the memo
+  // holds each decoded as above and followed by one line break; drawn lines hold no marks of
+  // non-printable characters. -1 when no line of the page holds a character at the offset.
+  int64_t MemoPosition(const TStrPositions& page, int64_t offset) const;
 
  private:
+  // The memo lines of one drawn line, one for each kind flag that is set.
+  QStringList memoLinesOf(const QString& line) const;
+
   ViewerMemoTarget& target_;
   ViewerMemoState state_;
   int pageLines_ = 0;

@@ -252,7 +252,7 @@ struct HighlightCase {
   const char* name;
   QString memo;
   QString text;
-  int64_t previous;
+  int64_t selected;  // the memo position of the viewer's occurrence
   int64_t firstMatch;
   int64_t selection;
 };
@@ -261,9 +261,9 @@ void PrintTo(const HighlightCase& c, std::ostream* os) {
 }
 class MemoHighlightTable : public ::testing::TestWithParam<HighlightCase> {};
 
-TEST_P(MemoHighlightTable, HighlightsTheRightPlace) {
+TEST_P(MemoHighlightTable, HighlightsTheViewersOccurrence) {
   const HighlightCase& c = GetParam();
-  const MemoHighlight h = FindMemoHighlight(c.memo, c.text, c.previous);
+  const MemoHighlight h = FindMemoHighlight(c.memo, c.text, c.selected);
   EXPECT_EQ(h.firstMatchStart, c.firstMatch) << c.name;
   EXPECT_EQ(h.selectionStart, c.selection) << c.name;
 }
@@ -271,17 +271,16 @@ TEST_P(MemoHighlightTable, HighlightsTheRightPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MemoHighlightTable,
     ::testing::Values(
-        HighlightCase{"first in the memo", "ein Haus, zwei Haus", "haus", 0, 4, 4},
+        HighlightCase{"the first in the memo", "ein Haus, zwei Haus", "haus", 4, 4, 4},
         HighlightCase{"at the very beginning", "Haus am See", "HAUS", 0, 0, 0},
-        // The previous highlight lay after the first match: the search goes on from one
-        // character before it.
-        HighlightCase{"previous after the first", "ein Haus, zwei Haus", "haus", 16, 4, 15},
-        HighlightCase{"previous exactly on a later one", "ein Haus, zwei Haus", "haus", 15, 4, 15},
-        HighlightCase{"previous on the first stays there", "ein Haus, zwei Haus", "haus", 4, 4, 4},
-        HighlightCase{"previous before the first", "ein Haus, zwei Haus", "haus", 2, 4, 4},
-        HighlightCase{"previous beyond the text", "ein Haus", "haus", 400, 4, 4},
-        HighlightCase{"previous after the last", "ein Haus, zwei", "haus", 10, 4, -1},
-        HighlightCase{"umlauts lower-cased", "GROSSE ÄPFEL", "äpfel", 0, 7, 7},
+        HighlightCase{"a later one", "ein Haus, zwei Haus", "haus", 15, 4, 15},
+        HighlightCase{"overlapping ones", "xx aaaa", "AA", 5, 3, 5},
+        HighlightCase{"at the very end", "ein Haus", "haus", 4, 4, 4},
+        // The viewer's occurrence is broken over two memo lines: no highlight, not another one.
+        HighlightCase{"broken over a line", "ein Haus, zwei Ha\nus", "haus", 15, 4, -1},
+        HighlightCase{"not on the page", "ein Haus, zwei Haus", "haus", -1, 4, -1},
+        HighlightCase{"beyond the memo", "ein Haus", "haus", 400, 4, -1},
+        HighlightCase{"umlauts lower-cased", "GROSSE ÄPFEL", "äpfel", 7, 7, 7},
         HighlightCase{"not in the memo", "nichts", "haus", 3, -1, -1},
         HighlightCase{"empty text", "nichts", "", 0, -1, -1}));
 

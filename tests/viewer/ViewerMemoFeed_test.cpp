@@ -183,4 +183,56 @@ TEST_F(MemoFeed, AtMostTwoHundredLinesOfOnePage) {
   EXPECT_EQ(memo.lines.last(), QStringLiteral("199"));
 }
 
+// Where an occurrence the viewer drew stands in the memo: bytes before it on its line that
+// decode to fewer characters, and a file line wrapped into several drawn lines.
+TEST_F(MemoFeed, MemoPositionOfEveryOccurrenceOnThePage) {
+  QString text = QStringLiteral("Größe ä Nummer 0\r\n");
+  for (int i = 1; i < 30; ++i) text += QStringLiteral("Straße Nummer %1 ").arg(i);
+  text += QStringLiteral("\r\n€ Nummer 30\r\nEnde");
+  struct Row {
+    const char* name;
+    bool utf8;
+    QByteArray bytes;
+    TKvBinHexMode mode;
+    int64_t unit;  // bytes a character of the text
+  };
+  QByteArray utf16("\xFF\xFE");
+  for (const QChar c : text) utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+  const Row rows[] = {{"UTF-8", true, text.toUtf8(), vbmodeText, 1},
+                      {"UTF-16", false, utf16, vbmodeUnicode, 2}};
+  model.SetClientSize(300, 16 * 40);
+  model.TextWidthFit = true;
+  model.SetTextWrap(true);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    model.OpenFile(QString(), false);
+    state().CurrentKindUtf8 = row.utf8;
+    state().CurrentKindUnicode = !row.utf8;
+    model.SetMode(row.mode);
+    ASSERT_TRUE(model.OpenFile(write(row.bytes), true));
+    ASSERT_GT(memo.lines.size(), 5);  // the long line is wrapped
+    const QString shown = memo.lines.join(u'\n');
+    const QByteArray needle =
+        row.utf8 ? QByteArray("Nummer") : QByteArray("N\0u\0m\0m\0e\0r\0", 12);
+    int found = 0;
+    for (qsizetype at = row.bytes.indexOf(needle); at >= 0;
+         at = row.bytes.indexOf(needle, at + row.unit), ++found) {
+      const int64_t position = feed.MemoPosition(model.StrPositions(), at);
+      ASSERT_GE(position, 0) << at;
+      EXPECT_EQ(shown.mid(qsizetype(position), 6), QStringLiteral("Nummer")) << at;
+    }
+    EXPECT_EQ(found, 31);
+    EXPECT_EQ(feed.MemoPosition(model.StrPositions(), row.bytes.size() + 10), -1);
+    EXPECT_EQ(feed.MemoPosition(model.StrPositions(), -4), -1);
+    // A page that starts with the second line no longer holds the first.
+    model.SetViewPos(row.bytes.indexOf(row.utf8 ? QByteArray("Stra") : QByteArray("S\0t\0", 4)),
+                     true);
+    EXPECT_EQ(feed.MemoPosition(model.StrPositions(), row.bytes.indexOf(needle)), -1);
+    const qsizetype last = row.bytes.lastIndexOf(needle);
+    EXPECT_EQ(
+        memo.lines.join(u'\n').mid(qsizetype(feed.MemoPosition(model.StrPositions(), last)), 9),
+        QStringLiteral("Nummer 30"));
+  }
+}
+
 }  // namespace
