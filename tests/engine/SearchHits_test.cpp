@@ -202,6 +202,9 @@ struct PathTestsCase {
   QStringList expected;  // the candidates tested, in order
   const char16_t* result;
 };
+void PrintTo(const PathTestsCase& c, std::ostream* os) {
+  *os << c.name;
+}
 class PathRuleTests : public ::testing::TestWithParam<PathTestsCase> {};
 TEST_P(PathRuleTests, EachCandidateOnce) {
   const PathTestsCase& c = GetParam();

@@ -235,11 +235,14 @@ void settle(const QString& path) {
   ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
-// Counts the opens of one file while it lives.
+// Counts the opens of one file while it lives. The closes are watched too: the kernel folds an
+// event into the one before it when both are the same, so opens alone would count as one.
 class OpenCounter {
  public:
   explicit OpenCounter(const QString& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    EXPECT_GE(inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN), 0);
+    EXPECT_GE(inotify_add_watch(fd_, QFile::encodeName(path).constData(),
+                                IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE),
+              0);
   }
   ~OpenCounter() { ::close(fd_); }
   int opens() {
