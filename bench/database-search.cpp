@@ -140,13 +140,13 @@ int main(int argc, char** argv) {
   QDir().mkpath(base + "/Datenbank/Temp");
   const QString documentFile = base + "/Datenbank/Bench_UTF8Dokument.txt";
   const QString stamp =
-      QString("%1 %2 v1 %3").arg(documents).arg(kilobytes).arg(QString::fromLatin1(letter));
+      QString("%1 %2 v2 %3").arg(documents).arg(kilobytes).arg(QString::fromLatin1(letter));
   QFile stampIn(documentFile + ".stamp");
   const bool have = stampIn.open(QIODevice::ReadOnly) && QString(stampIn.readAll()) == stamp;
   MainModuleState& main = mainModuleState();
   main.BaseFolder = "C:" + QString(base).replace('/', '\\') + "\\";
   main.CurrentDatabaseName = "Bench";
-  WriteToStream("PFAD_UND_ENDUNGEN= " + makeUtf8ByteText(u"C:\\Archiv") + " *.pdf    \r\n",
+  WriteToStream("PFAD_UND_ENDUNGEN= " + QString::fromLatin1(letter) + ":\\Archiv *.pdf    \r\n",
                 main.BaseFolder + "Datenbank\\Bench.dat", 65001);
   platform::DialogScript dialogs;
   if (!have) {
