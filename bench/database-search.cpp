@@ -1,9 +1,13 @@
-// database-search [DOCUMENTS [KB]]: a database of DOCUMENTS (10000) documents of about KB (50)
-// kilobytes each under /tmp (titles and paths with umlauts, the word "Zielwort" once in every
-// document), its title file, and then two whole search runs, all result pages written: for
+// database-search [DOCUMENTS [KB [LETTER [PRESENT]]]]: a database of DOCUMENTS (10000) documents of
+// about KB (50) kilobytes each under /tmp (titles and paths with umlauts, the word "Zielwort" once
+// in every document), its title file, and then two whole search runs, all result pages written: for
 // "Zielwort" (a hit in every document) and for a word that occurs nowhere. Each run is
-// compared with `grep -c -F` over the same document file, timed right before it.
+// compared with `grep -c -F` over the same document file, timed right before it. With a LETTER
+// (a drive of the drive map, e.g. an ntfs-3g volume: bench/database-search-ntfs.sh) the
+// documents lie on that drive, which the bench fills with PRESENT (90) percent of them; the path
+// rule seeks the others' substitutes. The pages' checksum tells two builds' pages apart.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +28,7 @@
 #include "engine/Utf8ByteText.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/WideStringList.h"
+#include "platform/files/DriveMap.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
 #include "search/FindStepBoxes.h"
@@ -52,16 +57,38 @@ struct SearchHost : DatabaseSearchHost {
 
 struct PageHost : ResultPageHost {
   int pages = 0;
+  QCryptographicHash pagesHash{QCryptographicHash::Sha1};
   bool searchCancelled() override { return false; }
   void stopPatienceDisplay() override {}
   void writePage(const QString& text, const QString& fileName) override {
     ResultPageHost::writePage(text, fileName);
+    pagesHash.addData(text.toUtf8());
     ++pages;
   }
   void startBrowser(const QString&) override {}
 };
 
-void writeDatabase(const QString& documentFile, int documents, int kilobytes) {
+QByteArray documentPath(const QByteArray& letter, int d) {
+  return letter + ":\\Archiv\\Gemeindebüro " + QByteArray::number(d / 100) +
+         "\\Prüfbericht Nummer " + QByteArray::number(d) + " Übersicht.pdf";
+}
+
+// The source documents on the drive, present ones spread evenly.
+void writeDocuments(const QByteArray& letter, int documents, int presentPercent) {
+  for (int d = 0; d < documents; ++d) {
+    const QString host = platform::DriveMap::toHostPath(QString::fromUtf8(documentPath(letter, d)));
+    if ((d % 100) >= presentPercent) {
+      QFile::remove(host);
+      continue;
+    }
+    QDir().mkpath(QFileInfo(host).path());
+    QFile pdf(host);
+    if (!pdf.exists() && !pdf.open(QIODevice::WriteOnly)) std::exit(1);
+  }
+}
+
+void writeDatabase(const QString& documentFile, const QByteArray& letter, int documents,
+                   int kilobytes) {
   std::mt19937 random(7);
   const char* words[] = {"Bericht", "über",   "die",     "Maßnahme", "der",    "Gemeinde",
                          "und",     "Straße", "Prüfung", "Jahr",     "Antrag", "Förderung"};
@@ -69,8 +96,7 @@ void writeDatabase(const QString& documentFile, int documents, int kilobytes) {
   if (!out.open(QIODevice::WriteOnly)) std::exit(1);
   QByteArray chunk;
   for (int d = 0; d < documents; ++d) {
-    const QByteArray path = "C:\\Archiv\\Gemeindebüro " + QByteArray::number(d / 100) +
-                            "\\Prüfbericht Nummer " + QByteArray::number(d) + " Übersicht.pdf";
+    const QByteArray path = documentPath(letter, d);
     chunk += " \r\n \r\n \r\n#" + path + "\r\n" + QByteArray(path.size() / 2, '=') + "\r\n";
     const qsizetype start = chunk.size();
     const int hitLine = std::uniform_int_distribution<int>(0, kilobytes * 10)(random);
@@ -108,20 +134,23 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int documents = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int kilobytes = argc > 2 ? std::atoi(argv[2]) : 50;
+  const QByteArray letter = argc > 3 ? QByteArray(argv[3]).left(1).toUpper() : "C";
+  const int presentPercent = argc > 4 ? std::atoi(argv[4]) : 90;
   const QString base = "/tmp/varnik-search-bench";
   QDir().mkpath(base + "/Datenbank/Temp");
   const QString documentFile = base + "/Datenbank/Bench_UTF8Dokument.txt";
-  const QString stamp = QString("%1 %2 v1").arg(documents).arg(kilobytes);
+  const QString stamp =
+      QString("%1 %2 v2 %3").arg(documents).arg(kilobytes).arg(QString::fromLatin1(letter));
   QFile stampIn(documentFile + ".stamp");
   const bool have = stampIn.open(QIODevice::ReadOnly) && QString(stampIn.readAll()) == stamp;
   MainModuleState& main = mainModuleState();
   main.BaseFolder = "C:" + QString(base).replace('/', '\\') + "\\";
   main.CurrentDatabaseName = "Bench";
-  WriteToStream("PFAD_UND_ENDUNGEN= " + makeUtf8ByteText(u"C:\\Archiv") + " *.pdf    \r\n",
+  WriteToStream("PFAD_UND_ENDUNGEN= " + QString::fromLatin1(letter) + ":\\Archiv *.pdf    \r\n",
                 main.BaseFolder + "Datenbank\\Bench.dat", 65001);
   platform::DialogScript dialogs;
   if (!have) {
-    writeDatabase(documentFile, documents, kilobytes);
+    writeDatabase(documentFile, letter, documents, kilobytes);
     TKvStreamSearch search;
     ScanHost scanHost;
     QElapsedTimer clock;
@@ -131,6 +160,7 @@ int main(int argc, char** argv) {
     QFile stampOut(documentFile + ".stamp");
     if (stampOut.open(QIODevice::WriteOnly)) stampOut.write(stamp.toUtf8());
   }
+  if (letter != "C") writeDocuments(letter, documents, presentPercent);
   std::printf("documents=%d document_file_mb=%.1f\n", documents,
               QFileInfo(documentFile).size() / 1e6);
 
@@ -138,8 +168,8 @@ int main(int argc, char** argv) {
     QByteArray grepCount;
     const double grep = grepSeconds(word, documentFile, grepCount);
     SearchModuleState& state = searchModuleState();
-    state.DocumentMarkerPrefix = "#C:\\";
-    state.FallbackDriveLetter = "C";
+    state.DocumentMarkerPrefix = "#" + QString::fromLatin1(letter) + ":\\";
+    state.FallbackDriveLetter = QString::fromLatin1(letter);
     state.SearchModeActive = true;
     const double cpuStart = bench::threadCpuSeconds();
     QElapsedTimer clock;
@@ -180,10 +210,12 @@ int main(int argc, char** argv) {
     const double cpu = bench::threadCpuSeconds() - cpuStart;
     std::printf(
         "word=%s entries=%lld pages=%d grep_count=%s grep_s=%.3f run_s=%.3f (search %.3f, "
-        "pages %.3f) cpu_s=%.3f ratio=%.2f dialogs=%d\n",
+        "pages %.3f) cpu_s=%.3f ratio=%.2f us_per_entry=%.1f dialogs=%d pages_sha1=%s\n",
         qPrintable(word), (long long)run.outcome.ResultList.size(), pages.pages,
         grepCount.constData(), grep, seconds, searchSeconds, seconds - searchSeconds, cpu,
-        seconds / grep, int(dialogs.shown().size()));
+        seconds / grep,
+        run.outcome.ResultList.isEmpty() ? 0.0 : seconds * 1e6 / run.outcome.ResultList.size(),
+        int(dialogs.shown().size()), pages.pagesHash.result().toHex().left(16).constData());
   }
   return 0;
 }

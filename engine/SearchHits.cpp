@@ -164,7 +164,15 @@ QString ansiPathInUtf8Form(const QString& path) {
 
 QString applyPathRule(const QString& path, const QString& fallbackDriveLetter,
                       const QString& baseFolderUtf8ByteText, const FileExistsTest& fileExists) {
-  auto exists = [&](const QString& candidate) { return fileExists(decodeUtf8ByteText(candidate)); };
+  // The fallback drive is often the path's own, and the base folder may hold the path too: a
+  // candidate already tested is not tested again (on a slow drive each test is costly).
+  QList<std::pair<QString, bool>> tested;
+  auto exists = [&](const QString& candidate) {
+    for (const auto& [name, found] : tested)
+      if (name == candidate) return found;
+    tested.append({candidate, fileExists(decodeUtf8ByteText(candidate))});
+    return tested.back().second;
+  };
   if (!path.isEmpty() && exists(path)) return path;
   const QString onFallbackDrive = fallbackDriveLetter + path.mid(1);
   if (exists(onFallbackDrive)) return onFallbackDrive;

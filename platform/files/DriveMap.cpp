@@ -1,6 +1,8 @@
 #include "platform/files/DriveMap.h"
 
+#include <errno.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <QDir>
 #include <QFile>
@@ -65,10 +67,75 @@ QByteArray formatMap(const QList<DriveEntry>& entries) {
   return out;
 }
 
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// What tells a rewritten map file from the one read before: a rewrite replaces the file (new
+// inode) or, by hand, changes its size, its modification or its change time.
+struct MapStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified = {};
+  struct timespec changed = {};
+  bool operator==(const MapStamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           sameTime(modified, o.modified) && sameTime(changed, o.changed);
+  }
+};
+
+// The map as last read, kept while its file's stamp stays the same: every path conversion asks
+// for it, and a search converts a path for each hit.
+struct MapCache {
+  QMutex mutex;
+  QString path;
+  MapStamp stamp;
+  bool valid = false;
+  QList<DriveEntry> entries;
+};
+MapCache mapCache;
+
+// False when the file cannot be examined (then it is read as it is, without keeping it).
+bool stampOf(const QString& path, MapStamp& stamp) {
+  struct stat st;
+  stamp = MapStamp();
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return errno == ENOENT;
+  stamp = MapStamp{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  return true;
+}
+
+// A file modified within the file system's time step before it was read may be modified again
+// under the same stamp (same size, a reused inode); such a read is not kept. Two seconds cover
+// the coarsest step (FAT's).
+bool settledBefore(const MapStamp& stamp, const struct timespec& readAt) {
+  return !stamp.exists || stamp.modified.tv_sec + 2 < readAt.tv_sec;
+}
+
 QList<DriveEntry> readMap() {
+  const QString path = DriveMap::mapFilePath();
+  MapStamp stamp;
+  const bool known = stampOf(path, stamp);
+  QMutexLocker lock(&mapCache.mutex);
+  if (known && mapCache.valid && mapCache.path == path && mapCache.stamp == stamp)
+    return mapCache.entries;
+  struct timespec readAt;
+  ::clock_gettime(CLOCK_REALTIME, &readAt);
   QByteArray contents;
-  readHostFile(DriveMap::mapFilePath(), contents);
-  return parseMap(contents);
+  const bool read = readHostFile(path, contents);
+  QList<DriveEntry> entries = parseMap(contents);
+  mapCache.valid = known && read && settledBefore(stamp, readAt);
+  mapCache.path = path;
+  mapCache.stamp = stamp;
+  mapCache.entries = entries;
+  return entries;
+}
+
+// Our own rewrites need not wait for the stamp to tell.
+void forgetMap() {
+  QMutexLocker lock(&mapCache.mutex);
+  mapCache.valid = false;
 }
 
 bool isUnder(const QString& path, const QString& folder) {
@@ -113,6 +180,7 @@ void assignLetter(const QString& mountPoint) {
         }
         return std::nullopt;  // all letters taken: the path stays under C:
       });
+  forgetMap();
 }
 
 }  // namespace
@@ -151,6 +219,7 @@ void DriveMap::setEntry(const DriveEntry& entry) {
       entries.append(cleaned);
     return formatMap(entries);
   });
+  forgetMap();
 }
 
 QString DriveMap::toHostPath(const QString& windowsPath) {

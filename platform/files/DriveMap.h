@@ -1,7 +1,8 @@
 #pragma once
 // Windows paths inside the system, host paths outside. "C:" is the host root; every other
 // letter is a mounted volume, given the lowest free letter from D: on the first time one of
-// its paths is converted, and kept in the map file from then on.
+// its paths is converted, and kept in the map file from then on. Lookups read the map file
+// again only when it has changed since they last read it.
 #include <QList>
 #include <QString>
 #include <optional>

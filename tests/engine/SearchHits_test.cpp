@@ -191,6 +191,66 @@ INSTANTIATE_TEST_SUITE_P(
         PathRuleCase{"NoTitleLine", u"", u"Existiert nicht! E"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The rule asks for each candidate once, whichever of them coincide: the fallback drive is
+// often the path's own drive, and the base folder may be that drive's root.
+struct PathTestsCase {
+  const char* name;
+  const char16_t* path;
+  const char* fallback;
+  const char16_t* base;
+  QStringList present;   // the files that exist
+  QStringList expected;  // the candidates tested, in order
+  const char16_t* result;
+};
+void PrintTo(const PathTestsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+class PathRuleTests : public ::testing::TestWithParam<PathTestsCase> {};
+TEST_P(PathRuleTests, EachCandidateOnce) {
+  const PathTestsCase& c = GetParam();
+  QStringList tested;
+  const QString result =
+      applyPathRule(makeUtf8ByteText(QString::fromUtf16(c.path)), c.fallback,
+                    makeUtf8ByteText(QString::fromUtf16(c.base)), [&](const QString& candidate) {
+                      tested.append(candidate);
+                      return c.present.contains(candidate);
+                    });
+  EXPECT_EQ(tested, c.expected);
+  EXPECT_EQ(decodeUtf8ByteText(result), QString::fromUtf16(c.result));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, PathRuleTests,
+    ::testing::Values(PathTestsCase{"MissingOnItsOwnFallbackDrive",
+                                    u"E:\\Akten\\weg.pdf",
+                                    "E",
+                                    u"C:\\Programm\\",
+                                    {},
+                                    {"E:\\Akten\\weg.pdf", "C:\\Programm\\Akten\\weg.pdf"},
+                                    u"Existiert nicht! E:\\Akten\\weg.pdf"},
+                      PathTestsCase{"UnderBaseOnItsOwnFallbackDrive",
+                                    u"E:\\Akten\\Bär.pdf",
+                                    "E",
+                                    u"C:\\Programm\\",
+                                    {u"C:\\Programm\\Akten\\Bär.pdf"_qs},
+                                    {u"E:\\Akten\\Bär.pdf"_qs, u"C:\\Programm\\Akten\\Bär.pdf"_qs},
+                                    u"C:\\Programm\\Akten\\Bär.pdf"},
+                      PathTestsCase{"BaseIsTheFallbackDrivesRoot",
+                                    u"G:\\Akten\\weg.pdf",
+                                    "E",
+                                    u"E:\\",
+                                    {},
+                                    {"G:\\Akten\\weg.pdf", "E:\\Akten\\weg.pdf"},
+                                    u"Existiert nicht! E:\\Akten\\weg.pdf"},
+                      PathTestsCase{"AllDifferent",
+                                    u"G:\\Akten\\weg.pdf",
+                                    "E",
+                                    u"C:\\Programm\\",
+                                    {},
+                                    {"G:\\Akten\\weg.pdf", "E:\\Akten\\weg.pdf",
+                                     "C:\\Programm\\Akten\\weg.pdf"},
+                                    u"Existiert nicht! E:\\Akten\\weg.pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct PagingCase {
   int entries;
   QList<int> pageSizes;

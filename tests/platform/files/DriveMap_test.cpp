@@ -1,7 +1,13 @@
 #include "platform/files/DriveMap.h"
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <ostream>
 
 #include <QCoreApplication>
@@ -215,4 +221,97 @@ TEST_F(DriveMapTest, ProgramsAssigningAtOnceNeverShareALetter) {
   EXPECT_NE(letters[0], letters[2]);
   EXPECT_NE(letters[1], letters[2]);
   EXPECT_EQ(DriveMap::entries().size(), 4);  // C: and one line per mount
+}
+
+namespace {
+
+// The map file's modification time an hour back: a map as a user has it, older than any
+// file system's time step.
+void settle(const QString& path) {
+  struct timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// Counts the opens of one file while it lives. The closes are watched too: the kernel folds an
+// event into the one before it when both are the same, so opens alone would count as one.
+class OpenCounter {
+ public:
+  explicit OpenCounter(const QString& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(fd_, QFile::encodeName(path).constData(),
+                                IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE),
+              0);
+  }
+  ~OpenCounter() { ::close(fd_); }
+  int opens() {
+    alignas(inotify_event) char buffer[16384];
+    ssize_t got;
+    while ((got = ::read(fd_, buffer, sizeof buffer)) > 0)
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->mask & IN_OPEN) ++opens_;
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    return opens_;
+  }
+
+ private:
+  int fd_;
+  int opens_ = 0;
+};
+
+}  // namespace
+
+TEST_F(DriveMapTest, AnUnchangedMapIsReadOnce) {
+  writeFile(mapPath(), "E: /media/anna/ARCHIV\n");
+  settle(mapPath());
+  OpenCounter counter(mapPath());
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(DriveMap::toHostPath("E:\\Akten\\a.pdf"), "/media/anna/ARCHIV/Akten/a.pdf");
+  EXPECT_EQ(DriveMap::entry(u'E')->folder, "/media/anna/ARCHIV");
+  EXPECT_EQ(DriveMap::entries().size(), 2);
+  EXPECT_LE(counter.opens(), 1);
+}
+
+// Each way the map can change between two lookups; the second lookup sees the new map.
+struct MapChange {
+  const char* name;
+  bool settledBefore;  // the first map older than the file system's time step
+  void (*change)(const QString& mapPath);
+  const char* folderAfter;  // E:'s folder after the change, "" when E: has none
+};
+void PrintTo(const MapChange& c, std::ostream* os) {
+  *os << c.name;
+}
+class ChangedMap : public DriveMapTest, public ::testing::WithParamInterface<MapChange> {};
+TEST_P(ChangedMap, IsSeenAtTheNextLookup) {
+  writeFile(mapPath(), "E: /media/aaaa\n");
+  if (GetParam().settledBefore) settle(mapPath());
+  EXPECT_EQ(DriveMap::toHostPath("E:\\x"), "/media/aaaa/x");
+  GetParam().change(mapPath());
+  const std::optional<DriveEntry> after = DriveMap::entry(u'E');
+  EXPECT_EQ(after ? after->folder : QString(), GetParam().folderAfter);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ChangedMap,
+    ::testing::Values(
+        // Rewritten in place, same size, within the same moment as the first write.
+        MapChange{"SameSizeAtOnce", false,
+                  [](const QString& map) { writeFile(map, "E: /media/bbbb\n"); }, "/media/bbbb"},
+        MapChange{"SameSizeLater", true,
+                  [](const QString& map) { writeFile(map, "E: /media/bbbb\n"); }, "/media/bbbb"},
+        MapChange{"ReplacedByOurRewrite", true,
+                  [](const QString&) {
+                    DriveMap::setEntry({u'E', "/media/neu", QString()});
+                  },
+                  "/media/neu"},
+        MapChange{"Removed", true, [](const QString& map) { QFile::remove(map); }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DriveMapTest, AMapCreatedAfterALookupIsSeen) {
+  EXPECT_FALSE(DriveMap::entry(u'E'));
+  writeFile(mapPath(), "E: /media/neu\n");
+  EXPECT_EQ(DriveMap::toHostPath("E:\\x"), "/media/neu/x");
 }
