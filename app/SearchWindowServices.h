@@ -38,7 +38,8 @@ struct SearchWindowServices {
   // Puts a searched text on top of the history list (once, at most the list's length) and
   // returns the list, as it is to be saved.
   virtual QStringList putOnTopOfHistory(const QString& text) = 0;
-  // Writes the current database's title-positions file (the button "Button4").
+  // Writes the current database's title-positions file (the button "Button4"); what fails
+  // reaches the caller (platform::VclError), so that a build can keep its older database.
   virtual void runTitleScan() = 0;
   // Empties the document pane: no file in the viewer, the overlay memo cleared.
   virtual void closeDocument() = 0;

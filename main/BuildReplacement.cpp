@@ -36,10 +36,41 @@ void joinBuildDocument(ConversionState& conversion, const pdfconversion::Convers
   JoinSplitDocuments(buildFolder, files.documentFile, showProgress);
 }
 
-void replaceDatabaseFiles(const pdfconversion::ConversionFiles& files,
-                          const databasefiles::DatabaseFiles& database) {
-  putInPlace(files.documentFile, database.documentFile(databasefiles::DocumentKind::Utf8));
-  putInPlace(files.databaseInfoFile, database.infoFile());
+OlderDatabaseFiles replaceDatabaseFiles(const pdfconversion::ConversionFiles& files,
+                                        const databasefiles::DatabaseFiles& database) {
+  // The build's document lies in its folder, which takes the older files beside it.
+  const QString buildFolder = files.documentFile.left(files.documentFile.lastIndexOf(u'\\') + 1);
+  OlderDatabaseFiles older;
+  const std::pair<QString, QString> moves[] = {
+      {files.documentFile, database.documentFile(databasefiles::DocumentKind::Utf8)},
+      {files.databaseInfoFile, database.infoFile()}};
+  try {
+    for (const auto& [from, to] : moves) {
+      // The older file keeps a second name in the build's folder, so that its own name changes
+      // once, by the rename of the new file over it; a file system without links keeps none.
+      OlderDatabaseFiles::SetAside entry{to, QString(), platform::FileExists(to)};
+      if (entry.heldFile) {
+        const QString aside =
+            buildFolder + QStringLiteral("vorher.") + to.mid(to.lastIndexOf(u'\\') + 1);
+        if (platform::CreateHardLinkW(aside, to)) entry.aside = aside;
+      }
+      putInPlace(from, to);
+      older.files_.append(entry);
+    }
+  } catch (...) {
+    older.putBack();
+    throw;
+  }
+  return older;
+}
+
+void OlderDatabaseFiles::putBack() const {
+  for (const SetAside& entry : files_) {
+    if (!entry.aside.isEmpty())
+      putInPlace(entry.aside, entry.place);
+    else if (!entry.heldFile)
+      platform::DeleteFileW(entry.place);
+  }
 }
 
 void replaceLogFile(const QString& buildLog, const databasefiles::DatabaseFiles& database) {

@@ -450,11 +450,18 @@ void TMainForm_QX_PDF::completeBuild() {
     WriteIndexLog(buildLog, totals);
     // The new document stands whole: it and the new information file take the database's
     // place, each by one rename, right before the title positions, which read them.
-    replaceDatabaseFiles(files, database);
+    const OlderDatabaseFiles older = replaceDatabaseFiles(files, database);
     // 2. The title positions, through the search window.
     Label1->setText(QStringLiteral("TitelPositionen werden erstellt"));
     pauseFor(100);
-    if (SearchWindowServices* search = searchWindowServices()) search->runTitleScan();
+    try {
+      if (SearchWindowServices* search = searchWindowServices()) search->runTitleScan();
+    } catch (...) {
+      // Title positions that cannot be written (a full disk) leave the build unfinished: the
+      // older document and information file go back to their places.
+      older.putBack();
+      throw;
+    }
     // 3. The finish text.
     Label1->setText(finishedStatusText(state.BuildAborted));
   } else {

@@ -131,7 +131,7 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   QStringList putOnTopOfHistory(const QString& text) override;
   // Shows the window modally for a search; returns the modal result.
   int showModalForSearch();
-  void runTitleScan() override { Button4Click(); }
+  void runTitleScan() override;
   void closeDocument() override;
   void resetDocumentStatus() override;
   void clearHistoryList() override;

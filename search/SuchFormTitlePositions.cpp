@@ -41,9 +41,11 @@ class SuchFormScanHost : public searchwindow::HiddenViewerScanHost<TitleScanHost
 
 }  // namespace
 
+void TSuchForm::runTitleScan() {
+  SuchFormScanHost host(*this);
+  TitlePositionsScan(host, *Search, currentTitleScanState()).Button4Click();
+}
+
 void TSuchForm::Button4Click() {
-  platform::guarded([this] {
-    SuchFormScanHost host(*this);
-    TitlePositionsScan(host, *Search, currentTitleScanState()).Button4Click();
-  });
+  platform::guarded([this] { runTitleScan(); });
 }

@@ -107,6 +107,14 @@ bool MoveFileReplacing(const QString& from, const QString& to) {
   return fail(error);
 }
 
+bool CreateHardLinkW(const QString& newName, const QString& existing) {
+  const QString hostNew = hostOf(newName);
+  const QString hostExisting = hostOf(existing);
+  if (hostNew.isEmpty() || hostExisting.isEmpty()) return false;
+  if (::link(hostBytes(hostExisting).constData(), hostBytes(hostNew).constData()) == 0) return true;
+  return fail(errno);
+}
+
 int64_t GetFileSize64(const QString& windowsPath) {
   const QString host = hostOf(windowsPath);
   if (host.isEmpty()) return -1;

@@ -24,6 +24,9 @@ bool MoveFileW(const QString& from, const QString& to);
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING: the target, when there is one, is replaced in one
 // step.
 bool MoveFileReplacing(const QString& from, const QString& to);
+// CreateHardLinkW: a second name for an existing file on the same volume; false where the file
+// system has no links.
+bool CreateHardLinkW(const QString& newName, const QString& existing);
 int64_t GetFileSize64(const QString& windowsPath);        // -1 when missing
 int32_t GetFileSize32(const QString& windowsPath);        // low 32 bits as signed, -1 when missing
 QDateTime FileLastWriteTime(const QString& windowsPath);  // invalid when missing

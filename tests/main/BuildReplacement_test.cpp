@@ -105,3 +105,26 @@ TEST(ReplaceDatabaseFiles, DocumentThatCannotBePutInPlaceKeepsTheInformationFile
   }
   EXPECT_EQ(folders.database("Akte.dat"), kOlderInfo);
 }
+
+// A build that fails after the replacement puts the older files back, each by one rename; a
+// place that held no file before (a new database) is empty again.
+TEST(ReplaceDatabaseFiles, TheOlderFilesGoBackInPlaceOfTheBuilds) {
+  for (const bool older : {true, false}) {
+    Folders folders;
+    if (!older) {
+      QFile::remove(folders.base.hostPath("Datenbank/Akte_UTF8Dokument.txt"));
+      QFile::remove(folders.base.hostPath("Datenbank/Akte.dat"));
+    }
+    writeHostFile(Folders::host(folders.files.documentFile), "neu");
+    const OlderDatabaseFiles replaced = replaceDatabaseFiles(
+        folders.files, databasefiles::DatabaseFiles(folders.base.windowsPath(), "Akte"));
+    EXPECT_EQ(folders.database("Akte_UTF8Dokument.txt"), "neu");
+    replaced.putBack();
+    for (const char* name : {"Akte_UTF8Dokument.txt", "Akte.dat"})
+      EXPECT_EQ(QFile::exists(folders.base.hostPath(QString("Datenbank/") + name)), older) << name;
+    if (older) {
+      EXPECT_EQ(folders.database("Akte_UTF8Dokument.txt"), kOlderDocument);
+      EXPECT_EQ(folders.database("Akte.dat"), kOlderInfo);
+    }
+  }
+}

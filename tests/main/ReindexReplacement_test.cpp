@@ -130,6 +130,33 @@ TEST_F(Reindex, PartHeldOpenFailsTheJoinAndKeepsTheOlderDatabase) {
             "PFAD_UND_ENDUNGEN= E:\\Akten *.pdf    \r\n" + kListed.join("\r\n").toUtf8() + "\r\n");
 }
 
+// The title positions cannot be written after the new document took the database's place (a
+// folder stands where their file goes, as a full disk would refuse it): the build ends with the
+// box, and the older document and information file are back in their places.
+TEST_F(Reindex, TitlePositionsThatCannotBeWrittenKeepTheOlderDatabase) {
+  ProgramWindows windows;
+  platform::DialogScript boxes;
+  platform::FolderBrowserScript folders;
+  const QString database = windows.program.hostPath("Datenbank");
+  writeOlderDatabase(database);
+  ASSERT_TRUE(QFile::remove(database + "/Akten_Utf8_TitelPositionen.txt"));
+  ASSERT_TRUE(QDir().mkpath(database + "/Akten_Utf8_TitelPositionen.txt/belegt"));
+  windows.start();
+  ASSERT_EQ(windows.mainForm->ListBox1->count(), 1);
+
+  selectAndReindex(windows, folders);
+  ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+  EXPECT_TRUE(
+      boxes.texts()[0].endsWith("Akten_Utf8_TitelPositionen.txt kann nicht erstellt werden"))
+      << boxes.texts()[0].toStdString();
+  EXPECT_EQ(windows.mainForm->Label1->text(), "Fertig mit der abgebrochenen Indizierung.");
+  for (const auto& [name, bytes] : kOlderFiles) {
+    if (name.endsWith("_TitelPositionen.txt")) continue;
+    EXPECT_EQ(readHostFile(database + "/" + name), bytes) << name.toStdString();
+  }
+  EXPECT_EQ(windows.mainForm->ListBox1->count(), 1);
+}
+
 namespace {
 
 // The other side of the kill test, in a process of its own: the windows over the older
