@@ -4,8 +4,8 @@
 # Makes an NTFS image, maps it as E: and runs bin/bench/database-search on it, which puts
 # PRESENT percent of the documents onto the drive; the others are missing, so the path rule
 # seeks their substitutes. OLD_BIN_DIR=DIR runs an older build's benchmark beside this one,
-# alternately, ROUNDS=N times (3), on the same mounted drive; equal pages_sha1 figures mean
-# byte-identical result pages.
+# alternately, ROUNDS=N times (3), on the same mounted drive (DIR:DIR... for several older
+# builds, in that order); equal pages_sha1 figures mean byte-identical result pages.
 set -euo pipefail
 N=${1:-20000}
 KB=${2:-5}
@@ -32,10 +32,11 @@ mount_image
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq 1 "${ROUNDS:-3}"); do
   echo "round $round"
-  if [ -n "${OLD_BIN_DIR:-}" ]; then
-    echo "  before:"
-    "$OLD_BIN_DIR/bench/database-search" "$N" "$KB" E "$PRESENT" | sed 's/^/    /'
-  fi
+  IFS=: read -r -a older <<< "${OLD_BIN_DIR:-}"
+  for old in "${older[@]}"; do
+    echo "  before ($old):"
+    "$old/bench/database-search" "$N" "$KB" E "$PRESENT" | sed 's/^/    /'
+  done
   echo "  this build:"
   "$BIN/bench/database-search" "$N" "$KB" E "$PRESENT" | sed 's/^/    /'
 done

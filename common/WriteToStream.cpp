@@ -75,14 +75,17 @@ QByteArray encodeForCodePage(QStringView text, uint16_t codePage) {
 QByteArray encodeStandardUtf8(QStringView text) {
   // Qt's own encoder joins each pair into one sequence but writes "?" for a lone half: such a
   // half becomes U+FFFD first, as a browser would show it.
-  QString whole = text.toString();
-  for (qsizetype i = 0; i < whole.size(); ++i) {
-    if (whole[i].isHighSurrogate() && i + 1 < whole.size() && whole[i + 1].isLowSurrogate())
+  // Pages run to hundreds of kilobytes: the text is copied only when it holds such a half.
+  QString whole;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
       ++i;
-    else if (whole[i].isSurrogate())
+    } else if (text[i].isSurrogate()) {
+      if (whole.isNull()) whole = text.toString();
       whole[i] = QChar::ReplacementCharacter;
+    }
   }
-  return whole.toUtf8();
+  return whole.isNull() ? text.toUtf8() : whole.toUtf8();
 }
 
 void WriteStandardUtf8(const QString& text, const QString& fileName) {

@@ -104,7 +104,7 @@ void DatabaseSearchRun::addEntry(DocumentKind kind, int64_t foundStart) {
   }
   if (kind == DocumentKind::Ansi) path = ansiPathInUtf8Form(path);
   path = applyPathRule(path, query_.fallbackDriveLetter, makeUtf8ByteText(query_.baseFolder),
-                       [](const QString& candidate) { return platform::FileExists(candidate); });
+                       [this](const QString& candidate) { return sources_.fileExists(candidate); });
   outcome.ResultList.append(resultEntry(path, snippet));
   if (!snippet.isEmpty() && !path.isEmpty() && documentShown(query_, kind))
     ofKind(kind, outcome.NoAnsiHit, outcome.NoUtf8Hit, outcome.NoUnicodeHit) = false;

@@ -15,6 +15,7 @@
 #include "engine/FindStep.h"
 #include "engine/HitLines.h"
 #include "engine/TitleIndex.h"
+#include "platform/files/FileExistenceTests.h"
 
 class TKvStreamSearch;
 
@@ -84,9 +85,10 @@ class DatabaseSearchRun {
   DatabaseSearchQuery query_;
   QByteArray SearchTermBytes_;
   QString SearchTermWide_;
-  QString path_;                    // the document file being scanned
-  titleindex::TitleLookup titles_;  // each kind's title file is read once per run
-  hitlines::HitLineReader lines_;   // the lines around the hits, by the viewer's line rule
+  QString path_;                          // the document file being scanned
+  titleindex::TitleLookup titles_;        // each kind's title file is read once per run
+  hitlines::HitLineReader lines_;         // the lines around the hits, by the viewer's line rule
+  platform::FileExistenceTests sources_;  // the path rule's tests of the source documents
   int64_t lastHitLineStart_ = -1;
   int64_t lastHitLineLength_ = 0;
 };

@@ -34,16 +34,12 @@ bool splitsReference(QStringView text, qsizetype from, qsizetype to) {
 
 qsizetype LastPosWide(QStringView sub, QStringView s) {
   if (sub.isEmpty() || s.isEmpty()) return 0;
-  for (qsizetype p = s.size() - sub.size() + 1; p >= 1; --p)
-    if (WideStartsWithAt(sub, s, p)) return p;
-  return 0;
+  return s.lastIndexOf(sub) + 1;
 }
 
 qsizetype PosExWide(QStringView sub, QStringView s, qsizetype start) {
   if (start < 1 || start > s.size() || sub.isEmpty()) return 0;
-  for (qsizetype p = start; p + sub.size() - 1 <= s.size(); ++p)
-    if (WideStartsWithAt(sub, s, p)) return p;
-  return 0;
+  return s.indexOf(sub, start - 1) + 1;
 }
 
 bool WideStartsWithAt(QStringView sub, QStringView s, qsizetype p) {
@@ -56,24 +52,31 @@ namespace resultpages {
 QString htmlText(QStringView text) {
   QString out;
   out.reserve(text.size() + 16);
-  for (QChar c : text) {
-    switch (c.unicode()) {
+  // The runs between the characters that need a reference are copied whole.
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    QStringView reference;
+    switch (text[i].unicode()) {
       case u'&':
-        out += QStringLiteral("&amp;");
+        reference = u"&amp;";
         break;
       case u'<':
-        out += QStringLiteral("&lt;");
+        reference = u"&lt;";
         break;
       case u'>':
-        out += QStringLiteral("&gt;");
+        reference = u"&gt;";
         break;
       case u'"':
-        out += QStringLiteral("&quot;");
+        reference = u"&quot;";
         break;
       default:
-        out += c;
+        continue;
     }
+    out += text.sliced(runStart, i - runStart);
+    out += reference;
+    runStart = i + 1;
   }
+  out += text.sliced(runStart);
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/SearchHits.h"
 
+#include <utility>
+
 #include "engine/Utf8ByteText.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
@@ -105,19 +107,22 @@ QString cutLongSnippet(QString snippet, const QString& term) {
 
 QByteArray dropCutUtf8Sequences(QByteArray snippet) {
   qsizetype lead = 0;
-  while (lead < snippet.size() && lead < 3 && (uchar(snippet[lead]) & 0xC0) == 0x80) ++lead;
+  while (lead < snippet.size() && lead < 3 && (uchar(std::as_const(snippet)[lead]) & 0xC0) == 0x80)
+    ++lead;
   snippet.remove(0, lead);
   // A character above U+FFFF is held as two three-byte groups, one per surrogate half; a cut
   // between them leaves a half that no decoder makes a character of.
+  // Read through a constant view: a changeable byte access checks for sharing each time.
+  const QByteArray& bytes = snippet;
   auto surrogateGroup = [&](qsizetype at, uchar from, uchar to) {
-    return at + 3 <= snippet.size() && uchar(snippet[at]) == 0xED &&
-           uchar(snippet[at + 1]) >= from && uchar(snippet[at + 1]) <= to;
+    return at + 3 <= bytes.size() && uchar(bytes[at]) == 0xED && uchar(bytes[at + 1]) >= from &&
+           uchar(bytes[at + 1]) <= to;
   };
   if (surrogateGroup(0, 0xB0, 0xBF)) snippet.remove(0, 3);
   // Walk the sequences as the decoder will; the last one must end within the snippet.
   qsizetype at = 0, last = -1;
   while (at < snippet.size()) {
-    const int length = decoderSequenceLength(uchar(snippet[at]));
+    const int length = decoderSequenceLength(uchar(bytes[at]));
     if (at + length > snippet.size()) {
       snippet.truncate(at);
       break;

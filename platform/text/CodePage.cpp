@@ -61,8 +61,10 @@ unsigned char wideCharToAnsi(char16_t unit, bool* usedDefault) {
 }
 
 QByteArray wideToAnsi(QStringView text, bool* usedDefault) {
-  QByteArray result;
-  result.reserve(text.size());
+  // Written through a pointer: the texts run to megabytes, and one append per unit cost more
+  // than the conversion.
+  QByteArray result(text.size(), Qt::Uninitialized);
+  char* out = result.data();
   bool substituted = false;
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
@@ -77,25 +79,26 @@ QByteArray wideToAnsi(QStringView text, bool* usedDefault) {
         byte = kDefaultChar;
         substituted = true;
       }
-      result.append(static_cast<char>(byte));
+      *out++ = static_cast<char>(byte);
       ++i;
       continue;
     }
     // A surrogate pair is one character that 1252 lacks.
     if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-      result.append(static_cast<char>(kDefaultChar));
+      *out++ = static_cast<char>(kDefaultChar);
       substituted = true;
       ++i;
       continue;
     }
     const int byte = ansiByteFor(unit);
     if (byte < 0) {
-      result.append(static_cast<char>(kDefaultChar));
+      *out++ = static_cast<char>(kDefaultChar);
       substituted = true;
     } else {
-      result.append(static_cast<char>(byte));
+      *out++ = static_cast<char>(byte);
     }
   }
+  result.truncate(out - result.constData());
   if (usedDefault) *usedDefault = substituted;
   return result;
 }
@@ -158,6 +161,8 @@ namespace {
 // Qt leaves characters with a special (one-to-many) mapping alone; their simple mappings are
 // these.
 char32_t simpleLower(char32_t c) {
+  // Most text is ASCII, whose mapping needs no table.
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
   if (c == 0x0130) return 0x0069;
   return QChar::toLower(c);
 }
