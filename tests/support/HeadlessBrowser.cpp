@@ -32,6 +32,11 @@ QString renderedPage(const QString& pageHostPath, const QString& script) {
   out.close();
   QProcess browser;
   browser.setProcessChannelMode(QProcess::SeparateChannels);
+  // The system bus that a test of the drive reader's rights runs meanwhile is not the browser's
+  // business: Chromium connected to it and died without a page.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + profile.path() + "/no-bus");
+  browser.setProcessEnvironment(environment);
   // As root Chromium needs --no-sandbox; file access lets the probe read the linked files.
   browser.start(program,
                 {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
@@ -41,7 +46,11 @@ QString renderedPage(const QString& pageHostPath, const QString& script) {
     browser.waitForFinished();
     return {};
   }
-  return QString::fromUtf8(browser.readAllStandardOutput());
+  const QByteArray dom = browser.readAllStandardOutput();
+  if (dom.isEmpty())
+    qWarning("Chromium wrote no page (exit code %d): %s", browser.exitCode(),
+             browser.readAllStandardError().constData());
+  return QString::fromUtf8(dom);
 }
 
 QString linkProbeScript() {
