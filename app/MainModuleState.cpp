@@ -14,20 +14,7 @@ MainModuleState& mainModuleState() {
 }
 
 void ListenCreat() {
-  MainModuleState& state = mainModuleState();
-  auto plain = [] { return std::make_unique<platform::TWideStringList>(); };
-  auto sorted = [] {
-    auto list = std::make_unique<platform::TWideStringList>();
-    list->setSorted(true);
-    return list;
-  };
-  state.TitlePositionsList = plain();
-  state.DriveFileList = plain();
-  state.SelectedFilesList = plain();
-  state.IndexedPathsList = plain();
-  state.DocumentTextsList = plain();
-  state.SearchLaunchSortedList1 = sorted();
-  state.SearchLaunchSortedList2 = sorted();
+  mainModuleState().TitlePositionsList = std::make_unique<platform::TWideStringList>();
 }
 
 void CreatePhraseBuckets() {
@@ -37,11 +24,5 @@ void CreatePhraseBuckets() {
 void ListenFree() {
   MainModuleState& state = mainModuleState();
   state.TitlePositionsList.reset();
-  state.DriveFileList.reset();
-  state.SelectedFilesList.reset();
-  state.IndexedPathsList.reset();
-  state.DocumentTextsList.reset();
-  state.SearchLaunchSortedList1.reset();
-  state.SearchLaunchSortedList2.reset();
   state.PhraseBuckets.reset();
 }

@@ -71,11 +71,6 @@ struct MainModuleState {
   bool BuildRunning = false;
   bool UpdateRunning = false;
   bool SearchPending = false;
-  // The result page being written and whether a next-page link follows it: set by the
-  // database search for each page; the page writer sets the number from 1 to 0 once the first
-  // page is written and opened.
-  int ResultPageNumber = 1;
-  bool MorePagesFollow = false;
   // Makes the build's final status read "Fertig mit der abgebrochenen Indizierung."; set by
   // BitBtn2Click (its last step), cleared when a build starts.
   bool BuildAborted = false;
@@ -91,18 +86,9 @@ struct MainModuleState {
   // first paint from Image2, released by FormClose; read by ListBox1DrawItem.
   std::unique_ptr<QImage> DatabaseRowBitmap;
 
-  // Shared lists, created by ListenCreat (FormCreate) and freed by ListenFree (FormClose).
   // Lines of the current title-positions file: written by the build and the title scan, read
   // by the search window.
   std::unique_ptr<platform::TWideStringList> TitlePositionsList;
-  // The build's drive file list, selected files, indexed paths and collected document texts.
-  std::unique_ptr<platform::TWideStringList> DriveFileList;
-  std::unique_ptr<platform::TWideStringList> SelectedFilesList;
-  std::unique_ptr<platform::TWideStringList> IndexedPathsList;
-  std::unique_ptr<platform::TWideStringList> DocumentTextsList;
-  // The two sorted lists of the search launch.
-  std::unique_ptr<platform::TWideStringList> SearchLaunchSortedList1;
-  std::unique_ptr<platform::TWideStringList> SearchLaunchSortedList2;
   // The list builder's six sorted lists without duplicates (buckets 1 to 5 by initial letter,
   // 6 the document paths); created by FormCreate, emptied by the sorted-list panel.
   std::unique_ptr<PhraseBucketSet> PhraseBuckets;
@@ -110,7 +96,7 @@ struct MainModuleState {
 
 MainModuleState& mainModuleState();
 
-// Creates the shared lists and the phrase buckets, and frees them again.
+// Creates the title-positions list and the phrase buckets, and frees them again.
 void ListenCreat();
 void CreatePhraseBuckets();
 void ListenFree();

@@ -9,9 +9,6 @@
 #include "engine/SharedViewerFile.h"
 
 struct SearchModuleState {
-  // Set by the search window's cancel button while a database search runs; cleared when a
-  // database search starts. Stops the writing of result pages.
-  bool SearchCancelled = false;
   // Set while a database search or the title scan runs: the viewers then draw without feeding
   // the overlay memo, and the search window's stream search takes its text from
   // StreamSearchText.
@@ -36,13 +33,8 @@ struct SearchModuleState {
   bool CurrentKindAnsi = false;
   bool CurrentKindUtf8 = false;
   bool CurrentKindUnicode = false;
-  // Set when a find step found something (a hit or a document start).
-  bool HitFound = false;
   // The database search is running.
   bool SearchRunning = false;
-  // The path last opened in a viewer: by the document pane (Viewer), a search or the title
-  // scan (Viewer2).
-  QString LastOpenedPath;
   // The search window was last sized as maximized: written by its resize handling, read by
   // the main window's FormClose (which then keeps "SHoehe" and "SWeite").
   bool SearchWindowMaximized = false;
@@ -55,15 +47,9 @@ struct SearchModuleState {
   bool AnsiDocumentShown = false;
   bool Utf8DocumentShown = false;
   bool UnicodeDocumentShown = false;
-  // The SearchResultEntry lines (Utf8ByteText) of the last database search, in the order found;
-  // emptied when a search starts.
-  QStringList ResultList;
   // The last database search found nothing: written by the search, handed back with the
   // search window's closing for the history files.
   bool NoSearchResult = false;
-  // The search text named a file that the user chose to open: set by the search field, read by
-  // the page writer (which then writes nothing) and the clipboard copy after a search.
-  bool SearchTextFileOpened = false;
   // What the last database search copied to the clipboard.
   QString ClipboardSearchText;
   // The sorted-list panel: ticks of its timer Timer1 since the program start (never reset).

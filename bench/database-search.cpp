@@ -59,7 +59,7 @@ struct PageHost : ResultPageHost {
   int pages = 0;
   QCryptographicHash pagesHash{QCryptographicHash::Sha1};
   bool searchCancelled() override { return false; }
-  void stopPatienceDisplay() override {}
+  void pageDone() override {}
   void writePage(const QString& text, const QString& fileName) override {
     ResultPageHost::writePage(text, fileName);
     pagesHash.addData(text.toUtf8());
@@ -190,20 +190,19 @@ int main(int argc, char** argv) {
     run.searchAllKinds();
     const double searchSeconds = clock.nsecsElapsed() / 1e9;
     PageHost pages;
-    int resultPageNumber = 1;
-    bool morePagesFollow = false;
-    auto writePage = [&](const QStringList& entries, int hitCount) {
+    auto writePage = [&](const QStringList& entries, int hitCount, int pageNumber, bool more) {
       ResultPageInput in;
       in.entries = decodedEntries(entries);
       in.searchText = word;
       in.hitCount = hitCount;
-      in.morePagesFollow = morePagesFollow;
+      in.resultPageNumber = pageNumber;
+      in.morePagesFollow = more;
       in.databaseName = main.CurrentDatabaseName;
       in.baseFolder = main.BaseFolder;
-      writeResultPage(in, resultPageNumber, pages);
+      writeResultPage(in, pages);
     };
-    handOverInPages(run.outcome.ResultList, resultPageNumber, morePagesFollow, writePage);
-    if (run.outcome.ResultList.isEmpty()) writePage({}, 0);
+    handOverInPages(run.outcome.ResultList, writePage);
+    if (run.outcome.ResultList.isEmpty()) writePage({}, 0, 1, false);
     state.SearchModeActive = false;
     search.FreeStream();
     const double seconds = clock.nsecsElapsed() / 1e9;

@@ -200,10 +200,10 @@ void ResultPageHost::writePage(const QString& text, const QString& fileName) {
   WriteStandardUtf8(text, fileName);
 }
 
-QStringList writeResultPage(const ResultPageInput& input, int& resultPageNumber,
-                            ResultPageHost& host) {
+QStringList writeResultPage(const ResultPageInput& input, ResultPageHost& host) {
+  const int resultPageNumber = input.resultPageNumber;
   if (input.searchTextFileOpened) {
-    host.stopPatienceDisplay();
+    host.pageDone();
     return {};
   }
   QStringList memo;
@@ -247,12 +247,9 @@ QStringList writeResultPage(const ResultPageInput& input, int& resultPageNumber,
   for (const QString& line : page) text += line + QStringLiteral("\r\n");
   const QString fileName = databasefiles::resultPageFile(input.baseFolder, resultPageNumber);
   host.writePage(text, fileName);
-  host.stopPatienceDisplay();
-  if (resultPageNumber == 1) {
-    // The page just written: file names compare with regard to case on this system.
-    host.startBrowser(fileName);
-    resultPageNumber = 0;
-  }
+  host.pageDone();
+  // The page just written: file names compare with regard to case on this system.
+  if (resultPageNumber == 1) host.startBrowser(fileName);
   return page;
 }
 

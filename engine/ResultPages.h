@@ -60,8 +60,9 @@ struct ResultPageHost {
   virtual ~ResultPageHost() = default;
   // Lets the application process pending messages, then tells whether SearchCancelled is set.
   virtual bool searchCancelled() = 0;
-  // Empties GeduldLabel and disables GedultTimer.
-  virtual void stopPatienceDisplay() = 0;
+  // The page is written, or there is none to write because the search text named a file (not
+  // after a cancel): the wait for it is over.
+  virtual void pageDone() = 0;
   // Writes the page as standard UTF-8 (WriteStandardUtf8).
   virtual void writePage(const QString& text, const QString& fileName);
   // StarteInternetBrowser.
@@ -74,6 +75,7 @@ struct ResultPageInput {
   int hitCount = 0;                   // entries on this page and all pages before it
   bool caseSensitive = false;         // GrossKleinBeachten
   bool wholeWords = false;            // NurGanzeWoerterCheckBox
+  int resultPageNumber = 1;           // ResultPageNumber: the page's number, from 1
   bool morePagesFollow = false;       // MorePagesFollow
   bool searchTextFileOpened = false;  // SearchTextFileOpened
   QString databaseName;               // CurrentDatabaseName
@@ -81,10 +83,9 @@ struct ResultPageInput {
   HostPathOf hostPathOf;              // the drive map's host path (empty result: not mapped)
 };
 
-// Writes one page and, for page 1, opens it and sets resultPageNumber to 0. Returns the
-// page's lines (the Memo's content); empty when nothing was written (a cancelled search, a
-// search text that named a file, or a page number below 1).
-QStringList writeResultPage(const ResultPageInput& input, int& resultPageNumber,
-                            ResultPageHost& host);
+// Writes one page and, for page 1, opens it. Returns the page's lines (the Memo's content);
+// empty when nothing was written (a cancelled search, a search text that named a file, or a
+// page number below 1).
+QStringList writeResultPage(const ResultPageInput& input, ResultPageHost& host);
 
 }  // namespace resultpages

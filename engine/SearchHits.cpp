@@ -200,19 +200,14 @@ QByteArray ansiSearchTermBytes(const QString& searchText) {
   return holdsUmlaut(platform::ansiToWide(ansi)) ? ansi : platform::Utf8Encode(searchText);
 }
 
-void handOverInPages(const QStringList& entries, int& resultPageNumber, bool& morePagesFollow,
-                     const PageWriter& writePage) {
+void handOverInPages(const QStringList& entries, const PageWriter& writePage) {
   const qsizetype fullPages = entries.size() / 25;
   const qsizetype rest = entries.size() % 25;
-  for (qsizetype page = 0; page < fullPages; ++page) {
-    morePagesFollow = page + 1 < fullPages || rest > 0;
-    writePage(entries.mid(page * 25, 25), resultPageNumber * 25);
-    resultPageNumber = resultPageNumber == 0 ? 2 : resultPageNumber + 1;
-  }
-  if (rest > 0) {
-    morePagesFollow = false;
-    writePage(entries.mid(fullPages * 25), resultPageNumber * 25 - (25 - int(rest)));
-  }
+  for (qsizetype page = 0; page < fullPages; ++page)
+    writePage(entries.mid(page * 25, 25), int(page + 1) * 25, int(page + 1),
+              page + 1 < fullPages || rest > 0);
+  if (rest > 0)
+    writePage(entries.mid(fullPages * 25), int(fullPages * 25 + rest), int(fullPages + 1), false);
 }
 
 }  // namespace searchhits

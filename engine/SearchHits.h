@@ -69,12 +69,11 @@ QString resultEntry(const QString& path, const QString& snippet);
 QByteArray utf8SearchTermBytes(const QString& searchText);
 QByteArray ansiSearchTermBytes(const QString& searchText);
 
-// The hand-over of a run's entries in pages of 25: for each page, morePagesFollow tells
-// whether another page follows, and writePage gets the page's entries and HitCount (entries on
-// this page and all before it). After a full page resultPageNumber becomes 2 when the writer
-// set it to 0, else one more.
-using PageWriter = std::function<void(const QStringList& pageEntries, int hitCount)>;
-void handOverInPages(const QStringList& entries, int& resultPageNumber, bool& morePagesFollow,
-                     const PageWriter& writePage);
+// The hand-over of a run's entries in pages of 25: writePage gets each page's entries, its
+// HitCount (entries on this page and all before it), its number (from 1) and whether another
+// page follows it.
+using PageWriter = std::function<void(const QStringList& pageEntries, int hitCount, int pageNumber,
+                                      bool morePagesFollow)>;
+void handOverInPages(const QStringList& entries, const PageWriter& writePage);
 
 }  // namespace searchhits

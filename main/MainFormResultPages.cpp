@@ -1,7 +1,6 @@
 // The main window's part of a database search: its busy display, the page entries in
 // TntRichEdit1, the result-page writer and the browser start.
 #include "app/MainModuleState.h"
-#include "app/SearchModuleState.h"
 #include "engine/ResultPages.h"
 #include "main/BrowserStart.h"
 #include "main/MainForm.h"
@@ -12,12 +11,13 @@ namespace {
 
 class MainFormPageHost : public resultpages::ResultPageHost {
  public:
-  explicit MainFormPageHost(TMainForm_QX_PDF& form) : form_(form) {}
+  MainFormPageHost(TMainForm_QX_PDF& form, const SearchResultPage& page)
+      : form_(form), page_(page) {}
   bool searchCancelled() override {
     platform::ProcessMessagesNowAndThen();
-    return searchModuleState().SearchCancelled;
+    return page_.searchCancelled && page_.searchCancelled();
   }
-  void stopPatienceDisplay() override {
+  void pageDone() override {
     form_.GeduldLabel->clear();
     form_.GedultTimer->setEnabled(false);
   }
@@ -25,6 +25,7 @@ class MainFormPageHost : public resultpages::ResultPageHost {
 
  private:
   TMainForm_QX_PDF& form_;
+  const SearchResultPage& page_;
 };
 
 }  // namespace
@@ -42,7 +43,6 @@ void TMainForm_QX_PDF::stopPatienceTimer() {
 
 void TMainForm_QX_PDF::SchreibHTMLDocNeu(const SearchResultPage& handedOver) {
   TntRichEdit1->setPlainText(handedOver.entries.join(u'\n'));
-  MainModuleState& main = mainModuleState();
   resultpages::ResultPageInput input;
   // The lines as they were handed over: the rich edit's own line breaking is not asked.
   input.entries = handedOver.entries;
@@ -50,13 +50,14 @@ void TMainForm_QX_PDF::SchreibHTMLDocNeu(const SearchResultPage& handedOver) {
   input.hitCount = handedOver.hitCount;
   input.caseSensitive = handedOver.caseSensitive;
   input.wholeWords = handedOver.wholeWords;
-  input.morePagesFollow = main.MorePagesFollow;
-  input.searchTextFileOpened = searchModuleState().SearchTextFileOpened;
-  input.databaseName = main.CurrentDatabaseName;
-  input.baseFolder = main.BaseFolder;
+  input.resultPageNumber = handedOver.resultPageNumber;
+  input.morePagesFollow = handedOver.morePagesFollow;
+  input.searchTextFileOpened = handedOver.searchTextFileOpened;
+  input.databaseName = handedOver.databaseName;
+  input.baseFolder = mainModuleState().BaseFolder;
   input.hostPathOf = [](const QString& path) { return platform::DriveMap::toHostPath(path); };
-  MainFormPageHost host(*this);
-  const QStringList page = resultpages::writeResultPage(input, main.ResultPageNumber, host);
+  MainFormPageHost host(*this, handedOver);
+  const QStringList page = resultpages::writeResultPage(input, host);
   Memo->setPlainText(page.join(u'\n'));
 }
 

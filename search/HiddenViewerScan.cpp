@@ -21,7 +21,6 @@ void openInHiddenViewer(TSuchForm& form, databasefiles::DocumentKind kind, const
   SearchModuleState& state = searchModuleState();
   kindFlag(kind) = true;
   state.SearchModeActive = true;
-  state.LastOpenedPath = path;
   BinHexModel& viewer2 = form.Viewer2->model();
   viewer2.SetMode(kind == databasefiles::DocumentKind::Unicode ? vbmodeUnicode : vbmodeText);
   viewer2.OpenFile(path, true);

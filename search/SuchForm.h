@@ -170,6 +170,15 @@ class TSuchForm : public QDialog, public SearchWindowServices {
   bool NoAnsiHit = false;
   bool NoUtf8Hit = false;
   bool NoUnicodeHit = false;
+  // The SearchResultEntry lines (Utf8ByteText) of the last database search, in the order
+  // found; emptied when a search starts.
+  QStringList ResultList;
+  // Set by the cancel button while a database search runs; cleared when one starts. The page
+  // writer asks it through each handed-over page and stops writing.
+  bool SearchCancelled = false;
+  // The search text named a file that the user chose to open: set by the search field; the
+  // handed-over pages carry it (the writer then writes nothing), and the clipboard copy reads it.
+  bool SearchTextFileOpened = false;
   // What the sorted-list run calls for each document kind: the list builder over the pieces,
   // with this window's panel as its host (a test may watch the run through its own).
   std::function<void(const QString& documentPath)> sortedListBuilder =

@@ -280,7 +280,6 @@ void TSuchForm::OpenDocumentInViewer(const QString& path, DocumentKind kind) {
     Label8->setText(start.emptyCaption);
     Label8->adjustSize();
   }
-  searchModuleState().LastOpenedPath = path;
   Viewer->OpenFile(path, true);
 }
 

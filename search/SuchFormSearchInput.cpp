@@ -40,7 +40,7 @@ void TSuchForm::SearchFieldBinding::setPhrase(bool phrase) {
 }
 
 void TSuchForm::SearchFieldBinding::setSearchTextFileOpened(bool opened) {
-  searchModuleState().SearchTextFileOpened = opened;
+  form_.SearchTextFileOpened = opened;
 }
 
 bool TSuchForm::SearchFieldBinding::fileExists(const QString& path) const {

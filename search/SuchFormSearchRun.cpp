@@ -83,24 +83,25 @@ void TSuchForm::OKBtnClick() {
   MainModuleState& main = mainModuleState();
   const SearchWindowHost& host = searchWindowHost();
 
-  // 1. What the pane's memo shows, to put its selection back at the end.
+  // What the pane's memo shows, to put its selection back at the end.
   const QString firstLineBefore = ViewerMemo->document()->firstBlock().text();
   const searchrun::MemoSelection selectionBefore{
       ViewerMemo->textCursor().selectionStart(),
       ViewerMemo->textCursor().selectionEnd() - ViewerMemo->textCursor().selectionStart()};
 
-  // 2. The inputs stay disabled for the whole run, which searches, pages and copies the text
+  // The inputs stay disabled for the whole run, which searches, pages and copies the text
   // and options it started with.
   const QString searchText = TntEdit2->text();
   const bool caseSensitive = GrossKleinBeachten->isChecked();
   const bool wholeWords = NurGanzeWoerterCheckBox->isChecked();
-  state.ResultList.clear();
+  ResultList.clear();
   setSearchInputsEnabled(false);
   CancelBtn->setToolTip(QStringLiteral("Suche abbrechen"));
-  state.SearchCancelled = false;
+  SearchCancelled = false;
 
-  // 17 and 18, also when a step raises an error (a missing information file, a page that
-  // cannot be written): the window must not stay disabled.
+  // The run's end (busy display stopped, inputs given back) comes also when a step raises an
+  // error (a missing information file, a page that cannot be written): the window must not
+  // stay disabled.
   struct RunEnd {
     TSuchForm& form;
     bool armed = true;
@@ -109,7 +110,7 @@ void TSuchForm::OKBtnClick() {
     }
   } runEnd{*this};
 
-  // 3. One character is refused.
+  // One character is refused.
   if (searchrun::isOneCharacterSearch(searchText)) {
     runEnd.armed = false;
     platform::MessageDlg(
@@ -121,7 +122,7 @@ void TSuchForm::OKBtnClick() {
     return;
   }
 
-  // 4 to 8. Temp emptied; where the documents lie now and how their starts are found.
+  // Temp emptied; where the documents lie now and how their starts are found.
   platform::DeleteFilesByMask(platform::wideToAnsi(databasefiles::tempFolderMask(main.BaseFolder)));
   state.StreamSearchText.clear();
   const databasefiles::DatabaseFiles files(main.BaseFolder, main.CurrentDatabaseName);
@@ -135,7 +136,7 @@ void TSuchForm::OKBtnClick() {
   const QString documentMarkerPrefix = documentMarkerPrefixFor(source);
   state.DocumentMarkerPrefix = documentMarkerPrefix;
 
-  // 9 and 10. The busy display, and the run's state.
+  // The busy display, and the run's state.
   if (host) {
     host.databaseSearchStarts();
     host.pauseInOpener(200);
@@ -144,46 +145,52 @@ void TSuchForm::OKBtnClick() {
   setWindowTitle(QStringLiteral("Suche läuft..."));
   state.SearchModeActive = true;
   state.SearchRunning = true;
-  main.MorePagesFollow = false;
-  main.ResultPageNumber = 1;
 
-  // 11. Every document kind present, in order.
+  // Every document kind present, in order.
   {
     SuchFormSearchHost host(*this);
     const databasesearch::DatabaseSearchQuery query = searchrun::databaseSearchQuery(
         searchText, caseSensitive, wholeWords, documentMarkerPrefix, fallbackDriveLetter);
     databasesearch::DatabaseSearchRun run(host, *Search, files, query, main.TitlePositionsList);
     run.searchAllKinds();
-    state.ResultList = run.outcome.ResultList;
+    ResultList = run.outcome.ResultList;
     NoAnsiHit = run.outcome.NoAnsiHit;
     NoUtf8Hit = run.outcome.NoUtf8Hit;
     NoUnicodeHit = run.outcome.NoUnicodeHit;
   }
   Search->FreeStream();
 
-  // 12 and 13. The pages of 25, or the page that reports no hit.
+  // The pages of 25, or the page that reports no hit.
   // Each page goes over with the text and options it was found with.
   SearchResultPage page;
   page.searchText = searchText;
   page.caseSensitive = caseSensitive;
   page.wholeWords = wholeWords;
+  page.databaseName = main.CurrentDatabaseName;
+  page.searchTextFileOpened = SearchTextFileOpened;
+  page.searchCancelled = [this] { return SearchCancelled; };
   if (host) {
-    searchhits::handOverInPages(state.ResultList, main.ResultPageNumber, main.MorePagesFollow,
-                                [&](const QStringList& pageEntries, int hitCount) {
-                                  page.entries = databasesearch::decodedEntries(pageEntries);
-                                  page.hitCount = hitCount;
-                                  host.resultPageFound(page);
-                                });
+    searchhits::handOverInPages(
+        ResultList, [&](const QStringList& pageEntries, int hitCount, int pageNumber, bool more) {
+          page.entries = databasesearch::decodedEntries(pageEntries);
+          page.hitCount = hitCount;
+          page.resultPageNumber = pageNumber;
+          page.morePagesFollow = more;
+          host.resultPageFound(page);
+        });
   }
-  if (!state.ResultList.isEmpty()) {
+  if (!ResultList.isEmpty()) {
     state.NoSearchResult = false;
   } else if (host) {
     page.entries.clear();
     page.hitCount = 0;
+    page.resultPageNumber = 1;
+    page.morePagesFollow = false;
     host.resultPageFound(page);
   }
 
-  // 14 to 16.
+  // The search is over: the window closes with OK, the text is tidied and may go to the
+  // clipboard.
   state.SearchModeActive = false;
   main.SearchPending = false;
   // Also after "Abbrechen" during the run: the window closes with 1, so the search is
@@ -193,14 +200,15 @@ void TSuchForm::OKBtnClick() {
   if (cleaned != TntEdit2->text()) TntEdit2->setText(cleaned);
   // The settings window's box as it stands, also when its stored value was not written.
   if (host && host.copySearchTextToClipboard()) {
-    state.ClipboardSearchText = searchrun::clipboardSearchText(cleaned, PhraseCheckBox->isChecked(),
-                                                               state.SearchTextFileOpened);
+    state.ClipboardSearchText =
+        searchrun::clipboardSearchText(cleaned, PhraseCheckBox->isChecked(), SearchTextFileOpened);
     ClipbrdTntEdit->setText(state.ClipboardSearchText);
     ClipbrdTntEdit->selectAll();
     ClipbrdTntEdit->copy();
   }
 
-  // 17 to 21.
+  // The window usable again, the pane reopened on its document, and the memo's selection put
+  // back where the user left it.
   runEnd.armed = false;
   endSearchRun();
   bringDocumentPaneUpToDate();

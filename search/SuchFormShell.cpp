@@ -225,7 +225,7 @@ void TSuchForm::keyPressEvent(QKeyEvent* event) {
 void TSuchForm::CancelBtnClick() {
   auto& search = searchModuleState();
   if (search.SearchRunning) {
-    search.SearchCancelled = true;
+    SearchCancelled = true;
     if (const SearchWindowHost& host = searchWindowHost()) host.databaseSearchCancelled();
   }
   if (SortAbbrechenButton->isEnabled()) SortAbbrechenButtonClick();

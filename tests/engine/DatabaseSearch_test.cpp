@@ -275,7 +275,7 @@ namespace {
 struct PlainPageHost : resultpages::ResultPageHost {
   QStringList pages;
   bool searchCancelled() override { return false; }
-  void stopPatienceDisplay() override {}
+  void pageDone() override {}
   void writePage(const QString& text, const QString&) override { pages.append(text); }
   void startBrowser(const QString&) override {}
 };
@@ -299,20 +299,19 @@ TEST_F(DatabaseSearch, GarbageAndAHostileSearchTextGivePagesOfTextOnly) {
   writeUtf8Database(bytes);
   const DatabaseSearchOutcome outcome = run(term);
   EXPECT_GE(outcome.ResultList.size(), 25);  // a marker can drown in the garbage
-  int page = 1;
-  bool more = false;
   PlainPageHost pages;
-  searchhits::handOverInPages(outcome.ResultList, page, more,
-                              [&](const QStringList& entries, int hitCount) {
-                                resultpages::ResultPageInput in;
-                                in.entries = decodedEntries(entries);
-                                in.searchText = term;
-                                in.hitCount = hitCount;
-                                in.morePagesFollow = more;
-                                in.databaseName = "Probe";
-                                in.baseFolder = folder.windowsPath();
-                                resultpages::writeResultPage(in, page, pages);
-                              });
+  searchhits::handOverInPages(
+      outcome.ResultList, [&](const QStringList& entries, int hitCount, int pageNumber, bool more) {
+        resultpages::ResultPageInput in;
+        in.entries = decodedEntries(entries);
+        in.searchText = term;
+        in.hitCount = hitCount;
+        in.resultPageNumber = pageNumber;
+        in.morePagesFollow = more;
+        in.databaseName = "Probe";
+        in.baseFolder = folder.windowsPath();
+        resultpages::writeResultPage(in, pages);
+      });
   ASSERT_EQ(pages.pages.size(), 2);
   int marked = 0;
   for (const QString& text : pages.pages) {

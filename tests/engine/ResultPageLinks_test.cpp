@@ -18,7 +18,7 @@ namespace {
 
 struct FileHost : ResultPageHost {
   bool searchCancelled() override { return false; }
-  void stopPatienceDisplay() override {}
+  void pageDone() override {}
   void startBrowser(const QString&) override {}
 };
 
@@ -90,9 +90,8 @@ TEST(ResultPageLinks, EveryLinkReachesItsFileInChromium) {
                       "##text##Plan<br>");
   }
   in.hitCount = int(hostPaths.size());
-  int page = 1;
   FileHost host;
-  writeResultPage(in, page, host);
+  writeResultPage(in, host);
 
   const QString rendered = testing_support::renderedPage(
       base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"), testing_support::linkProbeScript());
@@ -125,9 +124,8 @@ TEST(ResultPageLinks, CharactersAboveFfffAreShownByChromium) {
   in.hostPathOf = [](const QString& path) { return platform::DriveMap::toHostPath(path); };
   in.entries = {"E:\\" + abc + ".pdf##text##Die Formel " + abc + " gilt<br>"};
   in.hitCount = 1;
-  int page = 1;
   FileHost host;
-  writeResultPage(in, page, host);
+  writeResultPage(in, host);
 
   const QString rendered = testing_support::renderedPage(
       base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"), testing_support::linkProbeScript());

@@ -32,7 +32,7 @@ struct RecordingHost : ResultPageHost {
     ++checks;
     return cancelAtCheck >= 0 && checks >= cancelAtCheck;
   }
-  void stopPatienceDisplay() override { ++patienceStops; }
+  void pageDone() override { ++patienceStops; }
   void writePage(const QString& text, const QString& fileName) override {
     pages.append({text, fileName});
   }
@@ -106,16 +106,15 @@ RecordingHost runSearch(int hits) {
   RecordingHost host;
   QStringList entries;
   for (int i = 1; i <= hits; ++i) entries.append(entry(i));
-  int resultPageNumber = 1;
-  bool morePagesFollow = false;
-  handOverInPages(entries, resultPageNumber, morePagesFollow,
-                  [&](const QStringList& pageEntries, int hitCount) {
-                    ResultPageInput in = input(pageEntries);
-                    in.hitCount = hitCount;
-                    in.morePagesFollow = morePagesFollow;
-                    writeResultPage(in, resultPageNumber, host);
-                  });
-  if (entries.isEmpty()) writeResultPage(input({}), resultPageNumber, host);
+  handOverInPages(entries, [&](const QStringList& pageEntries, int hitCount, int pageNumber,
+                               bool morePagesFollow) {
+    ResultPageInput in = input(pageEntries);
+    in.hitCount = hitCount;
+    in.resultPageNumber = pageNumber;
+    in.morePagesFollow = morePagesFollow;
+    writeResultPage(in, host);
+  });
+  if (entries.isEmpty()) writeResultPage(input({}), host);
   return host;
 }
 
@@ -165,11 +164,10 @@ TEST_P(SettingLines, LineAndRule) {
   EXPECT_EQ(settingLine(c.caseSensitive, c.wholeWords), QString::fromUtf8(c.line));
   EXPECT_EQ(ruleLine(c.caseSensitive, c.wholeWords), QString(c.underscores, u'_') + "<br><br>");
   RecordingHost host;
-  int page = 1;
   ResultPageInput in = input({entry(1)});
   in.caseSensitive = c.caseSensitive;
   in.wholeWords = c.wholeWords;
-  writeResultPage(in, page, host);
+  writeResultPage(in, host);
   ASSERT_EQ(host.pages.size(), 1);
   const QStringList lines = host.pages[0].text.split("\r\n");
   EXPECT_EQ(lines[6], "Datenbankname: \"Akten\"<br>" + QString::fromUtf8(c.line) + "<br>");
@@ -233,10 +231,9 @@ class Marking : public ::testing::TestWithParam<MarkCase> {};
 TEST_P(Marking, LastOccurrenceInTheContextOnly) {
   const MarkCase& c = GetParam();
   RecordingHost host;
-  int page = 1;
   ResultPageInput in = input({QString::fromUtf16(c.entry)}, QString::fromUtf16(c.searchText));
   in.caseSensitive = c.caseSensitive;
-  writeResultPage(in, page, host);
+  writeResultPage(in, host);
   ASSERT_EQ(host.pages.size(), 1);
   const QString line = host.pages[0].text.split("\r\n")[9];
   const QString start = "<font color=\"#000080\">";
@@ -268,11 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ResultPageText, OutsideTextIsEscaped) {
   RecordingHost host;
-  int page = 1;
   ResultPageInput in =
       input({u"C:\\A&B\\\"x\".pdf##text##<script>alert(1)</script> & co<br>"_qs}, "<i>\"&\"");
   in.databaseName = "<b>DB</b>";
-  writeResultPage(in, page, host);
+  writeResultPage(in, host);
   ASSERT_EQ(host.pages.size(), 1);
   const QString text = host.pages[0].text;
   EXPECT_TRUE(text.contains("Datenbankname: \"&lt;b&gt;DB&lt;/b&gt;\"<br>"));
@@ -285,8 +281,7 @@ TEST(ResultPageText, OutsideTextIsEscaped) {
 
 TEST(ResultPageText, LinesThatAreNoEntryStayText) {
   RecordingHost host;
-  int page = 1;
-  writeResultPage(input({"<br>", "keine Trennung <u>", "##text##ohne Pfad"}), page, host);
+  writeResultPage(input({"<br>", "keine Trennung <u>", "##text##ohne Pfad"}), host);
   ASSERT_EQ(host.pages.size(), 1);
   const QStringList lines = host.pages[0].text.split("\r\n");
   EXPECT_EQ(lines[9], "&lt;br&gt;");
@@ -325,11 +320,9 @@ TEST_P(Cancel, BeforeConvertingNothingDuringMarkingTheRestUnmarked) {
   const CancelCase& c = GetParam();
   RecordingHost host;
   host.cancelAtCheck = c.cancelAtCheck;
-  int page = 1;
-  writeResultPage(input({entry(1), entry(2), entry(3)}), page, host);
+  writeResultPage(input({entry(1), entry(2), entry(3)}), host);
   ASSERT_EQ(host.pages.size(), c.written ? 1 : 0);
   EXPECT_EQ(host.browserTargets.size(), c.written ? 1 : 0);
-  EXPECT_EQ(page, c.written ? 0 : 1);
   if (c.written) {
     EXPECT_EQ(host.pages[0].text.count("<b>Plan</b>"), c.boldLines);
     EXPECT_EQ(host.pages[0].text.count("<a href"), 3);
@@ -345,21 +338,18 @@ INSTANTIATE_TEST_SUITE_P(Checks, Cancel,
 
 TEST(ResultPageWriter, NothingWhenTheSearchTextNamedAFile) {
   RecordingHost host;
-  int page = 1;
   ResultPageInput in = input({entry(1)});
   in.searchTextFileOpened = true;
-  EXPECT_TRUE(writeResultPage(in, page, host).isEmpty());
+  EXPECT_TRUE(writeResultPage(in, host).isEmpty());
   EXPECT_TRUE(host.pages.isEmpty());
   EXPECT_TRUE(host.browserTargets.isEmpty());
   EXPECT_EQ(host.patienceStops, 1);
-  EXPECT_EQ(page, 1);
 }
 
 TEST(ResultPageWriter, WritesTheFileTheBrowserOpens) {
   // The page file and the opened target are one name, letter case included.
   RecordingHost host;
-  int page = 1;
-  writeResultPage(input({entry(1)}), page, host);
+  writeResultPage(input({entry(1)}), host);
   ASSERT_EQ(host.pages.size(), 1);
   EXPECT_EQ(host.browserTargets, QStringList{host.pages[0].fileName});
   EXPECT_TRUE(host.pages[0].fileName.endsWith("\\QX_Ergebnis.htm"));
@@ -370,7 +360,7 @@ TEST(ResultPageWriter, WritesTheFileTheBrowserOpens) {
 TEST(ResultPageWriter, CharactersAboveFfffAreValidUtf8InTheFile) {
   struct FileHost : ResultPageHost {
     bool searchCancelled() override { return false; }
-    void stopPatienceDisplay() override {}
+    void pageDone() override {}
     void startBrowser(const QString&) override {}
   } host;
   testing_support::TempFolder base;
@@ -379,8 +369,7 @@ TEST(ResultPageWriter, CharactersAboveFfffAreValidUtf8InTheFile) {
   ResultPageInput in = input(
       {u"C:\\Formeln\\"_qs + abc + u".pdf##text##Die Formel "_qs + abc + u" gilt<br>"_qs}, abc);
   in.baseFolder = base.windowsPath();
-  int page = 1;
-  writeResultPage(in, page, host);
+  writeResultPage(in, host);
   const QByteArray bytes =
       testing_support::readHostFile(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm"));
   const QByteArray abcBytes = "\xF0\x9D\x90\x80\xF0\x9D\x90\x81\xF0\x9D\x90\x82";

@@ -256,32 +256,34 @@ struct PagingCase {
   QList<int> pageSizes;
   QList<int> hitCounts;
   QList<bool> more;
+  QList<int> pageNumbers;
 };
 class Paging : public ::testing::TestWithParam<PagingCase> {};
 TEST_P(Paging, PagesOf25) {
   const PagingCase& c = GetParam();
   QStringList entries;
   for (int i = 0; i < c.entries; ++i) entries.append(QString::number(i));
-  int page = 1;
-  bool more = false;
-  QList<int> sizes, counts;
+  QList<int> sizes, counts, numbers;
   QList<bool> mores;
-  handOverInPages(entries, page, more, [&](const QStringList& pageEntries, int hitCount) {
-    sizes.append(int(pageEntries.size()));
-    counts.append(hitCount);
-    mores.append(more);
-    if (page == 1) page = 0;  // as the writer does after page 1
-  });
+  handOverInPages(entries,
+                  [&](const QStringList& pageEntries, int hitCount, int pageNumber, bool more) {
+                    sizes.append(int(pageEntries.size()));
+                    counts.append(hitCount);
+                    numbers.append(pageNumber);
+                    mores.append(more);
+                  });
   EXPECT_EQ(sizes, c.pageSizes);
   EXPECT_EQ(counts, c.hitCounts);
   EXPECT_EQ(mores, c.more);
+  EXPECT_EQ(numbers, c.pageNumbers);
 }
 INSTANTIATE_TEST_SUITE_P(
     Counts, Paging,
-    ::testing::Values(PagingCase{0, {}, {}, {}}, PagingCase{1, {1}, {1}, {false}},
-                      PagingCase{25, {25}, {25}, {false}},
-                      PagingCase{26, {25, 1}, {25, 26}, {true, false}},
-                      PagingCase{50, {25, 25}, {25, 50}, {true, false}},
-                      PagingCase{60, {25, 25, 10}, {25, 50, 60}, {true, true, false}},
-                      PagingCase{
-                          76, {25, 25, 25, 1}, {25, 50, 75, 76}, {true, true, true, false}}));
+    ::testing::Values(
+        PagingCase{0, {}, {}, {}, {}}, PagingCase{1, {1}, {1}, {false}, {1}},
+        PagingCase{25, {25}, {25}, {false}, {1}},
+        PagingCase{26, {25, 1}, {25, 26}, {true, false}, {1, 2}},
+        PagingCase{50, {25, 25}, {25, 50}, {true, false}, {1, 2}},
+        PagingCase{60, {25, 25, 10}, {25, 50, 60}, {true, true, false}, {1, 2, 3}},
+        PagingCase{
+            76, {25, 25, 25, 1}, {25, 50, 75, 76}, {true, true, true, false}, {1, 2, 3, 4}}));

@@ -250,7 +250,7 @@ TEST_F(BuildThenSearch, NamesBeyondTheAnsiCodePageKeepTheirPath) {
   // The result page links each file by its host path, in standard UTF-8.
   struct PageFile : resultpages::ResultPageHost {
     bool searchCancelled() override { return false; }
-    void stopPatienceDisplay() override {}
+    void pageDone() override {}
     void startBrowser(const QString&) override {}
   } pageHost;
   resultpages::ResultPageInput page;
@@ -260,8 +260,7 @@ TEST_F(BuildThenSearch, NamesBeyondTheAnsiCodePageKeepTheirPath) {
   page.databaseName = u"Formeln"_qs;
   page.baseFolder = folder.windowsPath();
   page.hostPathOf = [](const QString& path) { return platform::DriveMap::toHostPath(path); };
-  int pageNumber = 1;
-  resultpages::writeResultPage(page, pageNumber, pageHost);
+  resultpages::writeResultPage(page, pageHost);
   const QByteArray written =
       testing_support::readHostFile(folder.hostPath("Datenbank/Temp/QX_Ergebnis.htm"));
   EXPECT_FALSE(written.contains("Existiert nicht!")) << written.toStdString();

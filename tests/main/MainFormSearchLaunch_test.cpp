@@ -334,7 +334,7 @@ TEST_P(CancelDuringTheSearch, EndsTheSearchWithItsHistoryAndStatus) {
     EXPECT_EQ(suchForm->result(), platform::mrOk);
   });
   EXPECT_TRUE(cancelled);
-  EXPECT_EQ(searchModuleState().SearchCancelled, GetParam().duringTheScan);
+  EXPECT_EQ(suchForm->SearchCancelled, GetParam().duringTheScan);
   EXPECT_EQ(QFile::exists(base.hostPath("Datenbank/Temp/QX_Ergebnis.htm")), GetParam().pageWritten);
   EXPECT_EQ(readBytes(historyFile("Akten", "Gesamt_OhneDB")), utf16File({"Plan"}));
   EXPECT_EQ(mainForm->Label1->text(), "Fertig mit der Suche.");

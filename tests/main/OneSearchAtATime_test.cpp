@@ -224,7 +224,7 @@ TEST_P(OneSearchAtATime, LeavesOneRunThatCountsAllHitsUnderItsText) {
   if (!road.needsSibling) {
     EXPECT_EQ(suchForm->TntEdit2->text(), "Plan");
   }
-  EXPECT_EQ(searchModuleState().ResultList.size(), kDocuments);
+  EXPECT_EQ(suchForm->ResultList.size(), kDocuments);
   if (road.cancels) {
     EXPECT_EQ(pagesInTemp(), QStringList());
     EXPECT_EQ(browserStarts(), QStringList());

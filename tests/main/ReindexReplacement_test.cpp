@@ -204,7 +204,9 @@ TEST_F(Reindex, KilledAtTheReplacementLeavesTheOlderOrTheWholeNewDocument) {
   } program;
   QElapsedTimer clock;
   clock.start();
-  while (!QFile::exists(shared.hostPath("program")) && child.state() == QProcess::Running &&
+  // The file appears before its text is in it: the path is read once it is there.
+  QFile programFile(shared.hostPath("program"));
+  while ((!programFile.exists() || programFile.size() == 0) && child.state() == QProcess::Running &&
          clock.elapsed() < 120000)
     child.waitForReadyRead(10);
   program.path = QString::fromUtf8(readHostFile(shared.hostPath("program")));

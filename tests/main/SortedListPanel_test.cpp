@@ -327,7 +327,7 @@ TEST_F(SortedListPanel, ShowsTheListOfTheKindLoadedLast) {
   EXPECT_EQ(searchModuleState().DocumentKindPrefix, "Sortierte UTF8-Liste von ");
   EXPECT_TRUE(form.LesezeichenBtn->isHidden());
   EXPECT_TRUE(searchModuleState().SortedListShown);
-  EXPECT_EQ(searchModuleState().LastOpenedPath,
+  EXPECT_EQ(form.Viewer->model().FileName(),
             base.windowsPath("Datenbank\\Akten_Phrasen_Woerter_Utf8Liste.txt"));
   EXPECT_EQ(form.Label2->x(), form.Label8->x() + form.Label8->width());
   EXPECT_FALSE(form.WeiterSuche->isEnabled()) << "the in-document field is empty";

@@ -90,8 +90,7 @@ TEST_F(DocumentPane, LoadShowsTheFirstPageInTheMemo) {
   EXPECT_TRUE(f.WeiterSuche->isEnabled());
   ASSERT_EQ(f.TntListBox2->count(), 2);
   EXPECT_EQ(f.TntListBox2->item(1)->text(), QStringLiteral("Baum"));
-  EXPECT_EQ(searchModuleState().LastOpenedPath,
-            folder.windowsPath("Datenbank\\Akten_UTF8Dokument.txt"));
+  EXPECT_EQ(f.Viewer->model().FileName(), folder.windowsPath("Datenbank\\Akten_UTF8Dokument.txt"));
   // One memo line per drawn line (the whole ones and the partly visible one), no empty line
   // after the last, and the title timer running.
   const QStringList lines = memoText(f).split(u'\n');

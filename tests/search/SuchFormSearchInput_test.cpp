@@ -129,13 +129,13 @@ TEST_F(SearchField, FileOnTheNamedDriveOpenedWithYes) {
   EXPECT_EQ(dialogs.shown()[0].kind, platform::DialogKind::Confirmation);
   EXPECT_EQ(dialogs.shown()[0].buttons, unsigned(platform::mbYes | platform::mbNo));
   EXPECT_EQ(form->TntEdit2->text(), "");
-  EXPECT_TRUE(searchModuleState().SearchTextFileOpened);
+  EXPECT_TRUE(form->SearchTextFileOpened);
   ASSERT_EQ(shell.starts().size(), 1);
   EXPECT_EQ(shell.starts()[0].argv.value(1), host("D/Daten/brief.txt"));
   EXPECT_TRUE(form->isVisible());
   // The next change clears the flag.
   form->TntEdit2->setText("Haus");
-  EXPECT_FALSE(searchModuleState().SearchTextFileOpened);
+  EXPECT_FALSE(form->SearchTextFileOpened);
 }
 
 TEST_F(SearchField, FileOnlyOnDAnsweredNo) {
@@ -144,7 +144,7 @@ TEST_F(SearchField, FileOnlyOnDAnsweredNo) {
   form->TntEdit2->setText("#C:\\Daten\\brief.txt");
   ASSERT_EQ(dialogs.shown().size(), 1);
   EXPECT_EQ(form->TntEdit2->text(), "D:\\Daten\\brief.txt");
-  EXPECT_FALSE(searchModuleState().SearchTextFileOpened);
+  EXPECT_FALSE(form->SearchTextFileOpened);
   EXPECT_TRUE(form->OKBtn->isEnabled());
 }
 

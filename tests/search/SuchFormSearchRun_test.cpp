@@ -120,11 +120,10 @@ TEST_F(SearchRun, OneEntryPageAndTheRunsStateAfterwards) {
   const QString text = page();
   EXPECT_TRUE(text.contains("wurde in 1 Datei gefunden.")) << text.toStdString();
   EXPECT_TRUE(text.contains("Der <b>Plan steht</b> hier     <br><br><br>")) << text.toStdString();
-  EXPECT_EQ(searchModuleState().ResultList.size(), 1);
+  EXPECT_EQ(suchForm->ResultList.size(), 1);
   EXPECT_FALSE(searchModuleState().NoSearchResult);
   EXPECT_FALSE(searchModuleState().SearchRunning);
   EXPECT_FALSE(searchModuleState().SearchModeActive);
-  EXPECT_EQ(mainModuleState().ResultPageNumber, 0);
   EXPECT_EQ(suchForm->result(), platform::mrOk);
   EXPECT_TRUE(inputsEnabled());
   EXPECT_EQ(suchForm->CancelBtn->toolTip(), u"Schließt das Fenster"_qs);
@@ -186,10 +185,9 @@ TEST_F(SearchRun, OneCharacterIsRefusedAndNothingIsWritten) {
 TEST_F(SearchRun, CancelDuringTheRunWritesNoPageAndTheNextRunDoes) {
   suchForm->TntEdit2->setText("Plan");
   // The cancel button acts while the run processes messages (its pause of 200 ms).
-  QTimer::singleShot(0, [] { searchModuleState().SearchCancelled = true; });
+  QTimer::singleShot(0, [this] { suchForm->SearchCancelled = true; });
   suchForm->OKBtnClick();
   EXPECT_TRUE(page().isEmpty());
-  EXPECT_EQ(mainModuleState().ResultPageNumber, 1);
   EXPECT_TRUE(inputsEnabled());
   suchForm->OKBtnClick();
   EXPECT_TRUE(page().contains("wurde in 1 Datei gefunden."));
@@ -292,7 +290,7 @@ TEST_P(InputsDuringTheRun, ChangeNothingAndOneRunCountsEveryDocument) {
   EXPECT_TRUE(paneLoaded);
   EXPECT_TRUE(actedDuringRun);
   EXPECT_EQ(suchForm->TntEdit2->text(), "Plan");
-  EXPECT_EQ(searchModuleState().ResultList.size(), kDocuments);
+  EXPECT_EQ(suchForm->ResultList.size(), kDocuments);
   const QString last = lastPage(kDocuments);
   EXPECT_TRUE(last.contains(QString("wurde in %1 Dateien gefunden.").arg(kDocuments)))
       << last.left(2000).toStdString();

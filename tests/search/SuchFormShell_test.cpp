@@ -215,7 +215,7 @@ TEST_F(SearchWindow, CancelWithoutSearch) {
   form->CancelBtn->click();
   EXPECT_EQ(form->result(), platform::mrCancel);
   EXPECT_FALSE(form->isVisible());
-  EXPECT_FALSE(searchModuleState().SearchCancelled);
+  EXPECT_FALSE(form->SearchCancelled);
   EXPECT_FALSE(mainModuleState().SearchPending);
   EXPECT_FALSE(form->SortAbbrechenButton->isVisibleTo(form.get()));
   EXPECT_EQ(mainWindow.patienceStops, 0);
@@ -226,7 +226,7 @@ TEST_F(SearchWindow, CancelDuringASearch) {
   open();
   searchModuleState().SearchRunning = true;
   QTest::keyClick(form->TntEdit2, Qt::Key_Escape);
-  EXPECT_TRUE(searchModuleState().SearchCancelled);
+  EXPECT_TRUE(form->SearchCancelled);
   EXPECT_EQ(mainWindow.patienceStops, 1);
   EXPECT_EQ(form->result(), platform::mrCancel);
   EXPECT_FALSE(form->isVisible());
