@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/DocumentReader.h"
-#include "engine/Utf16Bytes.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace hitlines {
 

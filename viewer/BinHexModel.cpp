@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "engine/StreamSearch.h"
-#include "engine/Utf16Bytes.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace binhexmodel {
 

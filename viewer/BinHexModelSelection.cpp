@@ -14,11 +14,11 @@
 #include <cstring>
 
 #include "engine/StreamSearch.h"
-#include "engine/Utf16Bytes.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/DriveMap.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Utf16Bytes.h"
 #include "viewer/ViewerSelection.h"
 
 using namespace binhexmodel;

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "engine/Utf16Bytes.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace {
 
