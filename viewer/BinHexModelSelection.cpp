@@ -96,5 +96,5 @@ QByteArray BinHexModel::GetSelectedText() {
 QString BinHexModel::GetSelectedTextWide() {
   const QByteArray bytes = GetSelectionBytes(0);
   if (bytes.isEmpty()) return {};
-  return utf16Text(bytes, UnicodeOrder_ == 2);
+  return platform::utf16FromBytes(bytes, UnicodeOrder_ == 2);
 }
