@@ -16,6 +16,7 @@
 #include "engine/PdfConversion.h"
 #include "main/BuildDriverLogic.h"
 #include "main/BuildReplacement.h"
+#include "main/NewDatabaseDialogLogic.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/FolderClaim.h"
@@ -55,15 +56,15 @@ int main(int argc, char** argv) {
   const QString letter = QString::fromLocal8Bit(argv[2]);
   const QString folder = QString::fromLocal8Bit(argv[3]);
   const QString name = QString::fromLocal8Bit(argv[4]);
-  const QString database = base + QStringLiteral("Datenbank\\");
-  const QString temp = database + QStringLiteral("Temp\\");
+  const QString database = databasefiles::databaseFolder(base);
+  const QString temp = databasefiles::tempFolder(base);
   platform::ForceDirectories(temp);
   platform::DeleteFilesByMask((temp + QStringLiteral("*.*")).toLatin1());
 
   QElapsedTimer clock;
   clock.start();
   const QString listFile =
-      databasefiles::driveFileListFile(base, letter.isEmpty() ? QChar() : letter[0]);
+      databasefiles::driveFileListFile(base, newdatabasedialog::firstCharacter(letter));
   platform::TWideStringList lines;
   lines.LoadFromFile(listFile);
   const ExtensionMasks masks =

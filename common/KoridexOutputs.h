@@ -1,6 +1,6 @@
 #pragma once
-// What VARNIK_PDF and Koridex agree on without talking to each other: the name of the drive
-// file list Koridex writes, and the caption of its window that VARNIK_PDF watches.
+// What VARNIK_PDF and Koridex agree on without talking to each other: where the drive file
+// list Koridex writes lies and its name, and the caption of its window that VARNIK_PDF watches.
 #include <QString>
 
 namespace koridexoutputs {
@@ -18,6 +18,17 @@ inline QChar driveFileLetter(QChar letter) {
 inline QString driveFileListFileName(const QString& drive) {
   const QString letter = drive.isEmpty() ? QString() : QString(driveFileLetter(drive[0]));
   return QStringLiteral("Haupt_Dateinamen_Liste_Laufwerk_") + letter + QStringLiteral(".txt");
+}
+
+// "Datenbank\" under a base folder (a Windows path ending in "\"): the databases' folder, where
+// Koridex writes its lists beside them.
+inline QString databaseFolder(const QString& baseFolder) {
+  return baseFolder + QStringLiteral("Datenbank\\");
+}
+
+// The drive file list of drive (its first character) in the database folder of a base folder.
+inline QString driveFileListFile(const QString& baseFolder, const QString& drive) {
+  return databaseFolder(baseFolder) + driveFileListFileName(drive);
 }
 
 // The caption of Koridex's window while it works: the prefix and the drive root ("E:\").

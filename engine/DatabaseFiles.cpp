@@ -6,13 +6,13 @@
 namespace databasefiles {
 
 QString databaseFolder(const QString& baseFolder) {
-  return baseFolder + QStringLiteral("Datenbank\\");
+  return koridexoutputs::databaseFolder(baseFolder);
 }
 QString historyFolder(const QString& baseFolder) {
-  return baseFolder + QStringLiteral("Datenbank\\Suchwoerterlisten\\");
+  return databaseFolder(baseFolder) + QStringLiteral("Suchwoerterlisten\\");
 }
 QString tempFolder(const QString& baseFolder) {
-  return baseFolder + QStringLiteral("Datenbank\\Temp\\");
+  return databaseFolder(baseFolder) + QStringLiteral("Temp\\");
 }
 
 QString documentEnding(DocumentKind kind) {
@@ -46,7 +46,7 @@ QString DatabaseFiles::inDatabaseFolder(const char* ending) const {
 }
 
 QString DatabaseFiles::infoFile() const {
-  return inDatabaseFolder(".dat");
+  return infoFileIn(databaseFolder(baseFolder_), name_);
 }
 QString DatabaseFiles::logFile() const {
   return inDatabaseFolder(".log");
@@ -97,7 +97,12 @@ QStringList fileNamesOf(const QString& databaseName) {
 }
 
 QString driveFileListFile(const QString& baseFolder, QChar driveLetter) {
-  return databaseFolder(baseFolder) + koridexoutputs::driveFileListFileName(QString(driveLetter));
+  return koridexoutputs::driveFileListFile(baseFolder, QString(driveLetter));
+}
+
+QString driveFileListToRead(const QString& baseFolder, const QString& controlFolder,
+                            bool controlMode, QChar driveLetter) {
+  return driveFileListFile(controlMode ? controlFolder : baseFolder, driveLetter);
 }
 
 QString resultPageFile(const QString& baseFolder, int pageNumber) {
@@ -111,6 +116,10 @@ QString pdfTextFile(const QString& baseFolder, int lineIndex) {
 
 QString pdfTextFileIn(const QString& folder, int lineIndex) {
   return folder + QString::number(lineIndex) + QStringLiteral(".txt");
+}
+
+QString infoFileIn(const QString& folder, const QString& databaseName) {
+  return folder + databaseName + QStringLiteral(".dat");
 }
 
 QString documentPartFileIn(const QString& folder, const QString& databaseName, int partNumber) {

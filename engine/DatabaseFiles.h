@@ -53,12 +53,17 @@ QString historyEnding(HistoryKind kind);
 
 // The list of all files of one drive: Datenbank\Haupt_Dateinamen_Liste_Laufwerk_<letter>.txt.
 QString driveFileListFile(const QString& baseFolder, QChar driveLetter);
+// The list a build reads and the new-database dialog asks about: the control folder's in
+// control mode, else the base folder's.
+QString driveFileListToRead(const QString& baseFolder, const QString& controlFolder,
+                            bool controlMode, QChar driveLetter);
 // Result page n in Temp: "QX_Ergebnis.htm" for page 1, "QX_Ergebnis<n>.htm" from page 2 on.
 QString resultPageFile(const QString& baseFolder, int pageNumber);
 // pdftotext's output for the document of the given line of the information file: Temp\<n>.txt.
 QString pdfTextFile(const QString& baseFolder, int lineIndex);
 // The same passing files in another folder (Windows path ending in "\"): a build's own one.
 QString pdfTextFileIn(const QString& folder, int lineIndex);
+QString infoFileIn(const QString& folder, const QString& databaseName);
 QString documentPartFileIn(const QString& folder, const QString& databaseName, int partNumber);
 // A piece of a document cut for the sorted lists: Temp\SplitDokument<nnn>.txt (three digits
 // at least).

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/DocumentReader.h"
-#include "engine/Utf16Bytes.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace hitlines {
 
@@ -39,7 +39,7 @@ void HitLineReader::close() {
 char16_t HitLineReader::charAt(const QByteArray& window, int64_t start, int64_t offset) const {
   const qsizetype i = qsizetype(offset - start);
   if (charSize_ == 1) return char16_t(uchar(window[i]));
-  return utf16Unit(uchar(window[i]), uchar(window[i + 1]), bigEndian_);
+  return platform::utf16Unit(uchar(window[i]), uchar(window[i + 1]), bigEndian_);
 }
 
 QByteArray HitLineReader::lineBytes(int64_t offset, int64_t* lineStart) {
@@ -70,7 +70,7 @@ QByteArray HitLineReader::lineBytes(int64_t offset, int64_t* lineStart) {
   return window.mid(qsizetype(start - windowStart), qsizetype(end - start + s));
 }
 QString HitLineReader::lineWide(int64_t offset) {
-  return utf16Text(lineBytes(offset), bigEndian_);
+  return platform::utf16FromBytes(lineBytes(offset), bigEndian_);
 }
 
 }  // namespace hitlines

@@ -5,23 +5,15 @@
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace {
 
 // The memo's loader: the UTF-16 marks and the UTF-8 mark select their encoding, anything else
 // is text of the ANSI code page.
 QString memoText(QByteArrayView bytes) {
-  auto utf16 = [&](bool bigEndian) {
-    QString text((bytes.size() - 2) / 2, Qt::Uninitialized);
-    for (qsizetype k = 0; k < text.size(); ++k) {
-      const unsigned a = static_cast<unsigned char>(bytes[2 + 2 * k]);
-      const unsigned b = static_cast<unsigned char>(bytes[3 + 2 * k]);
-      text[k] = QChar(char16_t(bigEndian ? (a << 8) | b : a | (b << 8)));
-    }
-    return text;
-  };
-  if (bytes.startsWith("\xFF\xFE")) return utf16(false);
-  if (bytes.startsWith("\xFE\xFF")) return utf16(true);
+  if (bytes.startsWith("\xFF\xFE")) return platform::utf16FromBytes(bytes.sliced(2), false);
+  if (bytes.startsWith("\xFE\xFF")) return platform::utf16FromBytes(bytes.sliced(2), true);
   if (bytes.startsWith("\xEF\xBB\xBF")) return platform::Utf8Decode(bytes.sliced(3));
   return platform::ansiToWide(bytes);
 }

@@ -1,9 +1,10 @@
 #include "engine/ReadTextFile.h"
 
-#include "platform/classlib/ControlLists.h"
+#include "platform/classlib/WholeFileStreams.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/UnicodeUnit.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/KoridexOutputs.h"
 #include "common/MachPause.h"
 #include "common/WriteToStream.h"
 #include "filelist/DriveFileList.h"
@@ -205,7 +206,7 @@ void TMainForm::BuildAndWriteFileList() {
 
 void TMainForm::writeListFile(const filelist::SortedPathList& list) {
   const QString windowsPath =
-      state_.BaseFolder + "Datenbank\\" + filelist::DriveFileListFileName(state_.DriveArgument);
+      koridexoutputs::driveFileListFile(state_.BaseFolder, state_.DriveArgument);
   const auto cannotCreate = [&windowsPath] {
     return platform::VclError(QString("Datei %1 kann nicht erstellt werden").arg(windowsPath));
   };

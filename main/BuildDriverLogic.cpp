@@ -20,7 +20,7 @@ pdfconversion::ConversionFiles buildConversionFiles(const QString& baseFolder,
                                                     const QString& buildFolder) {
   pdfconversion::ConversionFiles conversion;
   conversion.pdftotextProgram = baseFolder + QStringLiteral("pdftotext.exe");
-  conversion.databaseInfoFile = buildFolder + databaseName + QStringLiteral(".dat");
+  conversion.databaseInfoFile = databasefiles::infoFileIn(buildFolder, databaseName);
   // The document is made in the build's folder; it takes the database's place once whole.
   conversion.documentFile = buildDocumentFile(buildFolder, databaseName);
   conversion.documentPartFile = [buildFolder, databaseName](int n) {
@@ -38,7 +38,7 @@ QString progressLineText(int selectedCount, const QString& elapsedText) {
 }
 
 QString builderWindowTitle(QChar driveLetter) {
-  return QStringLiteral("Koridex - von Laufwerk ") + driveLetter;
+  return koridexoutputs::BuilderCaptionPrefix + driveLetter;
 }
 
 QString noDriveListStatusText(QChar driveLetter) {

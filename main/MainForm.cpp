@@ -319,9 +319,9 @@ void TMainForm_QX_PDF::setBaseFolder(const StartEnvironment& environment) {
 void TMainForm_QX_PDF::createDataFolders() {
   const QString& base = mainModuleState().BaseFolder;
   // Each folder one level; a failure is shown and the next folder is tried.
-  for (const QString& folder :
-       {base + QStringLiteral("Datenbank"), base + QStringLiteral("Datenbank\\Suchwoerterlisten"),
-        base + QStringLiteral("Datenbank\\Temp")}) {
+  for (const QString& folder : {databasefiles::databaseFolder(base).chopped(1),
+                                databasefiles::historyFolder(base).chopped(1),
+                                databasefiles::tempFolder(base).chopped(1)}) {
     if (platform::DirectoryExists(folder)) continue;
     if (!platform::CreateDir(folder))
       platform::MessageDlg(

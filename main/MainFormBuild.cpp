@@ -38,10 +38,6 @@ using namespace pdfconversion;
 
 namespace {
 
-QChar firstCharacter(const QString& text) {
-  return text.isEmpty() ? QChar() : text[0];
-}
-
 // What the conversion asks of the main window.
 class MainWindowConversionHost : public ConversionHost {
  public:
@@ -109,11 +105,11 @@ void TMainForm_QX_PDF::connectBuild() {
 void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   MainModuleState& state = mainModuleState();
   BuildModuleState& build = buildModuleState();
-  // 1. The viewers' file is closed for the build.
+  // The viewers let go of their file: the build rewrites the documents they may show.
   SearchModuleState& search = searchModuleState();
   state.ViewerFileClosed = search.ViewerFileHandle.isValid();
   search.ViewerFileHandle.close();
-  // 2. A fresh build state.
+  // Nothing of the last build carries over into this one.
   build.Watch = BuilderWatch();
   LogMemo->clear();
   build.Conversion = ConversionState();
@@ -130,7 +126,7 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   build.NewDatabase = false;
   build.BuildFolder.reset();
   build.DatabaseClaim.reset();
-  // 3. A re-index fills the dialog from the selected database.
+  // A re-index offers the selected database's name, folder and masks in the dialog.
   if (state.ReindexMode) {
     QListWidgetItem* item = ListBox1->currentItem();
     if (item && !item->text().isEmpty()) {
@@ -142,11 +138,11 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
       OKBottomDlg->Edit3->setText(platform::wideUpperCase(parts.extensionText));
     }
   }
-  // 4. The dialog; the temp folder is emptied whatever it answers.
+  // The dialog; the temp folder is emptied whatever it answers.
   const int result = platform::ShowModal(*OKBottomDlg);
   platform::DeleteFilesByMask(
       platform::wideToAnsi(databasefiles::tempFolderMask(state.BaseFolder)));
-  // 5. Cancelled or refused: nothing is built.
+  // Cancelled or refused: nothing is built.
   if (result != platform::mrOk) {
     Timer1->setEnabled(false);
     state.ReindexMode = false;
@@ -178,21 +174,22 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
     LiesNamenDatenbanken();
     return;
   }
-  // 6. The progress line and the patience display run from here on.
+  // The progress line and the patience display run from here on.
   Timer1->setEnabled(true);
   build.SelectedCount = 0;
   build.BuildStartTick = platform::GetTickCount();
   GedultTimer->setEnabled(true);
   GeduldLabel->move(BitBtn2->x() + BitBtn2->width() / 2 - 20, GeduldLabel->y());
   build.Conversion.TotalSize = 0;
-  // 7. The extension masks from the dialog's extension text.
+  // The extension masks from the dialog's extension text.
   build.ExtensionMasks = extensionMasksFromText(build.ExtensionText);
-  // 8. Status and the running flag.
+  // The status line says what is built, and the window knows a build runs.
   Label1->setText(buildStatusText(state.ReindexMode));
   state.BuildRunning = true;
-  build.DriveLetter = firstCharacter(build.SourceFolder);
+  build.DriveLetter = newdatabasedialog::firstCharacter(build.SourceFolder);
   if (newDatabaseDialogState().RebuildDriveFileList) {
-    // 9. The builder road: start it and let the watch take over.
+    // The drive file list is made anew: Koridex is started, and the watch goes on once it
+    // has written the list.
     build.Watch.WatchTicks = 0;
     build.BuilderStarted = true;
     build.ListWriteTimeAtStart = platform::FileLastWriteTime(driveFileListFileForBuild());
@@ -200,7 +197,7 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
     startBuilder();
     return;
   }
-  // 10. The direct road.
+  // The existing drive file list serves: the selection starts at once.
   build.BuilderStarted = false;
   SuchenBtn->setEnabled(false);
   NeuErstellenBtn->setEnabled(false);
@@ -210,12 +207,15 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
 
 QString TMainForm_QX_PDF::driveFileListFileForBuild() const {
   const MainModuleState& state = mainModuleState();
-  return databasefiles::driveFileListFile(
-      state.ControlMode ? state.ControlFolder : state.BaseFolder, buildModuleState().DriveLetter);
+  return databasefiles::driveFileListToRead(state.BaseFolder, state.ControlFolder,
+                                            state.ControlMode, buildModuleState().DriveLetter);
 }
 
 void TMainForm_QX_PDF::startBuilder() {
   const MainModuleState& state = mainModuleState();
+  // Koridex is the control folder's only when that folder exists, whereas the list is looked
+  // for there whenever control mode is on (driveFileListToRead): a control folder that is
+  // missing has no Koridex to start, and the base folder's one writes its own folder's list.
   const QString folder = state.ControlMode && platform::DirectoryExists(state.ControlFolder)
                              ? state.ControlFolder
                              : state.BaseFolder;
@@ -337,21 +337,23 @@ void TMainForm_QX_PDF::checkDefenderTimerTimer() {
 void TMainForm_QX_PDF::LiesDieListeEin() {
   MainModuleState& state = mainModuleState();
   BuildModuleState& build = buildModuleState();
-  // 1. Not while the builder is being watched.
+  // Not while Koridex is being watched: the watch starts the selection once it is done.
   if (UeberwachTimer->enabled()) return;
-  // 2. The Defender note runs from here on.
+  // The note about the virus scanner's delay runs from here on.
   checkDefenderTimer->setEnabled(true);
   build.DefenderTicks = 0;
-  // 3. The exclusions.
+  // The folders the user excluded from indexing.
   build.Conversion.ExclusionPrefixes =
       readIndexExclusionFile(databasefiles::exclusionFile(state.BaseFolder));
-  // 4. The close button aborts from here on.
+  // The close button aborts from here on.
   BitBtn2->setText(QStringLiteral("&Abbruch"));
-  // 5., 6. The masks in their final form and the header line.
+  // The masks in their final form, and the information file's first line naming the folder
+  // and the masks.
   const ExtensionMasks masks = finishExtensionMasks(build.ExtensionMasks);
   const QString& folder = build.SourceFolder;
   QStringList selected{databaseHeaderLine(folder, masks)};
-  // 7. The drive file list of the mode.
+  // The drive file list the mode reads (the control folder's in control mode); without one
+  // nothing is selected.
   const DriveFileListChoice choice = chooseDriveFileList(
       databasefiles::driveFileListFile(state.BaseFolder, build.DriveLetter),
       state.ControlFolder.isEmpty()
@@ -365,24 +367,24 @@ void TMainForm_QX_PDF::LiesDieListeEin() {
     list.LoadFromFile(choice.path);
     build.DriveFileLines = list.lines();
   }
-  // 8. The walk.
+  // The files of the list that lie in the folder and fit the masks.
   selected += selectListedFiles(build.DriveFileLines, folder, masks,
                                 [] { platform::ProcessMessagesNowAndThen(); });
-  // 9. The count, the progress line, a short pause.
+  // The count reaches the progress line, which gets a moment to show it.
   build.SelectedCount = int(selected.size() - 1);
   Timer1->setEnabled(true);
   pauseFor(300);
-  // 10. The information file of the new database.
+  // The information file: whether the database is new decides what a failure removes.
   state.CurrentDatabaseName = build.DatabaseName;
   build.NewDatabase = !platform::FileExists(
       databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName).infoFile());
   // Written in the build's folder; it takes the database's place once the document is complete.
   const ConversionFiles files = conversionFiles(state.BaseFolder, state.CurrentDatabaseName);
   writeDatabaseInfoFile(files.databaseInfoFile, selected);
-  // 11. The conversion.
+  // The conversion of every selected file.
   MainWindowConversionHost host(*this);
   ErstelleDiePDFtextDokumente(build.Conversion, files, host);
-  // 12. Finish.
+  // The build has run: the running flag, the status line and the close button say so.
   state.BuildRunning = false;
   if (build.Watch.WatchTicks == 0) Label1->setText(finishedStatusText(state.BuildAborted));
   setCaption(QString());
@@ -442,7 +444,7 @@ void TMainForm_QX_PDF::completeBuild() {
       buildLogFile(buildFolderPath(state.BaseFolder), state.CurrentDatabaseName);
   if (build.ListFound) {
     const ConversionFiles files = conversionFiles(state.BaseFolder, state.CurrentDatabaseName);
-    // 1. The parts joined into the build's document; the database's files are untouched so far.
+    // The parts joined into the build's document; the database's files are untouched so far.
     joinBuildDocument(conversion, files, buildFolderPath(state.BaseFolder),
                       [this](const QString& text) { setCaption(text); });
     // The log is written beside the new document before anything of the database is replaced:
@@ -451,7 +453,7 @@ void TMainForm_QX_PDF::completeBuild() {
     // The new document stands whole: it and the new information file take the database's
     // place, each by one rename, right before the title positions, which read them.
     const OlderDatabaseFiles older = replaceDatabaseFiles(files, database);
-    // 2. The title positions, through the search window.
+    // The title positions, through the search window, which owns the title scan.
     Label1->setText(QStringLiteral("TitelPositionen werden erstellt"));
     pauseFor(100);
     try {
@@ -462,7 +464,7 @@ void TMainForm_QX_PDF::completeBuild() {
       older.putBack();
       throw;
     }
-    // 3. The finish text.
+    // The status line says the indexing is done, aborted or not.
     Label1->setText(finishedStatusText(state.BuildAborted));
   } else {
     // Without a drive file list nothing of this database was written: neither the title
@@ -476,15 +478,15 @@ void TMainForm_QX_PDF::completeBuild() {
   setCaption(QString());
   GeduldLabel->clear();
   GedultTimer->setEnabled(false);
-  // 4. The build log.
+  // The build log in the window, and in the database's place.
   if (build.ListFound) {
     LogMemo->clear();
     for (const QString& line : indexLogLines(totals)) LogMemo->appendPlainText(line);
     replaceLogFile(buildLog, database);
   }
-  // 5. The database list again.
+  // The database list again, with a new database in it.
   LiesNamenDatenbanken();
-  // 6. The buttons, the progress line and the mode.
+  // The buttons, the progress line and the mode go back to idle.
   for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn})
     button->setEnabled(true);
   if (build.BuilderStarted) BitBtn2->setEnabled(true);

@@ -4,9 +4,9 @@
 #include <QWindow>
 
 #include "app/DesignControls.h"
+#include "app/SearchWindowHostOf.h"
 #include "main/Einstellform.h"
 #include "main/MainForm.h"
-#include "main/SearchWindowHostOf.h"
 #include "platform/classlib/MessageBoxes.h"
 
 void TMainForm_QX_PDF::hostSearchWindow() {

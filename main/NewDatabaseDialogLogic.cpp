@@ -28,6 +28,10 @@ QChar folderDriveLetter(const QString& folderText) {
   return ansi[0];
 }
 
+QChar firstCharacter(const QString& folderText) {
+  return folderText.isEmpty() ? QChar() : folderText[0];
+}
+
 QString notNtfsMessage(QChar letter) {
   return QStringLiteral("Das Laufwerk: \"") + letter +
          QStringLiteral("\" hat kein NTFS-Dateisystem! Varnik kann es deshalb nicht indizieren.");

@@ -19,6 +19,9 @@ QString invalidNameMessage();
 // The drive letter of a folder text whose first ":\" stands at the second place (in ANSI),
 // else a null QChar.
 QChar folderDriveLetter(const QString& folderText);
+// The first character of the folder field, the drive letter the build and the list question
+// take whatever follows it; a null QChar for an empty field.
+QChar firstCharacter(const QString& folderText);
 // "Das Laufwerk: "X" hat kein NTFS-Dateisystem! Varnik kann es deshalb nicht indizieren."
 QString notNtfsMessage(QChar letter);
 // The hint shown once per run when a folder on C: is chosen without administrator rights.

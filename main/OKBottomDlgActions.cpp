@@ -27,10 +27,6 @@ using namespace newdatabasedialog;
 
 namespace {
 
-QChar firstCharacter(const QString& text) {
-  return text.isEmpty() ? QChar() : text[0];
-}
-
 void pause(int milliseconds) {
   if (MainForm_QX_PDF) MainForm_QX_PDF->pauseFor(milliseconds);
 }
@@ -39,11 +35,11 @@ void information(const QString& text) {
   platform::MessageDlg(text, platform::DialogKind::Information, platform::mbOK);
 }
 
-// The drive list that the build will read: the control folder's in control mode.
+// The drive list that the build will read.
 QString driveListOf(QChar letter) {
   const MainModuleState& state = mainModuleState();
-  return databasefiles::driveFileListFile(
-      state.ControlMode ? state.ControlFolder : state.BaseFolder, letter);
+  return databasefiles::driveFileListToRead(state.BaseFolder, state.ControlFolder,
+                                            state.ControlMode, letter);
 }
 
 }  // namespace

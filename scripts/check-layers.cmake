@@ -1,7 +1,7 @@
 # The layer check the build runs for each library, program and test (varnik_check_layers in
 # CMakeLists.txt) whenever one of its files changes: every project include ("folder/Name.h") of
 # the files must name a folder the owner may use; the build stops on the first owner that breaks
-# the rule, with each offending line named. Run as
+# the rule, with each offending line named. Quotes or angle brackets make no difference. Run as
 #   cmake -DSOURCE_DIR=<tree> -DOWNER=<name> -DFILES=<paths> -DALLOWED=<folders>
 #         [-DLOGIC=ON -DWINDOW_HEADERS=<paths>] [-DFOLLOW=<folder prefix>] -DSTAMP=<file>
 #         -P check-layers.cmake
@@ -31,12 +31,21 @@ while(queue)
     string(SUBSTRING "${target}" 1 -1 name)
     string(REGEX REPLACE "[\">]$" "" name "${name}")
     set(problem "")
-    if(target MATCHES "^\"" AND name MATCHES "/")
+    # A project include names a folder of the tree, in quotes or in angle brackets alike;
+    # <sys/types.h> and <QtCore/QString> name none.
+    set(project OFF)
+    if(name MATCHES "^([^/]+)/")
+      set(first "${CMAKE_MATCH_1}")
+      if(target MATCHES "^\"" OR IS_DIRECTORY "${SOURCE_DIR}/${first}")
+        set(project ON)
+      endif()
+    endif()
+    if(project)
       get_filename_component(folder "${name}" DIRECTORY)
       if(NOT folder IN_LIST ALLOWED)
-        set(problem "includes \"${name}\" (${folder}: not one of them)")
+        set(problem "includes ${target} (${folder}: not one of them)")
       elseif(LOGIC AND name IN_LIST WINDOW_HEADERS)
-        set(problem "includes the window header \"${name}\" (logic never includes a window)")
+        set(problem "includes the window header ${target} (logic never includes a window)")
       elseif(DEFINED FOLLOW AND name MATCHES "^${FOLLOW}" AND EXISTS "${SOURCE_DIR}/${name}")
         list(APPEND queue "${name}")
         if(NOT DEFINED via_${name})

@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "engine/StreamSearch.h"
-#include "engine/Utf16Bytes.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace binhexmodel {
 
@@ -97,7 +97,7 @@ char16_t BinHexModel::CharAt(int64_t offset) const {
   if (offset >= 0 && offset <= LastPos()) {
     const int64_t i = offset - BufferOffset_;
     if (IsUnicodeMode()) {
-      code = utf16Unit(BufferByte(i), BufferByte(i + 1), UnicodeOrder_ == 2);
+      code = platform::utf16Unit(BufferByte(i), BufferByte(i + 1), UnicodeOrder_ == 2);
     } else {
       code = ansiCharTable()[BufferByte(i)];
     }

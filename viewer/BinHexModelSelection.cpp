@@ -14,11 +14,11 @@
 #include <cstring>
 
 #include "engine/StreamSearch.h"
-#include "engine/Utf16Bytes.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/DriveMap.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Utf16Bytes.h"
 #include "viewer/ViewerSelection.h"
 
 using namespace binhexmodel;
@@ -96,5 +96,5 @@ QByteArray BinHexModel::GetSelectedText() {
 QString BinHexModel::GetSelectedTextWide() {
   const QByteArray bytes = GetSelectionBytes(0);
   if (bytes.isEmpty()) return {};
-  return utf16Text(bytes, UnicodeOrder_ == 2);
+  return platform::utf16FromBytes(bytes, UnicodeOrder_ == 2);
 }

@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include "platform/text/CodePage.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace platform {
 
@@ -25,17 +26,6 @@ QString linesWithCrLf(const QStringList& lines) {
     text += line;
     text += QLatin1String("\r\n");
   }
-  return text;
-}
-
-QString utf16FromBytes(QByteArrayView bytes, bool bigEndian) {
-  const qsizetype count = bytes.size() / 2;  // a lone last byte holds no unit
-  QString text(count, Qt::Uninitialized);
-  auto* out = reinterpret_cast<char16_t*>(text.data());
-  if (bigEndian)
-    qFromBigEndian<char16_t>(bytes.data(), count, out);
-  else
-    qFromLittleEndian<char16_t>(bytes.data(), count, out);
   return text;
 }
 

@@ -36,8 +36,6 @@ QStringList splitTextLines(QStringView text, bool extraBreaks = false);
 
 // Every line followed by CR LF, the last one too; empty for no lines.
 QString linesWithCrLf(const QStringList& lines);
-// UTF-16 units from bytes (little- or big-endian); a lone last byte holds no unit.
-QString utf16FromBytes(QByteArrayView bytes, bool bigEndian);
 // Writes FF FE and the text as UTF-16 little-endian, through ReplacingFileWriter.
 void saveUtf16File(const QString& text, const QString& windowsPath);
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 
@@ -30,8 +29,8 @@ bool hasInvalidPathCharacter(const QString& windowsPath) {
 }
 
 // The file name that the name beside its target starts with: short enough that the whole
-// name (".", this, ".", up to 8 hex digits, ".tmp") stays within 255 bytes on the host, where
-// a character may take three bytes; a surrogate pair is never split.
+// name (FileBeside::freshName: ".", this, ".", up to 13 digits, ".tmp") stays within 255
+// bytes on the host, where a character may take three bytes; a surrogate pair is never split.
 QString shortenedForTempName(const QString& name) {
   constexpr qsizetype kMaxBytes = 200;
   QString result;
@@ -93,9 +92,7 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& windowsPath) : target_(w
   const QString folder = windowsPath.left(slash + 1);
   const QString name = shortenedForTempName(windowsPath.mid(slash + 1));
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const QString tempPath = folder + u'.' + name + u'.' +
-                             QString::number(QRandomGenerator::global()->generate(), 16) +
-                             QStringLiteral(".tmp");
+    const QString tempPath = folder + FileBeside::freshName(name);
     const QString hostTemp = DriveMap::toHostPath(tempPath);
     if (!hostTemp.isEmpty() && beside_.create(AT_FDCWD, hostBytes(hostTemp), 0666)) return;
     const int error = hostTemp.isEmpty() ? ENOENT : errno;

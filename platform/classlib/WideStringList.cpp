@@ -6,6 +6,7 @@
 #include "platform/classlib/ControlLists.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace platform {
 

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -95,9 +94,7 @@ bool ElevatedFile::create(const QString& hostPath) {
   // A fresh name that nobody can have prepared: created new without following a link, or not.
   bool created = false;
   for (int attempt = 0; attempt < 16 && !created; ++attempt) {
-    const QString candidate =
-        "." + name_ + "." + QString::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
-    created = file_.create(folder_, QFile::encodeName(candidate), 0644);
+    created = file_.create(folder_, QFile::encodeName(FileBeside::freshName(name_)), 0644);
     if (!created && errno != EEXIST) break;
   }
   if (!created) {

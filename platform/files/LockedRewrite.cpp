@@ -69,13 +69,9 @@ void removeStaleReplacements(int folder, const QByteArray& fileName) {
     if (listed >= 0) ::close(listed);
     return;
   }
-  const QByteArray prefix = fileName + ".";
   while (dirent* entry = ::readdir(dir)) {
     const QByteArray name(entry->d_name);
-    if (!name.startsWith(prefix) || !name.endsWith(".new")) continue;
-    bool numeric = false;
-    name.mid(prefix.size(), name.size() - prefix.size() - 4).toLongLong(&numeric);
-    if (numeric) ::unlinkat(folder, name.constData(), 0);
+    if (FileBeside::isProcessName(name, fileName)) ::unlinkat(folder, name.constData(), 0);
   }
   ::closedir(dir);
 }
@@ -201,7 +197,7 @@ bool rewriteFileLocked(const QString& hostPath,
       ::close(fd);
       return true;
     }
-    const QByteArray temp = name + "." + QByteArray::number(::getpid()) + ".new";
+    const QByteArray temp = FileBeside::processName(name, ::getpid());
     ::unlinkat(folder.fd, temp.constData(), 0);
     FileBeside out;
     if (!out.create(folder.fd, temp, 0600)) {

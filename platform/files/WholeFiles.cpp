@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cstring>
 
@@ -76,6 +77,23 @@ bool writeAll(int fd, const void* data, int64_t size) {
     size -= done;
   }
   return true;
+}
+
+QString FileBeside::freshName(const QString& target) {
+  return u'.' + target + u'.' + QString::number(QRandomGenerator::global()->generate64(), 36) +
+         QStringLiteral(".tmp");
+}
+
+QByteArray FileBeside::processName(const QByteArray& target, int64_t processId) {
+  return target + '.' + QByteArray::number(processId) + ".new";
+}
+
+bool FileBeside::isProcessName(const QByteArray& name, const QByteArray& target) {
+  const QByteArray prefix = target + '.';
+  if (!name.startsWith(prefix) || !name.endsWith(".new")) return false;
+  bool numeric = false;
+  name.mid(prefix.size(), name.size() - prefix.size() - 4).toLongLong(&numeric);
+  return numeric;
 }
 
 FileBeside::~FileBeside() {

@@ -4,6 +4,7 @@
 // and renamed into its place once complete, so a failure on the way leaves the target as it was.
 #include <sys/types.h>
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 namespace platform {
@@ -23,6 +24,16 @@ class FileBeside {
   ~FileBeside();  // removes the unfinished file unless commit() succeeded
   FileBeside(const FileBeside&) = delete;
   FileBeside& operator=(const FileBeside&) = delete;
+
+  // The names of files beside a target (a file name without folder), made here alone so that
+  // every writer's file beside its target reads alike. A fresh one, hidden in a folder's listing:
+  // "." + target + "." + a random mark + ".tmp", another at each call, which nobody can have
+  // prepared.
+  static QString freshName(const QString& target);
+  // The one a writer process writes under: target + "." + its process id + ".new", visible,
+  // so that a later writer finds what a killed one left there (isProcessName tells it).
+  static QByteArray processName(const QByteArray& target, int64_t processId);
+  static bool isProcessName(const QByteArray& name, const QByteArray& target);
 
   // Creates the file name, which must not exist yet (a link there is not followed), with the
   // access rights mode, in the open folder (AT_FDCWD: name is a path). False, errno set

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "platform/text/Utf16Bytes.h"
+
 namespace platform::regfile {
 
 namespace {
@@ -52,10 +54,9 @@ QByteArray hexBytes(QStringView data) {
   return out;
 }
 
-QString utf16FromBytes(const QByteArray& bytes) {
-  QString text(bytes.size() / 2, Qt::Uninitialized);
-  for (qsizetype i = 0; i < text.size(); ++i)
-    text[i] = QChar(char16_t(uchar(bytes[2 * i]) | (uchar(bytes[2 * i + 1]) << 8)));
+// UTF-16 little-endian up to its first U+0000, as a string value's bytes and the file hold it.
+QString utf16UntilZero(const QByteArray& bytes) {
+  const QString text = utf16FromBytes(bytes, false);
   const qsizetype zero = text.indexOf(QChar(0));
   return zero >= 0 ? text.left(zero) : text;
 }
@@ -88,10 +89,10 @@ void parseValue(ValueLine& line) {
     line.text = unescapeString(data.mid(1), end);
     line.type = RegDataType::String;
   } else if (data.startsWith(u"hex(1):", Qt::CaseInsensitive)) {
-    line.text = utf16FromBytes(hexBytes(data.mid(7)));
+    line.text = utf16UntilZero(hexBytes(data.mid(7)));
     line.type = RegDataType::String;
   } else if (data.startsWith(u"hex(2):", Qt::CaseInsensitive)) {
-    line.text = utf16FromBytes(hexBytes(data.mid(7)));
+    line.text = utf16UntilZero(hexBytes(data.mid(7)));
     line.type = RegDataType::ExpandString;
   } else if (data.trimmed() == u"-") {
     line.deletion = true;
@@ -135,7 +136,7 @@ QStringList childNames(const QStringList& keys, const QString& parent) {
 RegFile parseFile(QByteArray contents) {
   if (contents.startsWith("\xFF\xFE")) {
     // regedit's own export is UTF-16: take it, the rewrite stores UTF-8.
-    contents = utf16FromBytes(contents.mid(2) + QByteArray(2, '\0')).toUtf8();
+    contents = utf16UntilZero(contents.mid(2) + QByteArray(2, '\0')).toUtf8();
   } else if (contents.startsWith("\xEF\xBB\xBF")) {
     contents = contents.mid(3);
   }

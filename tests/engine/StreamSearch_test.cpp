@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <random>
 
-#include "app/SearchModuleState.h"
 #include "engine/StreamSearch.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/text/CodePage.h"

@@ -19,7 +19,6 @@
 #include "platform/text/UnicodeUnit.h"
 #include "search/FindStepBoxes.h"
 #include "tests/support/TempFolder.h"
-#include "viewer/BinHexModel.h"
 
 namespace {
 

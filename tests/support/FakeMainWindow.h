@@ -3,7 +3,7 @@
 // overrides what it wants to watch and installs it as the search window's host; a new handler
 // of the host gets its do-nothing method here once.
 #include "app/SearchWindowHost.h"
-#include "main/SearchWindowHostOf.h"
+#include "app/SearchWindowHostOf.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QImage>
 
-#include "app/SearchModuleState.h"
+#include "engine/SharedViewerFile.h"
 #include "platform/classlib/Dialogs.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/BinHexModel.h"
@@ -13,10 +13,11 @@
 
 namespace {
 
-// The shared file of the module state, which these tests hand their viewers as the search
-// window does.
+// The one shared file of this test program, handed to every viewer as the search window hands
+// its module state's.
 SharedViewerFile& shared() {
-  return searchModuleState().ViewerFileHandle;
+  static SharedViewerFile file;
+  return file;
 }
 bool ViewerFileHandleValid() {
   return shared().isValid();
@@ -65,7 +66,7 @@ TEST_F(ViewerFiles, OpenSameNameFailedOpenAndEmptyName) {
   EXPECT_TRUE(model.OpenFile("", true));
   EXPECT_TRUE(model.OpenFile("", true));
   EXPECT_EQ(model.FileSize(), 0);
-  EXPECT_EQ(searchModuleState().ViewerFileHandle, nullptr);
+  EXPECT_EQ(shared(), nullptr);
 }
 
 TEST_F(ViewerFiles, EmptyAndOneByteFilesShowOnlyTheBackground) {

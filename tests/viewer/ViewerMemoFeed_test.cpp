@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "app/SearchModuleState.h"
+#include "engine/SharedViewerFile.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/WinFiles.h"
 #include "tests/support/TempFolder.h"
@@ -55,7 +56,8 @@ class MemoFeed : public ::testing::Test {
       memo,
       {state().SearchModeActive, state().CurrentKindAnsi, state().CurrentKindUtf8,
        state().CurrentKindUnicode, state().ViewerPageDrawn, state().ViewerPageOffset}};
-  BinHexModel model{state().ViewerFileHandle};
+  SharedViewerFile shared;
+  BinHexModel model{shared};
 };
 
 TEST_F(MemoFeed, Utf8PageReachesTheMemoDecoded) {
@@ -165,7 +167,7 @@ TEST_F(MemoFeed, ReadErrorLineIsAddedBelowThePage) {
   ASSERT_TRUE(writer->open(path, platform::Access::Write,
                            platform::ShareRead | platform::ShareWrite,
                            platform::Disposition::OpenExisting));
-  state().ViewerFileHandle.store(std::move(writer));
+  shared.store(std::move(writer));
   model.GoToPosition(700000, true);
   ASSERT_FALSE(model.ReadOK());
   ASSERT_EQ(memo.lines.size(), page.size() + 1);

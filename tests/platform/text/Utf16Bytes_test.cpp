@@ -1,12 +1,14 @@
-// UTF-16 units read from bytes in either order, as the viewer and the hit lines read them.
+// UTF-16 units read from bytes in either order, as every reader of UTF-16 bytes reads them.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
 
-#include "engine/Utf16Bytes.h"
+#include "platform/text/Utf16Bytes.h"
 
 namespace {
+
+using platform::utf16Unit;
 
 struct Utf16Case {
   const char* name;
@@ -22,7 +24,7 @@ class Utf16Bytes : public ::testing::TestWithParam<Utf16Case> {};
 
 TEST_P(Utf16Bytes, UnitsAndTextMatchTheTable) {
   const Utf16Case& c = GetParam();
-  const QString text = utf16Text(c.bytes, c.bigEndian);
+  const QString text = platform::utf16FromBytes(c.bytes, c.bigEndian);
   EXPECT_EQ(text, QString::fromStdU16String(c.text));
   for (qsizetype k = 0; k + 1 < c.bytes.size(); k += 2)
     EXPECT_EQ(utf16Unit(uchar(c.bytes[k]), uchar(c.bytes[k + 1]), c.bigEndian), c.text[k / 2])
