@@ -118,8 +118,12 @@ QString pdfTextFileIn(const QString& folder, int lineIndex) {
   return folder + QString::number(lineIndex) + QStringLiteral(".txt");
 }
 
+QString infoFileEnding() {
+  return QStringLiteral(".dat");
+}
+
 QString infoFileIn(const QString& folder, const QString& databaseName) {
-  return folder + databaseName + QStringLiteral(".dat");
+  return folder + databaseName + infoFileEnding();
 }
 
 QString documentPartFileIn(const QString& folder, const QString& databaseName, int partNumber) {

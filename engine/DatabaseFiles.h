@@ -64,6 +64,8 @@ QString pdfTextFile(const QString& baseFolder, int lineIndex);
 // The same passing files in another folder (Windows path ending in "\"): a build's own one.
 QString pdfTextFileIn(const QString& folder, int lineIndex);
 QString infoFileIn(const QString& folder, const QString& databaseName);
+// The information file's ending, by which the database list finds the databases: ".dat".
+QString infoFileEnding();
 QString documentPartFileIn(const QString& folder, const QString& databaseName, int partNumber);
 // A piece of a document cut for the sorted lists: Temp\SplitDokument<nnn>.txt (three digits
 // at least).

@@ -53,8 +53,9 @@ void TMainForm_QX_PDF::SelectEntry(int index) {
 
 QStringList TMainForm_QX_PDF::databaseNamesInFolder() const {
   // Every "*.dat" of the database folder, hidden and system ones and folders included.
-  platform::FileFinder finder(
-      databasefiles::databaseFolder(mainModuleState().BaseFolder) + QStringLiteral("*.dat"), 0x3F);
+  platform::FileFinder finder(databasefiles::databaseFolder(mainModuleState().BaseFolder) + u'*' +
+                                  databasefiles::infoFileEnding(),
+                              0x3F);
   platform::FindData found;
   QStringList names;
   while (finder.next(found))

@@ -70,9 +70,9 @@ QString patienceText(int step) {
 }
 
 std::optional<QString> databaseEntryName(const QString& fileName) {
-  if (fileName.toLower().contains(QLatin1String("_mht.dat"))) return std::nullopt;
-  if (fileName.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
-    return fileName.left(fileName.size() - 4);
+  const QString ending = databasefiles::infoFileEnding();
+  if (fileName.toLower().contains(QStringLiteral("_mht") + ending)) return std::nullopt;
+  if (fileName.endsWith(ending, Qt::CaseInsensitive)) return fileName.chopped(ending.size());
   return fileName;
 }
 
