@@ -16,7 +16,7 @@
 #include "engine/PdfConversion.h"
 #include "main/BuildDriverLogic.h"
 #include "main/BuildReplacement.h"
-#include "platform/classlib/Dialogs.h"
+#include "main/ConversionReports.h"
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/FolderClaim.h"
 #include "platform/files/WinFiles.h"
@@ -27,13 +27,9 @@ using namespace pdfconversion;
 
 namespace {
 
-struct QuietHost : ConversionHost {
+struct QuietHost : conversionreports::ShownConversionReports {
   void showProgress(const QString&) override {}
   bool abortRequested() override { return false; }
-  void showMessage(const QString& text) override { platform::ShowMessage(text); }
-  void showBox(const QString& text, const QString& caption) override {
-    platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
-  }
   // AHEAD=<n> sets how many pdftotext runs go at once (default: one per core).
   int conversionsAhead() override {
     bool ok = false;

@@ -14,6 +14,7 @@
 #include "main/BuildDriverLogic.h"
 #include "main/BuildModuleState.h"
 #include "main/BuildReplacement.h"
+#include "main/ConversionReports.h"
 #include "main/MainForm.h"
 #include "main/NewDatabaseDialogLogic.h"
 #include "main/OKBottomDlg.h"
@@ -42,16 +43,12 @@ QChar firstCharacter(const QString& text) {
   return text.isEmpty() ? QChar() : text[0];
 }
 
-// What the conversion asks of the main window.
-class MainWindowConversionHost : public ConversionHost {
+// What the conversion tells the main window and asks of it.
+class MainWindowConversionHost : public conversionreports::ShownConversionReports {
  public:
   explicit MainWindowConversionHost(TMainForm_QX_PDF& window) : window_(window) {}
   void showProgress(const QString& text) override { window_.setCaption(text); }
   bool abortRequested() override { return mainModuleState().AbortRequested; }
-  void showMessage(const QString& text) override { platform::ShowMessage(text); }
-  void showBox(const QString& text, const QString& caption) override {
-    platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
-  }
   void clearTitlePositions() override {
     if (mainModuleState().TitlePositionsList) mainModuleState().TitlePositionsList->Clear();
   }
@@ -60,7 +57,7 @@ class MainWindowConversionHost : public ConversionHost {
   void endProgram(int exitCode) override {
     buildModuleState().BuildFolder.reset();
     buildModuleState().DatabaseClaim.reset();
-    ConversionHost::endProgram(exitCode);
+    ShownConversionReports::endProgram(exitCode);
   }
 
  private:
@@ -109,11 +106,11 @@ void TMainForm_QX_PDF::connectBuild() {
 void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   MainModuleState& state = mainModuleState();
   BuildModuleState& build = buildModuleState();
-  // 1. The viewers' file is closed for the build.
+  // The viewers' file is closed for the build.
   SearchModuleState& search = searchModuleState();
   state.ViewerFileClosed = search.ViewerFileHandle.isValid();
   search.ViewerFileHandle.close();
-  // 2. A fresh build state.
+  // A fresh build state.
   build.Watch = BuilderWatch();
   LogMemo->clear();
   build.Conversion = ConversionState();
@@ -130,7 +127,7 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
   build.NewDatabase = false;
   build.BuildFolder.reset();
   build.DatabaseClaim.reset();
-  // 3. A re-index fills the dialog from the selected database.
+  // A re-index fills the dialog from the selected database.
   if (state.ReindexMode) {
     QListWidgetItem* item = ListBox1->currentItem();
     if (item && !item->text().isEmpty()) {
@@ -142,11 +139,11 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
       OKBottomDlg->Edit3->setText(platform::wideUpperCase(parts.extensionText));
     }
   }
-  // 4. The dialog; the temp folder is emptied whatever it answers.
+  // The dialog; the temp folder is emptied whatever it answers.
   const int result = platform::ShowModal(*OKBottomDlg);
   platform::DeleteFilesByMask(
       platform::wideToAnsi(databasefiles::tempFolderMask(state.BaseFolder)));
-  // 5. Cancelled or refused: nothing is built.
+  // Cancelled or refused: nothing is built.
   if (result != platform::mrOk) {
     Timer1->setEnabled(false);
     state.ReindexMode = false;
@@ -178,21 +175,21 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
     LiesNamenDatenbanken();
     return;
   }
-  // 6. The progress line and the patience display run from here on.
+  // The progress line and the patience display run from here on.
   Timer1->setEnabled(true);
   build.SelectedCount = 0;
   build.BuildStartTick = platform::GetTickCount();
   GedultTimer->setEnabled(true);
   GeduldLabel->move(BitBtn2->x() + BitBtn2->width() / 2 - 20, GeduldLabel->y());
   build.Conversion.TotalSize = 0;
-  // 7. The extension masks from the dialog's extension text.
+  // The extension masks from the dialog's extension text.
   build.ExtensionMasks = extensionMasksFromText(build.ExtensionText);
-  // 8. Status and the running flag.
+  // Status and the running flag.
   Label1->setText(buildStatusText(state.ReindexMode));
   state.BuildRunning = true;
   build.DriveLetter = firstCharacter(build.SourceFolder);
   if (newDatabaseDialogState().RebuildDriveFileList) {
-    // 9. The builder road: start it and let the watch take over.
+    // The builder road: start it and let the watch take over.
     build.Watch.WatchTicks = 0;
     build.BuilderStarted = true;
     build.ListWriteTimeAtStart = platform::FileLastWriteTime(driveFileListFileForBuild());
@@ -200,7 +197,7 @@ void TMainForm_QX_PDF::NeuErstellenBtnClick() {
     startBuilder();
     return;
   }
-  // 10. The direct road.
+  // The direct road.
   build.BuilderStarted = false;
   SuchenBtn->setEnabled(false);
   NeuErstellenBtn->setEnabled(false);
@@ -337,21 +334,21 @@ void TMainForm_QX_PDF::checkDefenderTimerTimer() {
 void TMainForm_QX_PDF::LiesDieListeEin() {
   MainModuleState& state = mainModuleState();
   BuildModuleState& build = buildModuleState();
-  // 1. Not while the builder is being watched.
+  // Not while the builder is being watched.
   if (UeberwachTimer->enabled()) return;
-  // 2. The Defender note runs from here on.
+  // The Defender note runs from here on.
   checkDefenderTimer->setEnabled(true);
   build.DefenderTicks = 0;
-  // 3. The exclusions.
+  // The exclusions.
   build.Conversion.ExclusionPrefixes =
       readIndexExclusionFile(databasefiles::exclusionFile(state.BaseFolder));
-  // 4. The close button aborts from here on.
+  // The close button aborts from here on.
   BitBtn2->setText(QStringLiteral("&Abbruch"));
-  // 5., 6. The masks in their final form and the header line.
+  // The masks in their final form and the header line.
   const ExtensionMasks masks = finishExtensionMasks(build.ExtensionMasks);
   const QString& folder = build.SourceFolder;
   QStringList selected{databaseHeaderLine(folder, masks)};
-  // 7. The drive file list of the mode.
+  // The drive file list of the mode.
   const DriveFileListChoice choice = chooseDriveFileList(
       databasefiles::driveFileListFile(state.BaseFolder, build.DriveLetter),
       state.ControlFolder.isEmpty()
@@ -365,24 +362,24 @@ void TMainForm_QX_PDF::LiesDieListeEin() {
     list.LoadFromFile(choice.path);
     build.DriveFileLines = list.lines();
   }
-  // 8. The walk.
+  // The walk.
   selected += selectListedFiles(build.DriveFileLines, folder, masks,
                                 [] { platform::ProcessMessagesNowAndThen(); });
-  // 9. The count, the progress line, a short pause.
+  // The count, the progress line, a short pause.
   build.SelectedCount = int(selected.size() - 1);
   Timer1->setEnabled(true);
   pauseFor(300);
-  // 10. The information file of the new database.
+  // The information file of the new database.
   state.CurrentDatabaseName = build.DatabaseName;
   build.NewDatabase = !platform::FileExists(
       databasefiles::DatabaseFiles(state.BaseFolder, state.CurrentDatabaseName).infoFile());
   // Written in the build's folder; it takes the database's place once the document is complete.
   const ConversionFiles files = conversionFiles(state.BaseFolder, state.CurrentDatabaseName);
   writeDatabaseInfoFile(files.databaseInfoFile, selected);
-  // 11. The conversion.
+  // The conversion.
   MainWindowConversionHost host(*this);
   ErstelleDiePDFtextDokumente(build.Conversion, files, host);
-  // 12. Finish.
+  // Finish.
   state.BuildRunning = false;
   if (build.Watch.WatchTicks == 0) Label1->setText(finishedStatusText(state.BuildAborted));
   setCaption(QString());
@@ -442,7 +439,7 @@ void TMainForm_QX_PDF::completeBuild() {
       buildLogFile(buildFolderPath(state.BaseFolder), state.CurrentDatabaseName);
   if (build.ListFound) {
     const ConversionFiles files = conversionFiles(state.BaseFolder, state.CurrentDatabaseName);
-    // 1. The parts joined into the build's document; the database's files are untouched so far.
+    // The parts joined into the build's document; the database's files are untouched so far.
     joinBuildDocument(conversion, files, buildFolderPath(state.BaseFolder),
                       [this](const QString& text) { setCaption(text); });
     // The log is written beside the new document before anything of the database is replaced:
@@ -451,7 +448,7 @@ void TMainForm_QX_PDF::completeBuild() {
     // The new document stands whole: it and the new information file take the database's
     // place, each by one rename, right before the title positions, which read them.
     const OlderDatabaseFiles older = replaceDatabaseFiles(files, database);
-    // 2. The title positions, through the search window.
+    // The title positions, through the search window.
     Label1->setText(QStringLiteral("TitelPositionen werden erstellt"));
     pauseFor(100);
     try {
@@ -462,7 +459,7 @@ void TMainForm_QX_PDF::completeBuild() {
       older.putBack();
       throw;
     }
-    // 3. The finish text.
+    // The finish text.
     Label1->setText(finishedStatusText(state.BuildAborted));
   } else {
     // Without a drive file list nothing of this database was written: neither the title
@@ -476,15 +473,15 @@ void TMainForm_QX_PDF::completeBuild() {
   setCaption(QString());
   GeduldLabel->clear();
   GedultTimer->setEnabled(false);
-  // 4. The build log.
+  // The build log.
   if (build.ListFound) {
     LogMemo->clear();
     for (const QString& line : indexLogLines(totals)) LogMemo->appendPlainText(line);
     replaceLogFile(buildLog, database);
   }
-  // 5. The database list again.
+  // The database list again.
   LiesNamenDatenbanken();
-  // 6. The buttons, the progress line and the mode.
+  // The buttons, the progress line and the mode.
   for (QPushButton* button : {SuchenBtn, NeuErstellenBtn, ErneutIndiziereBtn})
     button->setEnabled(true);
   if (build.BuilderStarted) BitBtn2->setEnabled(true);
