@@ -112,7 +112,7 @@ class BuildThenSearch : public ::testing::Test {
 
     TKvStreamSearch search;
     QuietScanHost scanHost;
-    TitlePositionsScan(scanHost, search, currentTitleScanState()).Button4Click();
+    TitlePositionsScan(scanHost, search, currentTitleScanState()).scanTitlePositions();
     search.FreeStream();
   }
   QStringList search(const QString& text) {
