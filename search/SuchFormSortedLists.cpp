@@ -264,15 +264,14 @@ void TSuchForm::ZeilenAlsListeSortierenClick() {
   WeiterSuche->setEnabled(true);
 
   const databasefiles::DatabaseFiles database(state.BaseFolder, state.CurrentDatabaseName);
-  const bool lastLoaded[] = {search.LastLoadedKindAnsi, search.LastLoadedKindUtf8,
-                             search.LastLoadedKindUnicode};
-  const char* const prefixes[] = {"Sortierte ANSI-Liste von ", "Sortierte UTF8-Liste von ",
-                                  "Sortierte Unicode-Liste von "};
-  for (size_t i = 0; i < 3; ++i) {
-    const QString list = database.sortedListFile(kKinds[i]);
-    if (!lastLoaded[i] || !platform::FileExists(platform::throughAnsi(list))) continue;
-    OpenDocumentInViewer(list, kKinds[i]);
-    search.DocumentKindPrefix = QString::fromUtf8(prefixes[i]);
+  for (const DocumentKind kind : kKinds) {
+    const QString list = database.sortedListFile(kind);
+    const bool lastLoaded = databasefiles::ofKind(
+        kind, search.LastLoadedKindAnsi, search.LastLoadedKindUtf8, search.LastLoadedKindUnicode);
+    if (!lastLoaded || !platform::FileExists(platform::throughAnsi(list))) continue;
+    OpenDocumentInViewer(list, kind);
+    search.DocumentKindPrefix =
+        QString::fromUtf8(databasefiles::propertiesOf(kind).sortedListCaption);
     Label8->setText(search.DocumentKindPrefix + "DB: " + quoted(state.CurrentDatabaseName));
     Label8->adjustSize();
     Label2->clear();
