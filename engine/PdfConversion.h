@@ -15,7 +15,7 @@ namespace pdfconversion {
 // A part is written as soon as the collected pdftotext text reaches this many characters.
 constexpr qsizetype kDocumentPartLength = 2000000;
 
-// Why pdftotext gave a document no text, by its exit code.
+// What went wrong in a pdftotext run, by its exit code (the walk still takes any text left).
 enum class PdftotextFailure {
   PdfNotOpened,     // 1: the PDF file could not be opened
   OutputNotOpened,  // 2: the output file could not be opened
