@@ -3,6 +3,7 @@
 #include "app/MainModuleState.h"
 #include "app/SearchModuleState.h"
 #include "engine/TitleIndex.h"
+#include "platform/classlib/MessagePump.h"
 #include "platform/classlib/WideStringList.h"
 
 databasefiles::DatabaseFiles currentDatabaseFiles() {
@@ -18,5 +19,5 @@ TitleScanState currentTitleScanState() {
 QString GetPfadFromTitleFile(databasefiles::DocumentKind kind, int64_t offset) {
   const platform::TWideStringList& list = titleindex::loadTitlePositions(
       mainModuleState().TitlePositionsList, currentDatabaseFiles().titlePositionsFile(kind));
-  return lookupTitlePath(list.lines(), offset);
+  return lookupTitlePath(list.lines(), offset, platform::ProcessMessagesNowAndThen);
 }

@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     ScanHost scanHost;
     QElapsedTimer clock;
     clock.start();
-    TitlePositionsScan(scanHost, search, currentTitleScanState()).Button4Click();
+    TitlePositionsScan(scanHost, search, currentTitleScanState()).scanTitlePositions();
     std::printf("title scan: %.2f s\n", clock.nsecsElapsed() / 1e9);
     QFile stampOut(documentFile + ".stamp");
     if (stampOut.open(QIODevice::WriteOnly)) stampOut.write(stamp.toUtf8());

@@ -16,6 +16,7 @@
 #include "engine/PdfConversion.h"
 #include "main/BuildDriverLogic.h"
 #include "main/BuildReplacement.h"
+#include "main/ConversionReports.h"
 #include "main/NewDatabaseDialogLogic.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/WideStringList.h"
@@ -28,13 +29,9 @@ using namespace pdfconversion;
 
 namespace {
 
-struct QuietHost : ConversionHost {
+struct QuietHost : conversionreports::ShownConversionReports {
   void showProgress(const QString&) override {}
   bool abortRequested() override { return false; }
-  void showMessage(const QString& text) override { platform::ShowMessage(text); }
-  void showBox(const QString& text, const QString& caption) override {
-    platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
-  }
   // AHEAD=<n> sets how many pdftotext runs go at once (default: one per core).
   int conversionsAhead() override {
     bool ok = false;

@@ -78,13 +78,10 @@ struct BenchHost : SortedListRunHost {
   explicit BenchHost(PhraseMode m) : mode(m) {}
   PhraseMode phraseMode() const override { return mode; }
   bool abortRequested() const override { return false; }
-  void setSortedListsRunning(bool) override {}
-  void setFallbackDriveLetter(const QString&) override {}
+  void fallbackDriveLetterFound(const QString&) override {}
   void runStarts() override {}
-  void setProgressMinimum(int) override {}
-  void setProgressMaximum(int) override {}
-  int progressMaximum() const override { return 100; }
-  void setProgressPosition(int) override {}
+  void runEnds() override {}
+  void progressOf(int, int) override {}
   void showProgress(const QString&) override {}
   void processMessages() override {
     ++messages;

@@ -115,7 +115,7 @@ void pageTitles(int documents) {
   std::vector<double> builds;
   for (int round = 0; round < 3; ++round) {
     clock.restart();
-    const titleindex::TitleIndex index(list.lines());
+    const titleindex::TitleIndex index(list.lines(), platform::ProcessMessagesNowAndThen);
     builds.push_back(clock.nsecsElapsed() / 1e6);
   }
   // The kept index: its first page builds it, the later ones find it.
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
   const double cpuStart = bench::threadCpuSeconds();
   QElapsedTimer clock;
   clock.start();
-  TitlePositionsScan(host, search, currentTitleScanState()).Button4Click();
+  TitlePositionsScan(host, search, currentTitleScanState()).scanTitlePositions();
   const double seconds = clock.nsecsElapsed() / 1e9;
   const double cpuSeconds = bench::threadCpuSeconds() - cpuStart;
   std::printf("documents=%d lines=%d seconds=%.3f mb=%.1f dialogs=%d cpu_seconds=%.3f\n", documents,

@@ -5,6 +5,7 @@
 #include "engine/SearchHits.h"
 #include "engine/StreamSearch.h"
 #include "engine/Utf8ByteText.h"
+#include "platform/classlib/MessagePump.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
 
@@ -26,6 +27,10 @@ void DatabaseSearchHost::documentScanStarts(DocumentKind, const QString&) {}
 
 void DatabaseSearchHost::documentScanEnds(DocumentKind, int64_t, int64_t) {}
 
+void DatabaseSearchHost::keepResponsive() {
+  platform::ProcessMessagesNowAndThen();
+}
+
 DatabaseSearchRun::DatabaseSearchRun(DatabaseSearchHost& host, TKvStreamSearch& search,
                                      databasefiles::DatabaseFiles files, DatabaseSearchQuery query,
                                      std::unique_ptr<platform::TWideStringList>& titlePositions)
@@ -33,7 +38,7 @@ DatabaseSearchRun::DatabaseSearchRun(DatabaseSearchHost& host, TKvStreamSearch& 
       search_(search),
       files_(std::move(files)),
       query_(std::move(query)),
-      titles_(titlePositions) {}
+      titles_(titlePositions, [this] { host_.keepResponsive(); }) {}
 
 void DatabaseSearchRun::searchAllKinds() {
   for (const DocumentKind kind : databasefiles::kDocumentKinds) {

@@ -47,6 +47,10 @@ struct DatabaseSearchHost : FindStepHost {
   virtual void documentScanStarts(DocumentKind kind, const QString& path);
   virtual void documentScanEnds(DocumentKind kind, int64_t lastHitLineStart,
                                 int64_t lastHitLineLength);
+  // Between the steps, at each hit's title lookup and while a title file is parsed: the window
+  // lets messages through (by default at most every few milliseconds), its state of the steps
+  // left as it is.
+  virtual void keepResponsive();
 };
 
 // What one run found; the search launch reads the no-hit flags for the history lists.

@@ -3,8 +3,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,11 +53,6 @@ void writeDocumentPart(ConversionState& state, const ConversionFiles& files) {
 
 void ConversionHost::processMessages() {
   platform::ProcessMessagesNowAndThen();
-}
-
-void ConversionHost::endProgram(int exitCode) {
-  std::fflush(nullptr);
-  std::_Exit(exitCode);
 }
 
 QString ConvertBytes(int64_t count) {
@@ -127,21 +120,18 @@ QStringList pdfconversion::pdftotextArguments(const QString& program, const QStr
       textPath};
 }
 
-ExitCodeBox pdfconversion::exitCodeBox(uint32_t exitCode) {
+std::optional<PdftotextFailure> pdfconversion::pdftotextFailureOf(uint32_t exitCode) {
   switch (exitCode) {
     case 1:
-      return {QStringLiteral(" Error opening a PDF file."),
-              QStringLiteral(" Error opening a PDF file.")};
+      return PdftotextFailure::PdfNotOpened;
     case 2:
-      return {QStringLiteral("Error opening an output file."),
-              QStringLiteral(" Error opening an output file.")};
+      return PdftotextFailure::OutputNotOpened;
     case 3:
-      return {QStringLiteral("Error related to PDF permissions."),
-              QStringLiteral(" Error related to PDF permissions.")};
+      return PdftotextFailure::PdfPermissions;
     case 99:
-      return {QStringLiteral(" Other error."), QStringLiteral("Other error.")};
+      return PdftotextFailure::Other;
     default:
-      return {};
+      return std::nullopt;
   }
 }
 
@@ -384,12 +374,12 @@ void extractWith(const QString& path, int index, ConversionState& state,
                  const ConversionFiles& files, ConversionHost& host,
                  const std::function<uint32_t()>& run, bool* textFileGone = nullptr) {
   if (!programExists(files.pdftotextProgram)) {
-    host.showMessage(QStringLiteral("PDFtoText.exe ist nicht vorhanden!"));
+    host.pdftotextMissing();
     return;
   }
   const QString textFile = files.pdfTextFile(index);
-  const ExitCodeBox box = exitCodeBox(wholeRunResult(textFile, state, run));
-  if (!box.text.isEmpty()) host.showBox(box.text, box.caption);
+  if (const auto failure = pdftotextFailureOf(wholeRunResult(textFile, state, run)))
+    host.pdftotextFailed(*failure);
   if (!platform::FileExists(textFile)) {
     if (textFileGone) *textFileGone = true;
     return;

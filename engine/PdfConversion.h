@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/files/WinFiles.h"
 
@@ -14,7 +15,17 @@ namespace pdfconversion {
 // A part is written as soon as the collected pdftotext text reaches this many characters.
 constexpr qsizetype kDocumentPartLength = 2000000;
 
-// What the conversion asks of the main window.
+// What went wrong in a pdftotext run, by its exit code (the walk still takes any text left).
+enum class PdftotextFailure {
+  PdfNotOpened,     // 1: the PDF file could not be opened
+  OutputNotOpened,  // 2: the output file could not be opened
+  PdfPermissions,   // 3: the PDF's permissions forbid it
+  Other,            // 99: another error
+};
+// The failure an exit code tells of; none for success and for codes pdftotext does not name.
+std::optional<PdftotextFailure> pdftotextFailureOf(uint32_t exitCode);
+
+// What the conversion tells the main window and asks of it.
 class ConversionHost {
  public:
   virtual ~ConversionHost() = default;
@@ -24,12 +35,14 @@ class ConversionHost {
   virtual bool abortRequested() = 0;
   // Pending window messages handled (by default at most every few milliseconds of work).
   virtual void processMessages();
-  // A message for the user: the window shows the plain message (caption: the application
-  // title), or the application's message box with OK only and no icon under caption.
-  virtual void showMessage(const QString& text) = 0;
-  virtual void showBox(const QString& text, const QString& caption) = 0;
-  // A quit arrived while pdftotext ran: the program ends at once with this code.
-  virtual void endProgram(int exitCode);
+  // A document's turn came and the program folder has no pdftotext: the document stays
+  // without text.
+  virtual void pdftotextMissing() = 0;
+  // A pdftotext run of a document failed; the walk goes on with what it left.
+  virtual void pdftotextFailed(PdftotextFailure failure) = 0;
+  // A quit arrived while pdftotext ran: the runs are stopped, and the program that owns the
+  // process ends at once with this code (a host that returns lets the walk go on).
+  virtual void endProgram(int exitCode) = 0;
   // The title positions of the previous database are forgotten when a conversion starts.
   virtual void clearTitlePositions() {}
   // How many pdftotext runs may go at once ahead of the walk (1: one at its turn).
@@ -94,13 +107,6 @@ namespace pdfconversion {
 // and the output file, each path one whole argument (blanks and double quotes included).
 QStringList pdftotextArguments(const QString& program, const QString& pdfPath,
                                const QString& textPath);
-// The box of a pdftotext exit code: text and caption, both empty for codes without a box.
-struct ExitCodeBox {
-  QString text;
-  QString caption;
-};
-ExitCodeBox exitCodeBox(uint32_t exitCode);
-
 }  // namespace pdfconversion
 
 // CreateFileW on an existing file: access from the low two bits (0 read, 1 write, 2 both,

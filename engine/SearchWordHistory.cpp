@@ -1,5 +1,6 @@
 #include "engine/SearchWordHistory.h"
 
+#include "engine/DocumentKinds.h"
 #include "platform/classlib/ControlLists.h"
 
 void RemoveListEntries(QStringList& list, const QString& text) {
@@ -22,7 +23,8 @@ void AddSearchText(QStringList& list, const QString& text) {
 QStringList FilesToSave(const SearchOutcome& outcome, const HistoryFiles& files, int entryCount) {
   QStringList targets;
   if (entryCount < 1) return targets;
-  if (outcome.ansiDocumentShown || outcome.utf8DocumentShown || outcome.unicodeDocumentShown) {
+  if (databasefiles::kindOf(outcome.ansiDocumentShown, outcome.utf8DocumentShown,
+                            outcome.unicodeDocumentShown)) {
     if (!outcome.noAnsiHit) targets << files.ansi;
     if (!outcome.noUtf8Hit) targets << files.utf8;
     if (!outcome.noUnicodeHit) targets << files.unicode;

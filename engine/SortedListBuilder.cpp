@@ -171,7 +171,8 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
                SortedListRunHost& host) {
   MessagePump pump(host);
 
-  // 1. The drive letter of the run.
+  // The drive letter the phrases' marker filter looks for: the first indexed file's, else the
+  // letter under which the information file exists.
   QString driveLetter;
   const QString firstPath =
       platform::throughAnsi(platform::wideTrim(ReadFirstIndexedPath(files.databaseInfoFile)));
@@ -179,16 +180,13 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
     driveLetter = firstPath.left(1);
   } else {
     driveLetter = FindDriveLetterOfFile(files.databaseInfoFile, platform::FileExists);
-    host.setFallbackDriveLetter(driveLetter);
+    host.fallbackDriveLetterFound(driveLetter);
   }
 
-  // 2. The window during the run.
   host.runStarts();
-  host.setSortedListsRunning(true);
-  host.setProgressMinimum(0);
   int documentIndex = 0;
 
-  // 3. The kind, by the lower-cased path; the last one found chooses the list.
+  // The kind, by the lower-cased path; of several, the last one found chooses the list.
   const QString lowerPath = platform::wideLowerCase(documentPath);
   const bool ansiKind = lowerPath.contains(QLatin1String("_ansi"));
   const bool utf8Kind = lowerPath.contains(QLatin1String("_utf8"));
@@ -198,17 +196,17 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
   if (utf8Kind) listFile = files.utf8List, kindCaption = "UTF8 ";
   if (unicodeKind) listFile = files.unicodeList, kindCaption = "Unicode ";
 
-  // 4. The pieces, in the order of the folder listing.
+  // The pieces, in the order of the folder listing.
   const QStringList pieces = listPieces(files.tempFolder);
 
-  // 5. Pass 1: the documents are counted for the progress bar.
+  // A first pass counts the documents for the progress.
   int documentTotal = 0;
   QString totalText;
   PieceReading reading{utf8Kind, unicodeKind, 0};
   for (const QString& piece : pieces) {
     const QString text = readPiece(piece, reading);
     if (host.abortRequested()) {
-      host.setSortedListsRunning(false);
+      host.runEnds();
       break;
     }
     forEachLine(text, [&](QStringView line) {
@@ -218,18 +216,17 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
       return true;
     });
     totalText = platform::formatThousands(documentTotal);
-    host.setProgressMaximum(documentTotal);
-    host.setProgressPosition(10);
+    host.progressOf(10, documentTotal);
   }
 
-  // 6. Pass 2: phrases, words and the documents that still exist.
+  // The second pass files the phrases, the words and the documents that still exist.
   PhraseWordSplitter splitter(buckets, host.phraseMode(), driveLetter, [&pump] { pump(); });
   QString indexText;
   reading = PieceReading{utf8Kind, unicodeKind, 0};
   for (const QString& piece : pieces) {
     const QString text = readPiece(piece, reading);
     if (host.abortRequested()) {
-      host.setSortedListsRunning(false);
+      host.runEnds();
       return;
     }
     forEachLine(text, [&](QStringView rawLine) {
@@ -238,8 +235,8 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
       const QStringView line = platform::wideTrimmedView(rawLine);
       if (line.contains(QLatin1String("=========="))) return true;
       if (isDocumentStart(line)) {
-        if (documentIndex > 10 && documentIndex < host.progressMaximum())
-          host.setProgressPosition(documentIndex);
+        if (documentIndex > 10 && documentIndex < documentTotal)
+          host.progressOf(documentIndex, documentTotal);
         const QString pathAsRead = line.sliced(1).toString();
         const QString path = utf8Kind ? decodeUtf8ByteText(pathAsRead) : pathAsRead;
         const bool exists = platform::FileExists(path);
@@ -258,11 +255,11 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
     platform::DeleteFileW(platform::throughAnsi(piece));
   }
 
-  // 7.
+  // Messages once more before the writes: an abort pressed meanwhile writes no list.
   pump.now();
   if (host.abortRequested()) return;
 
-  // 8. The list of each kind found, into the file chosen in step 3.
+  // The list of each kind found, into the list file of the kind that came last in the path.
   if (ansiKind) {
     // Through the ANSI code page and back: what 1252 lacks is "?" before the write.
     writeList(buckets, listFile, 1252,
@@ -281,8 +278,8 @@ void buildList(const QString& documentPath, const SortedListFiles& files, Phrase
   }
   if (unicodeKind) writeList(buckets, listFile, 1200, [](QStringView entry) { return entry; });
 
-  // 9. The load buttons of the kinds whose document holds text.
-  host.setSortedListsRunning(false);
+  // The kinds whose document holds text may be loaded now.
+  host.runEnds();
   if (platform::GetFileSize64(files.ansiDocument) > 2)
     host.documentKindFound(databasefiles::DocumentKind::Ansi);
   if (platform::GetFileSize64(files.utf8Document) > 2)
@@ -299,7 +296,7 @@ void ErstelleNachtraeglichSortierteListen(const QString& documentPath, const Sor
   try {
     buildList(documentPath, files, buckets, host);
   } catch (...) {
-    host.setSortedListsRunning(false);
+    host.runEnds();
     throw;
   }
 }

@@ -12,14 +12,19 @@ enum class PhraseMode { WordsOnly, PhrasesOnly, WordsAndPhrases };
 struct SortedListRunHost {
   virtual PhraseMode phraseMode() const = 0;
   virtual bool abortRequested() const = 0;
-  virtual void setSortedListsRunning(bool running) = 0;
-  virtual void setFallbackDriveLetter(const QString& letter) = 0;
-  // The run starts (the window empties its labels and disables its controls for it).
+  // The first indexed file is gone, so the run took the letter under which the database's
+  // information file exists (empty when none): the database search names paths with it too.
+  virtual void fallbackDriveLetterFound(const QString& letter) = 0;
+  // The run starts: from here it counts as running, and its progress starts at 0 (the window
+  // empties its labels and disables its controls for it).
   virtual void runStarts() = 0;
-  virtual void setProgressMinimum(int value) = 0;
-  virtual void setProgressMaximum(int value) = 0;
-  virtual int progressMaximum() const = 0;
-  virtual void setProgressPosition(int value) = 0;
+  // The run no longer counts as running (an abort, its end, an error; told again where a
+  // later step sees the same abort). An abort seen after the last piece's lines leaves this
+  // to the panel's timer.
+  virtual void runEnds() = 0;
+  // `done` of `total` documents: while they are counted, after each piece, and while they are
+  // read, at the documents past the tenth.
+  virtual void progressOf(int done, int total) = 0;
   // The document being read (the search window shows it as its caption).
   virtual void showProgress(const QString& text) = 0;
   // Lets pending window messages through (abort button, timers, paint).

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Utf8ByteText.h"
-#include "platform/classlib/MessagePump.h"
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
@@ -60,13 +59,14 @@ bool parseOffset(QStringView text, int64_t& value) {
 
 }  // namespace
 
-TitleIndex::TitleIndex(const QStringList& lines) : lines_(lines) {
+TitleIndex::TitleIndex(const QStringList& lines, const KeepResponsive& keepResponsive)
+    : lines_(lines) {
   // Lines are read as the scan writes them: no blank means offset 0, a text before the first
   // blank that is no number leaves the line out.
   offsets_.reserve(size_t(lines_.size()));
   lineOf_.reserve(size_t(lines_.size()));
   for (qsizetype i = 0; i < lines_.size(); ++i) {
-    if (i % kLinesBetweenMessages == 0) platform::ProcessMessagesNowAndThen();
+    if (keepResponsive && i % kLinesBetweenMessages == 0) keepResponsive();
     // at(): a non-const access would detach the lines from the list they were given.
     const QString& line = lines_.at(i);
     const qsizetype blank = line.indexOf(u' ');
@@ -136,7 +136,7 @@ QString TitleIndex::pathAt(int64_t offset) const {
 
 std::shared_ptr<const TitleIndex> TitleIndexCache::indexOf(const QStringList& lines) {
   if (index_ && index_->lines().isSharedWith(lines)) return index_;
-  auto index = std::make_shared<const TitleIndex>(lines);
+  auto index = std::make_shared<const TitleIndex>(lines, keepResponsive_);
   index_ = index;
   return index;
 }
@@ -153,11 +153,11 @@ platform::TWideStringList& loadTitlePositions(std::unique_ptr<platform::TWideStr
 
 QString TitleLookup::pathAt(const QString& titleFile, int64_t offset) {
   if (!loaded_ || loadedFile_ != titleFile) {
-    index_ = TitleIndex(loadTitlePositions(list_, titleFile).lines());
+    index_ = TitleIndex(loadTitlePositions(list_, titleFile).lines(), keepResponsive_);
     loadedFile_ = titleFile;
     loaded_ = true;
   }
-  platform::ProcessMessagesNowAndThen();
+  if (keepResponsive_) keepResponsive_();
   return index_.pathAt(offset);
 }
 

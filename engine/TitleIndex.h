@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,12 +15,16 @@ class TWideStringList;
 
 namespace titleindex {
 
+// Called now and then during long work, so that the window it runs for stays responsive (the
+// window lets its messages through, at most every few milliseconds); empty: nothing is called.
+using KeepResponsive = std::function<void()>;
+
 class TitleIndex {
  public:
   TitleIndex() = default;
-  // Shares the lines (never copies them) and lets the application process its messages now and
-  // then while it parses a long list.
-  explicit TitleIndex(const QStringList& lines);
+  // Shares the lines (never copies them) and calls keepResponsive now and then while it parses
+  // a long list.
+  explicit TitleIndex(const QStringList& lines, const KeepResponsive& keepResponsive = {});
   // The path (Utf8ByteText) of the document holding offset; empty when no line covers it.
   QString pathAt(int64_t offset) const;
   // The same answer by the rule entry by entry, in linear time: what pathAt does for a list out
@@ -45,11 +50,15 @@ class TitleIndex {
 // their place meanwhile.
 class TitleIndexCache {
  public:
+  // keepResponsive is called while an index is built.
+  explicit TitleIndexCache(KeepResponsive keepResponsive = {})
+      : keepResponsive_(std::move(keepResponsive)) {}
   // Shared, so a lookup run from the messages of a build may replace the cache's index while
   // the outer lookup still uses the one it got.
   std::shared_ptr<const TitleIndex> indexOf(const QStringList& lines);
 
  private:
+  KeepResponsive keepResponsive_;
   std::shared_ptr<const TitleIndex> index_;
 };
 
@@ -60,14 +69,18 @@ platform::TWideStringList& loadTitlePositions(std::unique_ptr<platform::TWideStr
 
 // The lookups of one search run: a kind's title file (Windows path) is read once, the first
 // time a hit of that kind is looked up, into the list given (the windows' TitlePositionsList),
-// as the per-hit reader would leave it (emptied when the file is missing).
+// as the per-hit reader would leave it (emptied when the file is missing). keepResponsive is
+// called at every lookup and while a list is parsed.
 class TitleLookup {
  public:
-  explicit TitleLookup(std::unique_ptr<platform::TWideStringList>& list) : list_(list) {}
+  explicit TitleLookup(std::unique_ptr<platform::TWideStringList>& list,
+                       KeepResponsive keepResponsive = {})
+      : list_(list), keepResponsive_(std::move(keepResponsive)) {}
   QString pathAt(const QString& titleFile, int64_t offset);
 
  private:
   std::unique_ptr<platform::TWideStringList>& list_;
+  KeepResponsive keepResponsive_;
   QString loadedFile_;
   bool loaded_ = false;
   TitleIndex index_;

@@ -8,7 +8,6 @@
 #include "engine/StreamSearch.h"
 #include "engine/TitleIndex.h"
 #include "platform/classlib/ClassLib.h"
-#include "platform/classlib/MessagePump.h"
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/WinFiles.h"
 #include "platform/text/CodePage.h"
@@ -23,20 +22,17 @@ struct ScanEnd {
   ~ScanEnd() {
     lines.close();
     search.FreeStream();
-    platform::ProcessMessages();
     host.documentScanEnds();
   }
 };
 
 }  // namespace
 
-void processMessagesNowAndThen() {
-  platform::ProcessMessagesNowAndThen();
-}
-
 void TitleScanHost::documentScanStarts(const QString&) {}
 
-void TitleScanHost::documentScanEnds() {}
+void TitleScanHost::documentScanEnds() {
+  platform::ProcessMessages();
+}
 
 TitlePositionsScan::TitlePositionsScan(TitleScanHost& host, TKvStreamSearch& search,
                                        TitleScanState state)
@@ -48,7 +44,7 @@ platform::TWideStringList& TitlePositionsScan::titlePositions() {
   return *list;
 }
 
-void TitlePositionsScan::Button4Click() {
+void TitlePositionsScan::scanTitlePositions() {
   const QString source = ReadDatabaseSourcePath(state_.database.infoFile());
   state_.documentMarkerPrefix = documentMarkerPrefixFor(platform::wideTrim(source));
   host_.stepComes();
@@ -96,8 +92,9 @@ bool TitlePositionsScan::FindUtf8_TitelPos(bool first) {
   return true;
 }
 
-QString lookupTitlePath(const QStringList& lines, int64_t offset) {
+QString lookupTitlePath(const QStringList& lines, int64_t offset,
+                        const titleindex::KeepResponsive& keepResponsive) {
   // The index shares the lines: a lookup run from the messages its parsing processes may reload
   // the list they come from, and this one still answers from the lines it began with.
-  return titleindex::TitleIndex(lines).pathAt(offset);
+  return titleindex::TitleIndex(lines, keepResponsive).pathAt(offset);
 }

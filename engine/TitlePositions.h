@@ -11,6 +11,7 @@
 #include "engine/DatabaseFiles.h"
 #include "engine/FindStep.h"
 #include "engine/HitLines.h"
+#include "engine/TitleIndex.h"
 
 class TKvStreamSearch;
 namespace platform {
@@ -26,7 +27,8 @@ struct TitleScanHost : FindStepHost {
   // A step is to come (and the scan, before its first): the window empties its text carrier.
   virtual void stepComes() {}
   virtual bool caseSensitive() const = 0;  // GrossKleinBeachten
-  // The scan of the document file starts, and has ended (however it ended).
+  // The scan of the document file starts, and has ended (however it ended). At its end the
+  // window first lets every waiting message through (the default does only that).
   virtual void documentScanStarts(const QString& documentPath);
   virtual void documentScanEnds();
 };
@@ -36,7 +38,7 @@ struct TitleScanState {
   databasefiles::DatabaseFiles database;
   // TitlePositionsList: the lines of the title file written (made when there is none yet).
   std::unique_ptr<platform::TWideStringList>& titlePositions;
-  // DocumentMarkerPrefix: written by Button4Click, read by BuildUtf8TitlePositions.
+  // DocumentMarkerPrefix: written by scanTitlePositions, read by BuildUtf8TitlePositions.
   QString& documentMarkerPrefix;
 };
 
@@ -47,7 +49,7 @@ class TitlePositionsScan {
  public:
   TitlePositionsScan(TitleScanHost& host, TKvStreamSearch& search, TitleScanState state);
   // Writes the title file of the database.
-  void Button4Click();
+  void scanTitlePositions();
   void BuildUtf8TitlePositions(const QString& documentPath);
 
  private:
@@ -65,9 +67,7 @@ class TitlePositionsScan {
 
 // One lookup on lines already loaded, through an index built for it (titleindex::TitleIndex;
 // who looks up often keeps the index). A line whose text before its first blank is not a
-// number is passed over. Works on its own copy of lines, so a lookup run from the messages it
-// processes may reload the list the lines come from.
-QString lookupTitlePath(const QStringList& lines, int64_t offset);
-
-// Lets the application process its messages at most every few milliseconds.
-void processMessagesNowAndThen();
+// number is passed over. Works on its own copy of lines, so a lookup run from the messages
+// that keepResponsive processes may reload the list the lines come from.
+QString lookupTitlePath(const QStringList& lines, int64_t offset,
+                        const titleindex::KeepResponsive& keepResponsive = {});

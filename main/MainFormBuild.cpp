@@ -14,6 +14,7 @@
 #include "main/BuildDriverLogic.h"
 #include "main/BuildModuleState.h"
 #include "main/BuildReplacement.h"
+#include "main/ConversionReports.h"
 #include "main/MainForm.h"
 #include "main/NewDatabaseDialogLogic.h"
 #include "main/OKBottomDlg.h"
@@ -38,16 +39,12 @@ using namespace pdfconversion;
 
 namespace {
 
-// What the conversion asks of the main window.
-class MainWindowConversionHost : public ConversionHost {
+// What the conversion tells the main window and asks of it.
+class MainWindowConversionHost : public conversionreports::ShownConversionReports {
  public:
   explicit MainWindowConversionHost(TMainForm_QX_PDF& window) : window_(window) {}
   void showProgress(const QString& text) override { window_.setCaption(text); }
   bool abortRequested() override { return mainModuleState().AbortRequested; }
-  void showMessage(const QString& text) override { platform::ShowMessage(text); }
-  void showBox(const QString& text, const QString& caption) override {
-    platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
-  }
   void clearTitlePositions() override {
     if (mainModuleState().TitlePositionsList) mainModuleState().TitlePositionsList->Clear();
   }
@@ -56,7 +53,7 @@ class MainWindowConversionHost : public ConversionHost {
   void endProgram(int exitCode) override {
     buildModuleState().BuildFolder.reset();
     buildModuleState().DatabaseClaim.reset();
-    ConversionHost::endProgram(exitCode);
+    ShownConversionReports::endProgram(exitCode);
   }
 
  private:

@@ -113,9 +113,8 @@ void TMainForm_QX_PDF::ListBox1Click() {
     searchWindow->resetDocumentStatus();
     // No bookmark and no document kind shown yet.
     search.BookmarkPosition = 0;
-    search.AnsiDocumentShown = false;
-    search.Utf8DocumentShown = false;
-    search.UnicodeDocumentShown = false;
+    databasefiles::setOnlyKind(std::nullopt, search.AnsiDocumentShown, search.Utf8DocumentShown,
+                               search.UnicodeDocumentShown);
     // The history of searches made without a document shown.
     searchWindow->clearHistoryList();
     const QString history =

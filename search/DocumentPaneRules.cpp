@@ -3,6 +3,7 @@
 #include "engine/TitleIndex.h"
 #include "engine/Utf8ByteText.h"
 #include "platform/classlib/ClassLib.h"
+#include "platform/classlib/MessagePump.h"
 #include "platform/files/WinFiles.h"
 
 namespace documentpane {
@@ -34,7 +35,7 @@ namespace {
 
 // The pane shows one title list at a time; its index lasts as long as the list does.
 titleindex::TitleIndexCache& pageTitleIndex() {
-  static titleindex::TitleIndexCache cache;
+  static titleindex::TitleIndexCache cache(platform::ProcessMessagesNowAndThen);
   return cache;
 }
 

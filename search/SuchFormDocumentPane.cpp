@@ -215,9 +215,8 @@ void TSuchForm::UTF8LadenButtonClick() {
     TntListBox2->addItems(platform::LoadControlLines(historyFile));
   state.ViewerPageDrawn = false;
   WeiterSuche->setEnabled(true);
-  state.CurrentKindUtf8 = true;
-  state.CurrentKindAnsi = false;
-  state.CurrentKindUnicode = false;
+  databasefiles::setOnlyKind(DocumentKind::Utf8, state.CurrentKindAnsi, state.CurrentKindUtf8,
+                             state.CurrentKindUnicode);
   Label2->clear();
   Label8->setText(QStringLiteral("Lade Utf8-Dokument"));
   Label8->adjustSize();
@@ -227,9 +226,8 @@ void TSuchForm::UTF8LadenButtonClick() {
   else
     MachPause1->PauseFor(100);
   UTF8LadenButton->setEnabled(false);
-  state.LastLoadedKindUtf8 = true;
-  state.LastLoadedKindAnsi = false;
-  state.LastLoadedKindUnicode = false;
+  databasefiles::setOnlyKind(DocumentKind::Utf8, state.LastLoadedKindAnsi, state.LastLoadedKindUtf8,
+                             state.LastLoadedKindUnicode);
   SuchbegriffeLadenUTF8();
   UTF8LadenButton->setEnabled(true);
   Viewer->setFocus();
@@ -247,9 +245,8 @@ void TSuchForm::UTF8LadenButtonClick() {
   // character on, it shows the stored page itself, so storing the bookmark again keeps it.
   if (state.BookmarkPosition > 0 && state.ViewerPageDrawn)
     Viewer->GoToPosition(state.BookmarkPosition + Viewer->model().CharSize(), true);
-  state.Utf8DocumentShown = true;
-  state.AnsiDocumentShown = false;
-  state.UnicodeDocumentShown = false;
+  databasefiles::setOnlyKind(DocumentKind::Utf8, state.AnsiDocumentShown, state.Utf8DocumentShown,
+                             state.UnicodeDocumentShown);
 }
 
 void TSuchForm::SuchbegriffeLadenUTF8() {
@@ -391,10 +388,9 @@ void TSuchForm::LesezeichenBtnClick() {
   if (!state.ViewerPageDrawn) return;
   const QString offset = documentpane::FormatBookmark(state.ViewerPageOffset);
   const QString& name = mainModuleState().CurrentDatabaseName;
-  if (state.CurrentKindAnsi)
-    writeSetting(documentpane::BookmarkValueName(DocumentKind::Ansi, name), offset);
-  if (state.CurrentKindUtf8)
-    writeSetting(documentpane::BookmarkValueName(DocumentKind::Utf8, name), offset);
-  if (state.CurrentKindUnicode)
-    writeSetting(documentpane::BookmarkValueName(DocumentKind::Unicode, name), offset);
+  // Each kind whose flag is set keeps the bookmark.
+  for (const DocumentKind kind : databasefiles::kDocumentKinds)
+    if (databasefiles::ofKind(kind, state.CurrentKindAnsi, state.CurrentKindUtf8,
+                              state.CurrentKindUnicode))
+      writeSetting(documentpane::BookmarkValueName(kind, name), offset);
 }

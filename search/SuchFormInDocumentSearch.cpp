@@ -16,13 +16,12 @@ using databasefiles::DocumentKind;
 
 namespace {
 
-// The kind the pane shows, if any.
+// The kind the pane shows, if any; of several flags set, UTF-8 before ANSI before UTF-16.
 std::optional<DocumentKind> shownKind() {
   const SearchModuleState& state = searchModuleState();
-  if (state.Utf8DocumentShown) return DocumentKind::Utf8;
-  if (state.AnsiDocumentShown) return DocumentKind::Ansi;
-  if (state.UnicodeDocumentShown) return DocumentKind::Unicode;
-  return std::nullopt;
+  return databasefiles::kindOf(state.AnsiDocumentShown, state.Utf8DocumentShown,
+                               state.UnicodeDocumentShown,
+                               {DocumentKind::Utf8, DocumentKind::Ansi, DocumentKind::Unicode});
 }
 
 // The bytes the shown file holds for the text.

@@ -242,9 +242,11 @@ void TSuchForm::bringDocumentPaneUpToDate() {
   if (state.SortedListShown) {
     // The run cleared the kind flags; without them the reopened list would draw no text and
     // leave the memo empty.
-    if (state.AnsiDocumentShown) state.CurrentKindAnsi = true;
-    if (state.Utf8DocumentShown) state.CurrentKindUtf8 = true;
-    if (state.UnicodeDocumentShown) state.CurrentKindUnicode = true;
+    for (const databasefiles::DocumentKind kind : databasefiles::kDocumentKinds)
+      if (databasefiles::ofKind(kind, state.AnsiDocumentShown, state.Utf8DocumentShown,
+                                state.UnicodeDocumentShown))
+        databasefiles::ofKind(kind, state.CurrentKindAnsi, state.CurrentKindUtf8,
+                              state.CurrentKindUnicode) = true;
     ZeilenAlsListeSortierenClick();
   } else if (state.Utf8DocumentShown) {
     // Only the UTF-8 document has a load in this program.

@@ -61,10 +61,7 @@ class SuchFormSortedListHost : public SortedListRunHost {
     return PhraseMode::WordsOnly;
   }
   bool abortRequested() const override { return mainModuleState().AbortRequested; }
-  void setSortedListsRunning(bool running) override {
-    mainModuleState().SortedListsRunning = running;
-  }
-  void setFallbackDriveLetter(const QString& letter) override {
+  void fallbackDriveLetterFound(const QString& letter) override {
     searchModuleState().FallbackDriveLetter = letter;
   }
   // Label2 and Label8 are emptied and the window's controls disabled for the run.
@@ -78,21 +75,13 @@ class SuchFormSortedListHost : public SortedListRunHost {
           static_cast<QWidget*>(form_.UTF8LadenButton),
           static_cast<QWidget*>(form_.UnicodeLadenButton), static_cast<QWidget*>(form_.OKBtn)})
       control->setEnabled(false);
+    mainModuleState().SortedListsRunning = true;
+    setProgressMinimum(0);
   }
-  // The bar keeps the run's maximum even where Qt would show a busy bar for a maximum of 0,
-  // and clamps positions as the class library's bar does.
-  void setProgressMinimum(int value) override {
-    minimum_ = value;
-    form_.ProgressBar1->setMinimum(value);
-  }
-  void setProgressMaximum(int value) override {
-    maximum_ = value;
-    form_.ProgressBar1->setMaximum(std::max(value, minimum_ + 1));
-    setProgressPosition(form_.ProgressBar1->value());
-  }
-  int progressMaximum() const override { return maximum_; }
-  void setProgressPosition(int value) override {
-    form_.ProgressBar1->setValue(std::clamp(value, minimum_, std::max(maximum_, minimum_)));
+  void runEnds() override { mainModuleState().SortedListsRunning = false; }
+  void progressOf(int done, int total) override {
+    setProgressMaximum(total);
+    setProgressPosition(done);
   }
   void showProgress(const QString& text) override { form_.setWindowTitle(text); }
   void processMessages() override { platform::ProcessMessages(); }
@@ -103,6 +92,21 @@ class SuchFormSortedListHost : public SortedListRunHost {
   }
 
  private:
+  // The bar keeps the run's maximum even where Qt would show a busy bar for a maximum of 0,
+  // and clamps positions as the class library's bar does.
+  void setProgressMinimum(int value) {
+    minimum_ = value;
+    form_.ProgressBar1->setMinimum(value);
+  }
+  void setProgressMaximum(int value) {
+    maximum_ = value;
+    form_.ProgressBar1->setMaximum(std::max(value, minimum_ + 1));
+    setProgressPosition(form_.ProgressBar1->value());
+  }
+  void setProgressPosition(int value) {
+    form_.ProgressBar1->setValue(std::clamp(value, minimum_, std::max(maximum_, minimum_)));
+  }
+
   TSuchForm& form_;
   int minimum_ = 0;
   int maximum_ = 100;
@@ -260,15 +264,14 @@ void TSuchForm::ZeilenAlsListeSortierenClick() {
   WeiterSuche->setEnabled(true);
 
   const databasefiles::DatabaseFiles database(state.BaseFolder, state.CurrentDatabaseName);
-  const bool lastLoaded[] = {search.LastLoadedKindAnsi, search.LastLoadedKindUtf8,
-                             search.LastLoadedKindUnicode};
-  const char* const prefixes[] = {"Sortierte ANSI-Liste von ", "Sortierte UTF8-Liste von ",
-                                  "Sortierte Unicode-Liste von "};
-  for (size_t i = 0; i < 3; ++i) {
-    const QString list = database.sortedListFile(kKinds[i]);
-    if (!lastLoaded[i] || !platform::FileExists(platform::throughAnsi(list))) continue;
-    OpenDocumentInViewer(list, kKinds[i]);
-    search.DocumentKindPrefix = QString::fromUtf8(prefixes[i]);
+  for (const DocumentKind kind : kKinds) {
+    const QString list = database.sortedListFile(kind);
+    const bool lastLoaded = databasefiles::ofKind(
+        kind, search.LastLoadedKindAnsi, search.LastLoadedKindUtf8, search.LastLoadedKindUnicode);
+    if (!lastLoaded || !platform::FileExists(platform::throughAnsi(list))) continue;
+    OpenDocumentInViewer(list, kind);
+    search.DocumentKindPrefix =
+        QString::fromUtf8(databasefiles::propertiesOf(kind).sortedListCaption);
     Label8->setText(search.DocumentKindPrefix + "DB: " + quoted(state.CurrentDatabaseName));
     Label8->adjustSize();
     Label2->clear();

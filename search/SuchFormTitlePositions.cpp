@@ -33,7 +33,9 @@ class SuchFormScanHost : public searchwindow::HiddenViewerScanHost<TitleScanHost
   void documentScanStarts(const QString& documentPath) override {
     searchwindow::openInHiddenViewer(form_, databasefiles::DocumentKind::Utf8, documentPath);
   }
+  // The messages that waited for the scan's end go through first.
   void documentScanEnds() override {
+    platform::ProcessMessages();
     searchwindow::scanEndsInHiddenViewer(form_, databasefiles::DocumentKind::Utf8, -1, 0);
     searchModuleState().SearchModeActive = false;
   }
@@ -43,7 +45,7 @@ class SuchFormScanHost : public searchwindow::HiddenViewerScanHost<TitleScanHost
 
 void TSuchForm::runTitleScan() {
   SuchFormScanHost host(*this);
-  TitlePositionsScan(host, *Search, currentTitleScanState()).Button4Click();
+  TitlePositionsScan(host, *Search, currentTitleScanState()).scanTitlePositions();
 }
 
 void TSuchForm::Button4Click() {

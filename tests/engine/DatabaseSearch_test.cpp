@@ -105,7 +105,7 @@ class DatabaseSearch : public ::testing::Test {
     file.close();
     TKvStreamSearch search;
     ScanHost scanHost;
-    TitlePositionsScan(scanHost, search, currentTitleScanState()).Button4Click();
+    TitlePositionsScan(scanHost, search, currentTitleScanState()).scanTitlePositions();
   }
   // The ANSI and the UTF-16 document file with their title files (one document each, its
   // marker line at titleOffset units).

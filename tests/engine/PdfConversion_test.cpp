@@ -13,6 +13,7 @@
 #include "assets/tools/PdfMaker.h"
 #include "engine/FileSelection.h"
 #include "engine/Utf8ByteText.h"
+#include "main/ConversionReports.h"
 #include "platform/classlib/ClassLib.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/processes/Shell.h"
@@ -50,9 +51,10 @@ struct RecordingHost : ConversionHost {
     return abortNow || (abortAfterTexts >= 0 && textsTaken >= abortAfterTexts);
   }
   void processMessages() override { platform::ProcessMessages(); }
-  void showMessage(const QString& text) override { messages.append(text); }
-  void showBox(const QString& text, const QString& caption) override {
-    boxes.append(text + u'|' + caption);
+  void pdftotextMissing() override { messages.append(conversionreports::pdftotextMissingText()); }
+  void pdftotextFailed(PdftotextFailure failure) override {
+    const conversionreports::FailureBox box = conversionreports::failureBox(failure);
+    boxes.append(box.text + u'|' + box.caption);
   }
   void endProgram(int code) override { endedWith = code; }
   void clearTitlePositions() override { ++titlePositionsCleared; }
@@ -221,13 +223,9 @@ TEST(RunAndWait, HandlesMessagesWhileTheProgramRuns) {
 }
 
 // A host with the real end of the program.
-struct PlainHost : ConversionHost {
+struct PlainHost : conversionreports::ShownConversionReports {
   void showProgress(const QString&) override {}
   bool abortRequested() override { return false; }
-  void showMessage(const QString& text) override { platform::ShowMessage(text); }
-  void showBox(const QString& text, const QString& caption) override {
-    platform::MessageBoxW(nullptr, text, caption, platform::MB_OK);
-  }
 };
 
 // A quit stops every later event loop of the process, so this runs in a child process of its
@@ -360,7 +358,8 @@ TEST(Conversion, PasswordProtectedDocumentShowsTheBoxOfItsExitCode) {
 
   build.list({path});
   build.run();
-  const ExitCodeBox box = exitCodeBox(uint32_t(code));
+  const conversionreports::FailureBox box =
+      conversionreports::failureBox(*pdftotextFailureOf(uint32_t(code)));
   EXPECT_EQ(build.host.boxes, QStringList{box.text + u'|' + box.caption});
   EXPECT_EQ(build.document(), documentEntry(path.toUtf8(), int(path.size()), ""));
 }

@@ -39,16 +39,20 @@ struct FakeHost : SortedListRunHost {
 
   PhraseMode phraseMode() const override { return mode; }
   bool abortRequested() const override { return abort; }
-  void setSortedListsRunning(bool on) override { running = on; }
-  void setFallbackDriveLetter(const QString& letter) override { fallback = letter; }
-  void runStarts() override { ++disabled; }
-  void setProgressMinimum(int value) override { minimum = value; }
-  void setProgressMaximum(int value) override {
-    maximum = value;
-    ++maximumCalls;
+  void fallbackDriveLetterFound(const QString& letter) override { fallback = letter; }
+  // A run's progress starts at 0.
+  void runStarts() override {
+    ++disabled;
+    running = true;
+    minimum = 0;
   }
-  int progressMaximum() const override { return maximum; }
-  void setProgressPosition(int value) override { positions.push_back(value); }
+  void runEnds() override { running = false; }
+  // Counts every report of the total (documents past the tenth being read report it too).
+  void progressOf(int done, int total) override {
+    maximum = total;
+    ++maximumCalls;
+    positions.push_back(done);
+  }
   void showProgress(const QString& text) override { captions << text; }
   void processMessages() override {
     if (++messages == abortAtMessage) abort = true;

@@ -78,7 +78,7 @@ class TitleScan : public ::testing::Test {
   }
   void scan() {
     TKvStreamSearch search;
-    TitlePositionsScan(host, search, currentTitleScanState()).Button4Click();
+    TitlePositionsScan(host, search, currentTitleScanState()).scanTitlePositions();
     EXPECT_EQ(search.Stream(), nullptr);
   }
   testing_support::TempFolder folder;

@@ -19,6 +19,7 @@
 #include "engine/TitlePositions.h"
 #include "engine/Utf8ByteText.h"
 #include "engine/Utf8Lenient.h"
+#include "main/ConversionReports.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/WideStringList.h"
 #include "platform/files/DriveMap.h"
@@ -37,12 +38,14 @@ using databasefiles::DocumentKind;
 
 namespace {
 
-struct QuietConversionHost : pdfconversion::ConversionHost {
+struct QuietConversionHost : conversionreports::ShownConversionReports {
   QStringList boxes;
   void showProgress(const QString&) override {}
   bool abortRequested() override { return false; }
-  void showMessage(const QString& text) override { boxes.append(text); }
-  void showBox(const QString& text, const QString&) override { boxes.append(text); }
+  void pdftotextMissing() override { boxes.append(conversionreports::pdftotextMissingText()); }
+  void pdftotextFailed(pdfconversion::PdftotextFailure failure) override {
+    boxes.append(conversionreports::failureBox(failure).text);
+  }
 };
 
 struct QuietScanHost : TitleScanHost {
@@ -109,7 +112,7 @@ class BuildThenSearch : public ::testing::Test {
 
     TKvStreamSearch search;
     QuietScanHost scanHost;
-    TitlePositionsScan(scanHost, search, currentTitleScanState()).Button4Click();
+    TitlePositionsScan(scanHost, search, currentTitleScanState()).scanTitlePositions();
     search.FreeStream();
   }
   QStringList search(const QString& text) {
