@@ -400,13 +400,17 @@ void slowPdftotext(ProgramWindows& windows) {
 bool abortedBuild(ProgramWindows& windows, platform::FolderBrowserScript& folders,
                   const QString& folder, const std::function<bool()>& when) {
   bool aborted = false;
-  QTimer watch;
-  watch.setInterval(5);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
+  auto check = [&] {
     if (aborted || !when()) return;
     aborted = true;
     QTimer::singleShot(0, [&] { QTest::mouseClick(windows.mainForm->BitBtn2, Qt::LeftButton); });
-  });
+  };
+  // Asked at every change of the caption too: on a loaded machine the walk may show all its
+  // captions between two ticks of the watch.
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, check);
+  QObject::connect(&*windows.mainForm, &QWidget::windowTitleChanged, &watch, check);
   watch.start();
   DialogFiller filler(windows, folders, "Akten", folder, true);
   QTest::mouseClick(windows.mainForm->NeuErstellenBtn, Qt::LeftButton);

@@ -5,7 +5,6 @@
 
 #include <QFile>
 
-#include "app/SearchModuleState.h"
 #include "engine/SharedViewerFile.h"
 #include "platform/classlib/Dialogs.h"
 #include "platform/files/WinFiles.h"
@@ -32,19 +31,25 @@ struct RecordingMemo : ViewerMemoTarget {
   void startTitleTimer() override { ++timerStarts; }
 };
 
+// The flags the search window hands the feed, under the search window's names.
+struct FeedState {
+  bool SearchModeActive = false;
+  bool CurrentKindAnsi = false;
+  bool CurrentKindUtf8 = false;
+  bool CurrentKindUnicode = false;
+  bool ViewerPageDrawn = false;
+  int64_t ViewerPageOffset = 0;
+};
+
 class MemoFeed : public ::testing::Test {
  protected:
   void SetUp() override {
-    state() = SearchModuleState{};
     model.Font.setPixelSize(16);
     model.SetClientSize(600, 16 * 5);
     model.SetPageHooks(&feed);
   }
-  void TearDown() override {
-    model.SetPageHooks(nullptr);
-    state() = SearchModuleState{};
-  }
-  static SearchModuleState& state() { return searchModuleState(); }
+  void TearDown() override { model.SetPageHooks(nullptr); }
+  FeedState& state() { return values; }
   QString write(const QByteArray& bytes) {
     EXPECT_TRUE(folder.writeFile("doc.txt", bytes));
     return folder.windowsPath("doc.txt");
@@ -52,6 +57,7 @@ class MemoFeed : public ::testing::Test {
   testing_support::TempFolder folder;
   platform::DialogScript dialogs;
   RecordingMemo memo;
+  FeedState values;
   ViewerMemoFeed feed{
       memo,
       {state().SearchModeActive, state().CurrentKindAnsi, state().CurrentKindUtf8,
