@@ -6,22 +6,15 @@
 #include <QStringList>
 #include <functional>
 
+#include "engine/ResultPages.h"
 #include "platform/classlib/ClassLib.h"
 
-// One result page of a database search as the search run hands it over: the decoded entries of
-// the page, the search text and options it was found with, where it stands among the pages,
-// and what the writer must ask of the search while it writes.
-struct SearchResultPage {
-  QStringList entries;
-  QString searchText;
-  int hitCount = 0;  // the entries on this page and all pages before it
-  bool caseSensitive = false;
-  bool wholeWords = false;
-  QString databaseName;  // the database searched
-  int resultPageNumber = 1;
-  bool morePagesFollow = false;
-  // The search text named a file that the user chose to open: nothing is written.
-  bool searchTextFileOpened = false;
+// One result page of a database search as the search run hands it over: what the page writer
+// needs of the search (the decoded entries, the text and options they were found with, the
+// database, where the page stands among the pages, whether a file was opened instead), and the
+// question the writer asks of the search while it writes. The opener adds its own folder and
+// drive map.
+struct SearchResultPage : resultpages::ResultPageInput {
   // Whether the search window's cancel button has been pressed since the search began.
   std::function<bool()> searchCancelled;
 };

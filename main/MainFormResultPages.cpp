@@ -43,17 +43,8 @@ void TMainForm_QX_PDF::stopPatienceTimer() {
 
 void TMainForm_QX_PDF::SchreibHTMLDocNeu(const SearchResultPage& handedOver) {
   TntRichEdit1->setPlainText(handedOver.entries.join(u'\n'));
-  resultpages::ResultPageInput input;
   // The lines as they were handed over: the rich edit's own line breaking is not asked.
-  input.entries = handedOver.entries;
-  input.searchText = handedOver.searchText;
-  input.hitCount = handedOver.hitCount;
-  input.caseSensitive = handedOver.caseSensitive;
-  input.wholeWords = handedOver.wholeWords;
-  input.resultPageNumber = handedOver.resultPageNumber;
-  input.morePagesFollow = handedOver.morePagesFollow;
-  input.searchTextFileOpened = handedOver.searchTextFileOpened;
-  input.databaseName = handedOver.databaseName;
+  resultpages::ResultPageInput input = handedOver;
   input.baseFolder = mainModuleState().BaseFolder;
   input.hostPathOf = [](const QString& path) { return platform::DriveMap::toHostPath(path); };
   MainFormPageHost host(*this, handedOver);
